@@ -1,0 +1,29 @@
+# Skyvane: the two commands of the README, and a few more for developers.
+#   make run    install what is missing, build an optimised program, open the window
+#   make test   install what is missing, build, run every test
+.PHONY: all deps run test asan tsan format clean
+
+all: test
+
+deps:
+	@scripts/install-deps.sh
+
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target skyvane
+	@scripts/start-window.sh build/release/bin/skyvane
+
+test: deps
+	@cmake --workflow --preset dev
+
+asan: deps
+	@cmake --workflow --preset asan
+
+tsan: deps
+	@cmake --workflow --preset tsan
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,45 @@
+// The listener button: starting and stopping a listening session.
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/palette.h"
+#include "app/telemetry_app.h"
+
+namespace skyvane {
+
+void TelemetryApp::toggle_listening() {
+  if (!listener.is_listening.load()) {
+    start_listening();
+  } else {
+    stop_listening();
+  }
+}
+
+void TelemetryApp::start_listening() {
+  const auto error = listener.start_listening(ip_var.get().trimmed().toStdString(),
+                                              port_var.get().trimmed().toStdString());
+  if (error) {
+    QMessageBox::critical(this, QString::fromStdString(error->title),
+                          QString::fromStdString(error->message));
+    return;
+  }
+  set_status(QStringLiteral("Connecting..."), COLOR_ACCENT);
+  set_listen_button(QStringLiteral("Stop UDP Listener"), COLOR_RED);
+}
+
+void TelemetryApp::stop_listening() {
+  // Recording ends before listening does.
+  if (is_logging()) {
+    stop_logging();
+  }
+  listener.is_listening.store(false);
+  set_status(QStringLiteral("Disconnected"), COLOR_RED);
+  set_listen_button(QStringLiteral("Start UDP Listener"), COLOR_GREEN);
+  // Returns at once: the receive thread wakes, closes its socket and ends; the slot
+  // is emptied and the next session starts with fresh flight tracking.
+  listener.stop_listening();
+  reset_dashboard_values();
+}
+
+}  // namespace skyvane

@@ -1,0 +1,36 @@
+#pragma once
+// Colours and fonts of the window.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace skyvane {
+
+inline const QString COLOR_BG = QStringLiteral("#121212");
+inline const QString COLOR_CARD = QStringLiteral("#1e1e1e");
+inline const QString COLOR_ENTRY = QStringLiteral("#2d2d2d");
+inline const QString COLOR_TEXT_PRIMARY = QStringLiteral("#ffffff");
+inline const QString COLOR_TEXT_MUTED = QStringLiteral("#b0b0b0");
+inline const QString COLOR_ACCENT = QStringLiteral("#00adb5");
+inline const QString COLOR_GREEN = QStringLiteral("#00e676");
+inline const QString COLOR_RED = QStringLiteral("#ff1744");
+inline const QString COLOR_BORDER = QStringLiteral("#333333");
+inline const QString COLOR_WHITE = QStringLiteral("white");
+inline const QString COLOR_CREDIT = QStringLiteral("#666666");
+
+// "Segoe UI" and "Consolas" where installed (Windows), else the closest installed
+// families; setFamilies() takes the first one present.
+QFont ui_font(int point_size, bool bold = false);
+QFont mono_font(int point_size, bool bold = false);
+
+// Style sheets for one widget: text colour on a background, and for buttons the
+// colours while pressed. An empty pressed_fg keeps the toolkit's default text colour.
+QString label_style(const QString& fg, const QString& bg);
+QString button_style(const QString& fg, const QString& bg, const QString& pressed_fg,
+                     const QString& pressed_bg);
+
+// Width in pixels of `chars` average characters ("0") of a font.
+int char_width(const QFont& font, int chars);
+
+}  // namespace skyvane

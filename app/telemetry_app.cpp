@@ -1,0 +1,154 @@
+#include "app/telemetry_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/palette.h"
+#include "app/resource_path.h"
+
+namespace skyvane {
+
+TelemetryApp::TelemetryApp()
+    : listener([this](const TelemetryUpdate& update) { on_receive_thread(update); }) {
+  setWindowTitle(APP_NAME);
+  resize(980, 680);
+  setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(COLOR_BG));
+
+  // A missing or unreadable icon leaves the toolkit's default icon; nothing is shown.
+  const QIcon icon(resource_path(APP_ICON_NAME));
+  if (!icon.availableSizes().isEmpty()) {
+    setWindowIcon(icon);
+  }
+
+  set_ui_theme();
+  create_widgets();
+  arm_tick();
+}
+
+TelemetryApp::~TelemetryApp() { on_close(); }
+
+void TelemetryApp::set_ui_theme() {
+  // Fusion looks the same on every platform; the progress bars of the dashboard take
+  // their thickness and colours from the window's style sheet, set before they exist.
+  if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+  }
+  setStyleSheet(styleSheet() + QStringLiteral(
+                                   "QProgressBar { background-color: %1; border: none; "
+                                   "min-height: 15px; max-height: 15px; }"
+                                   "QProgressBar::chunk { background-color: %2; }")
+                                   .arg(COLOR_BORDER, COLOR_ACCENT));
+}
+
+void TelemetryApp::create_widgets() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("central"));
+  central->setStyleSheet(QStringLiteral("#central { background-color: %1; }").arg(COLOR_BG));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  // No minimum from the content: the window may be made smaller than what it holds,
+  // and the items laid out last give up their room first.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
+
+  column->addWidget(create_header());
+
+  auto* body_frame = new QFrame(central);
+  auto* body = new QHBoxLayout(body_frame);
+  body->setContentsMargins(15, 5, 15, 5);
+  body->setSpacing(0);
+  left_panel = create_left_panel();
+  left_panel->setParent(body_frame);
+  body->addWidget(left_panel);
+  body->addSpacing(10);
+  right_panel = new QFrame(body_frame);
+  right_panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  body->addWidget(right_panel, 1);
+  column->addWidget(body_frame, 1);
+
+  setCentralWidget(central);
+  create_dashboard(right_panel);
+}
+
+QWidget* TelemetryApp::create_header() {
+  auto* header_frame = new QFrame;
+  auto* row = new QHBoxLayout(header_frame);
+  row->setContentsMargins(15, 10, 15, 10);
+  row->setSpacing(0);
+
+  auto* title_label = new QLabel(QStringLiteral("SKYVANE"), header_frame);
+  title_label->setFont(ui_font(16, true));
+  title_label->setStyleSheet(label_style(COLOR_ACCENT, COLOR_BG));
+  row->addWidget(title_label);
+  row->addStretch(1);
+
+  auto* status_container = new QFrame(header_frame);
+  auto* status_row = new QHBoxLayout(status_container);
+  status_row->setContentsMargins(0, 5, 0, 5);
+  status_row->setSpacing(0);
+  auto* caption = new QLabel(QStringLiteral("Status: "), status_container);
+  caption->setFont(ui_font(10));
+  caption->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_BG));
+  status_row->addWidget(caption);
+  status_row->addSpacing(5);
+  status_lbl = new QLabel(status_container);
+  status_lbl->setFont(ui_font(10, true));
+  status_lbl->setAccessibleDescription(QStringLiteral("Status"));
+  status_var.bind(status_lbl);
+  set_status(status_var.get(), COLOR_RED);
+  status_row->addWidget(status_lbl);
+  status_row->addSpacing(5);
+  row->addWidget(status_container);
+  return header_frame;
+}
+
+void TelemetryApp::set_status(const QString& text, const QString& color) {
+  status_var.set(text);
+  if (color != status_color) {
+    status_color = color;
+    status_lbl->setStyleSheet(label_style(color, COLOR_BG));
+  }
+}
+
+void TelemetryApp::arm_tick() {
+  if (!closed_) {
+    QTimer::singleShot(TICK_MS, this, &TelemetryApp::update_gui_loop);
+  }
+}
+
+void TelemetryApp::update_gui_loop() {
+  // The next tick is armed whatever happens below: the chain never breaks.
+  struct Rearm {
+    TelemetryApp* app;
+    ~Rearm() { app->arm_tick(); }
+  } rearm{this};
+
+  if (const auto update = listener.telemetry_queue.take()) {
+    set_status(QStringLiteral("Connected"), COLOR_GREEN);
+    update_dashboard_values(*update);
+  }
+  refresh_log_button();
+}
+
+void TelemetryApp::closeEvent(QCloseEvent* event) {
+  on_close();
+  event->accept();
+}
+
+void TelemetryApp::on_close() {
+  closed_ = true;
+  // Releases the socket (a waiting receive ends at once) and the CSV file; sets no
+  // text and asks nothing.
+  listener.is_listening.store(false);
+  listener.close();
+  close_recording();
+}
+
+}  // namespace skyvane

@@ -1,0 +1,140 @@
+#pragma once
+// The one application window: control panel on the left, live dashboard on the right.
+
+#include <QMainWindow>
+#include <QString>
+#include <utility>
+
+#include "app/text_var.h"
+#include "telemetry/udp_listener.h"
+
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace skyvane {
+
+class StickBar;
+
+inline const QString APP_NAME = QStringLiteral("Skyvane");
+inline const QString APP_ICON_NAME = QStringLiteral("skyvane.ico");
+inline const QString DEFAULT_IP = QStringLiteral("127.0.0.1");
+inline constexpr int DEFAULT_PORT = 9001;
+inline constexpr int TICK_MS = 50;
+inline constexpr int LEFT_WIDTH = 380;
+
+// Threading: every member runs on the GUI thread. The receive thread lives inside
+// `listener` and reaches the window only through listener.telemetry_queue, which the
+// tick drains without waiting.
+class TelemetryApp : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TelemetryApp();
+  ~TelemetryApp() override;
+
+  void set_ui_theme();
+  void create_widgets();
+  QLabel* create_db_row(QWidget* parent, const QString& label_text, const QString& default_val);
+  std::pair<StickBar*, QLabel*> create_input_bar(QWidget* parent, int col, int row,
+                                                 const QString& stick_name);
+  void action_setup_liftoff();
+  void action_select_csv();
+  void toggle_listening();
+  void start_listening();
+  void stop_listening();
+  void toggle_logging();
+  void start_logging();
+  void stop_logging();
+  void update_gui_loop();
+  void update_dashboard_values(const TelemetryUpdate& update);
+  void reset_dashboard_values();
+  void refresh_log_button();
+  // A rate picked in hz_selector: log_hz_var, and the recorder's copy of it.
+  void choose_rate(const QString& rate_text);
+  void on_close();
+  // Whether a recording is on (the recorder's is_logging flag).
+  bool is_logging() const;
+
+  // The listening session: socket, receive thread, flight tracking, telemetry_queue.
+  UdpListener listener;
+
+  TextVar ip_var{DEFAULT_IP};
+  TextVar port_var{QString::number(DEFAULT_PORT)};
+  TextVar log_path_var{QString()};
+  TextVar log_hz_var{QStringLiteral("10")};
+  TextVar status_var{QStringLiteral("Disconnected")};
+  TextVar log_status_var{QStringLiteral("Not Logging")};
+
+  // Widgets the handlers change.
+  QLabel* status_lbl = nullptr;
+  QPushButton* btn_listen = nullptr;
+  QPushButton* btn_log = nullptr;
+  QPushButton* btn_setup = nullptr;
+  QPushButton* btn_select_file = nullptr;
+  QLineEdit* ip_entry = nullptr;
+  QLineEdit* port_entry = nullptr;
+  QComboBox* hz_selector = nullptr;
+  QLabel* lbl_file = nullptr;
+  QFrame* left_panel = nullptr;
+  QFrame* right_panel = nullptr;
+
+  // The dashboard's value labels, stick bars and percent labels.
+  QLabel* lbl_time = nullptr;
+  QLabel* lbl_speed_mps = nullptr;
+  QLabel* lbl_speed_kmh = nullptr;
+  QLabel* lbl_distance = nullptr;
+  QLabel* lbl_pos_x = nullptr;
+  QLabel* lbl_pos_y = nullptr;
+  QLabel* lbl_pos_z = nullptr;
+  QLabel* lbl_start_pos = nullptr;
+  QLabel* lbl_quat = nullptr;
+  QLabel* lbl_gyro_roll = nullptr;
+  QLabel* lbl_gyro_pitch = nullptr;
+  QLabel* lbl_gyro_yaw = nullptr;
+  QLabel* lbl_voltage = nullptr;
+  QLabel* lbl_charge = nullptr;
+  QLabel* lbl_motor12 = nullptr;
+  QLabel* lbl_motor34 = nullptr;
+  StickBar* prog_throttle = nullptr;
+  StickBar* prog_yaw = nullptr;
+  StickBar* prog_pitch = nullptr;
+  StickBar* prog_roll = nullptr;
+  QLabel* lbl_val_throttle = nullptr;
+  QLabel* lbl_val_yaw = nullptr;
+  QLabel* lbl_val_pitch = nullptr;
+  QLabel* lbl_val_roll = nullptr;
+
+  // Text colours currently set, so a tick restyles a widget only when it changes.
+  QString status_color;
+  QString listen_color;
+  QString log_color;
+
+ protected:
+  // Routes the window manager's close request to on_close().
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void set_status(const QString& text, const QString& color);
+  void set_listen_button(const QString& caption, const QString& color);
+  void set_log_button(const QString& caption, const QString& color);
+  QWidget* create_header();
+  QFrame* create_left_panel();
+  void create_dashboard(QFrame* parent);
+  void arm_tick();
+  // The listener's update sink, run on the receive thread: hands the update to the
+  // recorder while recording. Touches no widget.
+  void on_receive_thread(const TelemetryUpdate& update);
+  // The recorder's share of on_close(): no more rows, the file closed.
+  void close_recording();
+
+  bool closed_ = false;
+};
+
+}  // namespace skyvane

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what Skyvane needs to build, test and run, and only what is missing.
+# Debian and Ubuntu: apt-get. Elsewhere: prints what to install and exits.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build make g++ pkg-config
+  qt6-base-dev libgl-dev
+  libasio-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  fonts-noto-core fonts-noto-mono fonts-dejavu-core
+)
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  cat <<MSG
+skyvane: this script knows Debian and Ubuntu only. Install these yourself:
+  CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
+  standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer.
+MSG
+  exit 0
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "skyvane: missing packages and no sudo; as root run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+echo "skyvane: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

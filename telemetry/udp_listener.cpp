@@ -1,0 +1,170 @@
+#include "telemetry/udp_listener.h"
+
+#include <array>
+#include <asio.hpp>
+#include <chrono>
+#include <thread>
+
+#include "telemetry/packet.h"
+#include "telemetry/whole_number.h"
+
+namespace skyvane {
+
+using asio::ip::udp;
+
+struct UdpListener::Session {
+  // The io_context belongs to this session alone: stopping it wakes the receive
+  // thread from its wait without any other thread touching the socket.
+  asio::io_context io;
+  udp::socket sock{io};
+  FlightTracker tracker;  // the session's start_pos and prev_time
+  std::thread listen_thread;
+  std::uint16_t port = 0;
+};
+
+UdpListener::UdpListener(UpdateSink sink) : sink_(std::move(sink)) {}
+
+UdpListener::~UdpListener() { stop_listening(); }
+
+namespace {
+
+ListenError bind_error(const std::string& why) {
+  return {"Socket Error", "Failed to bind socket: " + why};
+}
+
+// The empty text binds every local interface; a dotted address binds that address;
+// anything else is resolved as a host name.
+std::optional<udp::endpoint> resolve(asio::io_context& io, std::string_view host,
+                                     std::uint16_t port, asio::error_code& ec) {
+  if (host.empty()) {
+    return udp::endpoint(asio::ip::address_v4::any(), port);
+  }
+  const auto address = asio::ip::make_address_v4(std::string(host), ec);
+  if (!ec) {
+    return udp::endpoint(address, port);
+  }
+  ec.clear();
+  udp::resolver resolver(io);
+  const auto results = resolver.resolve(udp::v4(), std::string(host), std::to_string(port),
+                                        udp::resolver::numeric_service, ec);
+  if (ec || results.empty()) {
+    if (!ec) {
+      ec = asio::error::host_not_found;
+    }
+    return std::nullopt;
+  }
+  return results.begin()->endpoint();
+}
+
+}  // namespace
+
+std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text,
+                                                        std::string_view port_text) {
+  const auto number = parse_whole_number(port_text);
+  if (!number) {
+    return ListenError{"Error", "Port must be an integer."};
+  }
+  const auto port = number->in_range(0, 65535);
+  if (!port) {
+    return bind_error("port must be 0-65535");
+  }
+
+  // A session whose loop ended on its own (halted) still needs its thread joined.
+  stop_listening();
+
+  auto session = std::make_unique<Session>();
+  asio::error_code ec;
+  const auto endpoint = resolve(session->io, trim(ip_text), static_cast<std::uint16_t>(*port), ec);
+  if (!endpoint) {
+    return bind_error(ec.message());
+  }
+  session->sock.open(udp::v4(), ec);
+  if (!ec) {
+    session->sock.bind(*endpoint, ec);
+  }
+  if (!ec) {
+    session->sock.non_blocking(true, ec);
+  }
+  if (ec) {
+    asio::error_code ignored;
+    session->sock.close(ignored);
+    return bind_error(ec.message());
+  }
+  session->port = session->sock.local_endpoint(ec).port();
+
+  halted_.store(false);
+  is_listening.store(true);
+  try {
+    session->listen_thread = std::thread([this, s = session.get()] { udp_listen_worker(*s); });
+  } catch (const std::system_error&) {
+    // No thread, no session: the window stays idle and shows nothing.
+    is_listening.store(false);
+    asio::error_code ignored;
+    session->sock.close(ignored);
+    return std::nullopt;
+  }
+  session_ = std::move(session);
+  return std::nullopt;
+}
+
+void UdpListener::stop_listening() {
+  is_listening.store(false);
+  if (session_) {
+    session_->io.stop();
+    if (session_->listen_thread.joinable()) {
+      session_->listen_thread.join();
+    }
+    session_.reset();
+  }
+  // The thread is gone: nothing can put into the slot any more.
+  telemetry_queue.discard();
+  halted_.store(false);
+}
+
+std::uint16_t UdpListener::bound_port() const { return session_ ? session_->port : 0; }
+
+void UdpListener::udp_listen_worker(Session& session) {
+  // Keeps run_one_for() waiting for the full timeout even when no wait is pending.
+  auto guard = asio::make_work_guard(session.io);
+  std::array<std::byte, RECEIVE_BUFFER_SIZE> buffer{};
+  bool wait_pending = false;
+  const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(RECEIVE_TIMEOUT_SECONDS));
+
+  while (is_listening.load(std::memory_order_acquire)) {
+    asio::error_code ec;
+    const std::size_t length = session.sock.receive(asio::buffer(buffer), 0, ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+      // Nothing queued: wait until the socket is readable, the timeout passes or
+      // stop_listening() stops the io_context. A timeout just tests the flag again.
+      if (!wait_pending) {
+        wait_pending = true;
+        session.sock.async_wait(udp::socket::wait_read,
+                                [&wait_pending](const asio::error_code&) { wait_pending = false; });
+      }
+      session.io.run_one_for(timeout);
+      continue;
+    }
+    if (ec) {
+      if (is_listening.load()) {
+        halted_.store(true);
+      }
+      break;
+    }
+    const auto parsed = parse_packet(std::span<const std::byte>(buffer.data(), length));
+    const auto* sample = std::get_if<TelemetrySample>(&parsed);
+    if (sample == nullptr) {
+      continue;  // wrong length: dropped, flight tracking untouched
+    }
+    const TelemetryUpdate update = session.tracker.track(*sample);
+    telemetry_queue.put(update);
+    if (sink_) {
+      sink_(update);
+    }
+  }
+
+  asio::error_code ignored;
+  session.sock.close(ignored);
+}
+
+}  // namespace skyvane

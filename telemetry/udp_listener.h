@@ -1,0 +1,72 @@
+#pragma once
+// The UDP listener: one socket and one receive thread per listening session.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "telemetry/flight_tracker.h"
+#include "telemetry/update_slot.h"
+
+namespace skyvane {
+
+// A failure to start listening, as the window reports it: a box title and its text.
+struct ListenError {
+  std::string title;
+  std::string message;
+};
+
+// Threading: start_listening(), stop_listening() and close() run on the GUI thread.
+// The receive thread of a session is the only thread that touches that session's
+// socket and flight tracking; it puts into telemetry_queue and calls the update sink.
+// Stopping wakes the waiting receive through the session's own io_context and joins
+// the thread, which then closes its socket: the port is free when stop returns, and
+// no update of an ended session can reach telemetry_queue afterwards.
+class UdpListener {
+ public:
+  // Called on the receive thread with every accepted update, after it was put into
+  // telemetry_queue. It must not wait for the GUI thread.
+  using UpdateSink = std::function<void(const TelemetryUpdate&)>;
+
+  static constexpr std::size_t RECEIVE_BUFFER_SIZE = 512;
+  static constexpr double RECEIVE_TIMEOUT_SECONDS = 1.0;
+
+  explicit UdpListener(UpdateSink sink = {});
+  ~UdpListener();
+  UdpListener(const UdpListener&) = delete;
+  UdpListener& operator=(const UdpListener&) = delete;
+
+  // Binds the address and port texts (trimmed here) and starts a session.
+  std::optional<ListenError> start_listening(std::string_view ip_text, std::string_view port_text);
+
+  // Ends the session at once: the waiting receive ends, the socket is closed, the
+  // port can be bound again, the slot is emptied and flight tracking starts anew.
+  void stop_listening();
+
+  // The window's close: the same release, without anything else.
+  void close() { stop_listening(); }
+
+  // The port the running session is bound to (useful with port 0), else 0.
+  std::uint16_t bound_port() const;
+
+  // True once the receive loop of the running session has ended on a receive failure
+  // while is_listening is still set.
+  bool halted() const { return halted_.load(); }
+
+  std::atomic<bool> is_listening{false};
+  UpdateSlot telemetry_queue;
+
+ private:
+  struct Session;
+  void udp_listen_worker(Session& session);
+
+  UpdateSink sink_;
+  std::unique_ptr<Session> session_;
+  std::atomic<bool> halted_{false};
+};
+
+}  // namespace skyvane

@@ -1,0 +1,199 @@
+#include "telemetry/udp_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tests/support/udp_sender.h"
+#include "tests/support/wait.h"
+
+namespace skyvane {
+namespace {
+
+using test::sample_at;
+using test::UdpSender;
+using test::wait_until;
+
+// Collects what the receive thread hands to the sink.
+struct Collected {
+  std::mutex m;
+  std::vector<TelemetryUpdate> updates;
+
+  void add(const TelemetryUpdate& u) {
+    std::lock_guard lock(m);
+    updates.push_back(u);
+  }
+  std::size_t size() {
+    std::lock_guard lock(m);
+    return updates.size();
+  }
+  TelemetryUpdate at(std::size_t i) {
+    std::lock_guard lock(m);
+    return updates.at(i);
+  }
+};
+
+class ListenerTest : public ::testing::Test {
+ protected:
+  Collected got;
+  UdpListener listener{[this](const TelemetryUpdate& u) { got.add(u); }};
+
+  std::uint16_t start(const char* ip = "127.0.0.1", const char* port = "0") {
+    const auto error = listener.start_listening(ip, port);
+    EXPECT_FALSE(error.has_value()) << (error ? error->message : "");
+    EXPECT_TRUE(listener.is_listening.load());
+    return listener.bound_port();
+  }
+};
+
+TEST_F(ListenerTest, AcceptedDatagramReachesSlotAndSink) {
+  UdpSender sender(start());
+  sender.send(sample_at(2.5));
+  ASSERT_TRUE(wait_until([&] { return got.size() == 1; }));
+  const auto u = listener.telemetry_queue.take();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->telemetry.time, 2.5);
+  EXPECT_EQ(u->start_pos, (Vec3{2.5, 5.0, 7.5}));
+  EXPECT_EQ(u->distance, 0.0);
+}
+
+TEST_F(ListenerTest, WrongLengthsAreDroppedAndTrackingIsUntouched) {
+  UdpSender sender(start());
+  sender.send(sample_at(5.0));
+  ASSERT_TRUE(wait_until([&] { return got.size() == 1; }));
+  for (std::size_t length : {0UL, 1UL, 96UL, 98UL, 200UL, 512UL, 600UL, 1400UL}) {
+    sender.send_length(length);
+  }
+  sender.send(sample_at(6.0));
+  ASSERT_TRUE(wait_until([&] { return got.size() == 2; }));
+  // A dropped datagram of zeros would have read as time 0 and position 0: the start
+  // point would be the origin and 6.0 would not follow it.
+  EXPECT_EQ(got.at(1).start_pos, (Vec3{5.0, 10.0, 15.0}));
+  EXPECT_EQ(got.at(1).telemetry.time, 6.0);
+  EXPECT_FALSE(listener.halted());
+  EXPECT_EQ(got.size(), 2U);
+}
+
+TEST_F(ListenerTest, EmptyAddressBindsAllInterfaces) {
+  UdpSender sender(start(""));
+  sender.send(sample_at(1.0));
+  EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
+}
+
+TEST_F(ListenerTest, HostNameIsResolved) {
+  UdpSender sender(start(" localhost "));
+  sender.send(sample_at(1.0));
+  EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
+}
+
+TEST_F(ListenerTest, PortTextErrors) {
+  struct Case {
+    const char* port;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"", "Error"},          {"9001x", "Error"},       {"90.01", "Error"},
+      {"-1", "Socket Error"}, {"70000", "Socket Error"}, {"123456789012345678901234567890", "Socket Error"},
+  };
+  for (const auto& c : cases) {
+    const auto error = listener.start_listening("127.0.0.1", c.port);
+    ASSERT_TRUE(error.has_value()) << c.port;
+    EXPECT_EQ(error->title, c.title) << c.port;
+    if (std::string(c.title) == "Error") {
+      EXPECT_EQ(error->message, "Port must be an integer.");
+    } else {
+      EXPECT_EQ(error->message.rfind("Failed to bind socket: ", 0), 0U) << error->message;
+    }
+    EXPECT_FALSE(listener.is_listening.load());
+  }
+}
+
+TEST_F(ListenerTest, PortHeldByAnotherSocket) {
+  asio::io_context io;
+  asio::ip::udp::socket holder(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  const auto port = std::to_string(holder.local_endpoint().port());
+  const auto error = listener.start_listening("127.0.0.1", port);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->title, "Socket Error");
+  EXPECT_EQ(error->message, "Failed to bind socket: Address already in use");
+  EXPECT_FALSE(listener.is_listening.load());
+}
+
+TEST_F(ListenerTest, UnresolvableAddressAndForeignAddressFailToBind) {
+  for (const char* ip : {"no-such-host.invalid", "203.0.113.7", "999.1.1.1"}) {
+    const auto error = listener.start_listening(ip, "0");
+    ASSERT_TRUE(error.has_value()) << ip;
+    EXPECT_EQ(error->title, "Socket Error") << ip;
+    EXPECT_FALSE(listener.is_listening.load());
+  }
+}
+
+// Stop while a sender floods, then start again on the same port at once: the bind
+// succeeds, nothing of the ended session reaches the slot or the sink, and the new
+// session takes its own start point.
+TEST_F(ListenerTest, StopDuringFloodThenRebindSamePort) {
+  const std::uint16_t port = start();
+  const std::string port_text = std::to_string(port);
+  std::atomic<bool> flooding{true};
+  std::atomic<int> generation{1};
+  std::thread flood([&] {
+    UdpSender sender(port);
+    double t = 0;
+    while (flooding) {
+      auto s = sample_at(t += 0.001);
+      s.position = {static_cast<double>(generation.load()), 0, 0};
+      sender.send(s);
+    }
+  });
+
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    ASSERT_TRUE(wait_until([&] { return got.size() > 0; }));
+    listener.stop_listening();
+    EXPECT_FALSE(listener.is_listening.load());
+    EXPECT_FALSE(listener.telemetry_queue.take().has_value());
+    const std::size_t seen = got.size();
+    // Nothing from the ended session arrives after stop returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(got.size(), seen);
+    {
+      std::lock_guard lock(got.m);
+      got.updates.clear();
+    }
+    generation = cycle + 2;
+    const auto error = listener.start_listening("127.0.0.1", port_text);
+    ASSERT_FALSE(error.has_value()) << error->message;
+    ASSERT_TRUE(wait_until([&] { return got.size() > 0; }));
+    // The first update of the session is its own start point.
+    const auto first = got.at(0);
+    EXPECT_EQ(first.start_pos, first.telemetry.position);
+    EXPECT_EQ(first.distance, 0.0);
+  }
+  flooding = false;
+  flood.join();
+}
+
+// With no datagrams the receive thread waits in its one-second receive; a stop must
+// wake it at once. Twenty start/stop cycles would take twenty seconds otherwise.
+TEST_F(ListenerTest, StopWakesAWaitingReceive) {
+  const auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    listener.stop_listening();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+}
+
+TEST_F(ListenerTest, StopWhenIdleIsHarmless) {
+  listener.stop_listening();
+  listener.stop_listening();
+  EXPECT_FALSE(listener.is_listening.load());
+}
+
+}  // namespace
+}  // namespace skyvane

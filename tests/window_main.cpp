@@ -1,0 +1,16 @@
+// main() of the window tests: one QApplication on the offscreen platform unless a
+// platform was chosen (QT_QPA_PLATFORM=xcb under Xvfb shows the real thing).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
