@@ -1,0 +1,19 @@
+# Installs the build into a fresh prefix and checks that the icon sits where the
+# installed program looks for it: <bin dir>/../assets/icons/skyvane.ico.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(path bin/skyvane assets/icons/skyvane.ico)
+  if(NOT EXISTS ${PREFIX}/${path})
+    message(FATAL_ERROR "missing after install: ${path}")
+  endif()
+endforeach()
+file(SIZE ${PREFIX}/assets/icons/skyvane.ico size)
+file(SIZE ${CMAKE_CURRENT_LIST_DIR}/../assets/icons/skyvane.ico expected)
+if(NOT size EQUAL expected)
+  message(FATAL_ERROR "installed icon differs from the source icon")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
