@@ -17,11 +17,11 @@ namespace {
 QGroupBox* make_group(const QString& caption, QWidget* parent) {
   auto* box = new QGroupBox(caption, parent);
   box->setFont(ui_font(10, true));
-  box->setStyleSheet(QStringLiteral(
-                         "QGroupBox { background-color: %1; border: 1px solid %2; "
-                         "margin-top: 0.7em; padding-top: 0.5em; padding-bottom: 10px; }"
-                         "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: %3; }")
-                         .arg(COLOR_CARD, COLOR_BORDER, COLOR_TEXT_PRIMARY));
+  box->setStyleSheet(
+      QStringLiteral("QGroupBox { background-color: %1; border: 1px solid %2; "
+                     "margin-top: 0.7em; padding-top: 0.5em; padding-bottom: 10px; }"
+                     "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: %3; }")
+          .arg(COLOR_CARD, COLOR_BORDER, COLOR_TEXT_PRIMARY));
   return box;
 }
 

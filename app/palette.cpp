@@ -7,7 +7,7 @@ namespace skyvane {
 QFont ui_font(int point_size, bool bold) {
   QFont font;
   font.setFamilies(QStringList{QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"),
-                    QStringLiteral("DejaVu Sans")});
+                               QStringLiteral("DejaVu Sans")});
   font.setPointSize(point_size);
   font.setBold(bold);
   return font;
@@ -16,7 +16,7 @@ QFont ui_font(int point_size, bool bold) {
 QFont mono_font(int point_size, bool bold) {
   QFont font;
   font.setFamilies(QStringList{QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
-                    QStringLiteral("DejaVu Sans Mono")});
+                               QStringLiteral("DejaVu Sans Mono")});
   font.setStyleHint(QFont::Monospace);
   font.setPointSize(point_size);
   font.setBold(bold);

@@ -57,7 +57,8 @@ void write_f32(PacketBytes& out, std::size_t offset, double value) noexcept {
 }
 
 template <std::size_t N>
-void write_group(PacketBytes& out, std::size_t offset, const std::array<double, N>& values) noexcept {
+void write_group(PacketBytes& out, std::size_t offset,
+                 const std::array<double, N>& values) noexcept {
   for (std::size_t i = 0; i < N; ++i) {
     write_f32(out, offset + 4 * i, values[i]);
   }

@@ -97,8 +97,12 @@ TEST_F(ListenerTest, PortTextErrors) {
     const char* title;
   };
   const Case cases[] = {
-      {"", "Error"},          {"9001x", "Error"},       {"90.01", "Error"},
-      {"-1", "Socket Error"}, {"70000", "Socket Error"}, {"123456789012345678901234567890", "Socket Error"},
+      {"", "Error"},
+      {"9001x", "Error"},
+      {"90.01", "Error"},
+      {"-1", "Socket Error"},
+      {"70000", "Socket Error"},
+      {"123456789012345678901234567890", "Socket Error"},
   };
   for (const auto& c : cases) {
     const auto error = listener.start_listening("127.0.0.1", c.port);
@@ -115,7 +119,8 @@ TEST_F(ListenerTest, PortTextErrors) {
 
 TEST_F(ListenerTest, PortHeldByAnotherSocket) {
   asio::io_context io;
-  asio::ip::udp::socket holder(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  asio::ip::udp::socket holder(io,
+                               asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
   const auto port = std::to_string(holder.local_endpoint().port());
   const auto error = listener.start_listening("127.0.0.1", port);
   ASSERT_TRUE(error.has_value());
