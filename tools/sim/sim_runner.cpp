@@ -1,0 +1,126 @@
+#include "tools/sim/sim_runner.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "tools/sim/csv_replay.h"
+#include "tools/sim/datagram_sender.h"
+#include "tools/sim/flight_model.h"
+#include "tools/sim/pacer.h"
+#include "tools/sim/progress_line.h"
+#include "tools/sim/replay_fit.h"
+
+namespace skyvane::sim {
+namespace {
+
+constexpr double PROGRESS_EVERY = 0.25;  // seconds
+
+// Shows the progress line now and then, and for good when the run ends.
+class ProgressShow {
+ public:
+  explicit ProgressShow(RunContext& c) : c_(c) {}
+  void maybe(const Progress& p) {
+    if (c_.progress && p.elapsed >= next_) {
+      next_ = p.elapsed + PROGRESS_EVERY;
+      c_.err << "\r\033[K" << progress_text(p) << std::flush;
+      shown_ = true;
+    }
+  }
+  void finish(const Progress& p) {
+    if (c_.progress) {
+      c_.err << "\r\033[K" << progress_text(p) << '\n' << std::flush;
+    }
+  }
+
+ private:
+  RunContext& c_;
+  double next_ = 0.0;
+  bool shown_ = false;
+};
+
+bool limit_reached(const SimOptions& o, std::uint64_t sent, double seconds) {
+  return (o.count && sent >= *o.count) || (o.duration && seconds >= *o.duration);
+}
+
+int fly(const SimOptions& o, RunContext& c, DatagramSender& sender) {
+  FlightModel model(o.seed);
+  Pacer pacer;
+  ProgressShow show(c);
+  Progress p;
+  const double period = 1.0 / o.rate;
+  for (std::uint64_t k = 0;; ++k) {
+    const double due = static_cast<double>(k) * period;
+    if (limit_reached(o, k, due) || !pacer.wait_until(Pacer::Seconds(due), c.stop)) break;
+    if (auto error = sender.send(model.sample())) {
+      show.finish(p);
+      c.err << "skyvane-sim: " << *error << '\n';
+      return exit_code::NETWORK;
+    }
+    p = {k + 1, pacer.elapsed(), model.run(), model.time(), 0, 0};
+    show.maybe(p);
+    model.advance(period);
+  }
+  p.elapsed = pacer.elapsed();
+  show.finish(p);
+  return exit_code::DONE;
+}
+
+int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
+  auto read = read_replay_csv(*o.replay);
+  if (auto* error = std::get_if<ReplayError>(&read)) {
+    c.err << "skyvane-sim: " << error->message << '\n';
+    return error->kind == ReplayError::Kind::Unreadable ? exit_code::UNREADABLE
+                                                         : exit_code::NOT_SKYVANE_CSV;
+  }
+  const auto& rows = std::get<std::vector<ReplayRow>>(read);
+  if (rows.empty()) {
+    c.err << "skyvane-sim: " << *o.replay << ": no rows to replay\n";
+    return exit_code::DONE;
+  }
+  const ReplayFit fit = fit_replay(rows);
+  if (c.progress && fit.rows_off > 0) {
+    c.err << "skyvane-sim: note: in " << fit.rows_off << " of " << rows.size()
+          << " rows a recording will show start point, distance or speed differently"
+             " (the file does not hold the start of their flight)\n";
+  }
+
+  Pacer pacer;
+  ProgressShow show(c);
+  Progress p;
+  p.rows = rows.size();
+  double due = 0.0;  // seconds after the first row, at the chosen speed
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (k > 0 && o.speed) {
+      due += replay_gap(rows[k - 1].sample.time, rows[k].sample.time) / *o.speed;
+    }
+    const double now = o.speed ? due : pacer.elapsed();
+    if (limit_reached(o, k, now) || !pacer.wait_until(Pacer::Seconds(due), c.stop)) break;
+    if (auto error = sender.send(fit.samples[k])) {
+      show.finish(p);
+      c.err << "skyvane-sim: " << *error << '\n';
+      return exit_code::NETWORK;
+    }
+    p.sent = k + 1;
+    p.line = rows[k].line;
+    p.elapsed = pacer.elapsed();
+    show.maybe(p);
+  }
+  p.elapsed = pacer.elapsed();
+  show.finish(p);
+  return exit_code::DONE;
+}
+
+}  // namespace
+
+int run_sim(const SimOptions& options, RunContext& context) {
+  auto opened = DatagramSender::open(options.host, options.port);
+  if (auto* error = std::get_if<std::string>(&opened)) {
+    context.err << "skyvane-sim: " << *error << '\n';
+    return exit_code::NETWORK;
+  }
+  auto& sender = *std::get<std::unique_ptr<DatagramSender>>(opened);
+  return options.replay ? replay(options, context, sender) : fly(options, context, sender);
+}
+
+}  // namespace skyvane::sim
