@@ -68,7 +68,9 @@ int create_temp_beside(const std::string& target, std::string& temp, int& error)
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int i = 0; i < TEMP_NAME_TRIES; ++i) {
-    temp = dir + "." + name + "." + std::to_string(random() % 1000000000000ULL) + ".tmp";
+    temp = dir;
+    temp.append(".").append(name).append(".");
+    temp.append(std::to_string(random() % 1000000000000ULL)).append(".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     error = fd < 0 ? errno : 0;
     if (error != EEXIST) {
