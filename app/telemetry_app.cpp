@@ -40,10 +40,9 @@ void TelemetryApp::set_ui_theme() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(styleSheet() + QStringLiteral(
-                                   "QProgressBar { background-color: %1; border: none; "
-                                   "min-height: 15px; max-height: 15px; }"
-                                   "QProgressBar::chunk { background-color: %2; }")
+  setStyleSheet(styleSheet() + QStringLiteral("QProgressBar { background-color: %1; border: none; "
+                                              "min-height: 15px; max-height: 15px; }"
+                                              "QProgressBar::chunk { background-color: %2; }")
                                    .arg(COLOR_BORDER, COLOR_ACCENT));
 }
 
@@ -147,6 +146,7 @@ void TelemetryApp::on_close() {
   // Releases the socket (a waiting receive ends at once) and the CSV file; sets no
   // text and asks nothing.
   listener.is_listening.store(false);
+  recorder.is_logging.store(false);
   listener.close();
   close_recording();
 }
