@@ -25,9 +25,8 @@ char* write_fixed(char* first, char* last, double value, int decimals, int width
     end = result.ptr;
   }
   const auto length = static_cast<std::size_t>(end - text.data());
-  const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > length
-                                  ? static_cast<std::size_t>(width) - length
-                                  : 0;
+  const std::size_t padding =
+      width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
   if (static_cast<std::size_t>(last - first) < padding + length) {
     return nullptr;
   }

@@ -13,7 +13,8 @@ namespace skyvane::test {
 class UdpSender {
  public:
   explicit UdpSender(std::uint16_t port)
-      : socket_(io_, asio::ip::udp::v4()), target_(asio::ip::make_address_v4("127.0.0.1"), port) {}
+      : socket_(io_, asio::ip::udp::v4()),
+        target_(asio::ip::make_address_v4("127.0.0.1"), port) {}
 
   void send(std::span<const std::byte> bytes) {
     asio::error_code ec;
