@@ -282,13 +282,14 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
   });
   const bool filled =
       QTest::qWaitFor([&] { return split_lines(read_bytes(path)).size() > 200; }, 10000);
+  const QString caption = app.btn_log->text();
   app.close();  // while rows keep coming
   flooding = false;
   flood.join();
   ASSERT_TRUE(filled);
   EXPECT_FALSE(app.is_logging());
   EXPECT_FALSE(app.recorder.has_file());
-  EXPECT_EQ(app.btn_log->text(), "Stop CSV Logging (Recording...)") << "closing sets no text";
+  EXPECT_EQ(app.btn_log->text(), caption) << "closing sets no text";
   const std::string bytes = read_bytes(path);
   const auto rows = rows_of(path);
   EXPECT_GT(rows.size(), 200u);
