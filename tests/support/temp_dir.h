@@ -41,6 +41,7 @@ class TempDir {
 
   const fs::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
 
  private:
   fs::path path_;
