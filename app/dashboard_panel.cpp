@@ -193,6 +193,9 @@ QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
   desc_lbl->setFont(ui_font(9));
   desc_lbl->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_CARD));
   desc_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // In a row too narrow for both texts the caption gives way: its end is cut, never
+  // the value.
+  desc_lbl->setMinimumWidth(1);
   line->addWidget(desc_lbl);
   line->addStretch(1);
 
@@ -200,6 +203,7 @@ QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
   val_lbl->setFont(mono_font(10, true));
   val_lbl->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   // A screen reader says which value this is; the text itself is the name.
   val_lbl->setAccessibleDescription(label_text);
   line->addWidget(val_lbl);
