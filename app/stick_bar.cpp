@@ -26,7 +26,15 @@ int StickBar::drawn_value(double value) {
 
 void StickBar::set_stick_value(double value) {
   stick_value_ = value;
-  setValue(drawn_value(value));
+  const int drawn = drawn_value(value);
+  if (drawn == this->value()) {
+    return;
+  }
+  // QProgressBar::setValue repaints at once; the bar is drawn with the rest of the
+  // window when the tick returns to the event loop instead.
+  setUpdatesEnabled(false);
+  setValue(drawn);
+  setUpdatesEnabled(true);  // schedules the repaint
 }
 
 QString StickBar::text() const {
