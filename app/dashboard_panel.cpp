@@ -1,27 +1,321 @@
-// The live dashboard on the right.
+// The live dashboard on the right: five sections of values and stick bars.
 
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <array>
 
+#include "app/live_text.h"
+#include "app/palette.h"
+#include "app/stick_bar.h"
 #include "app/telemetry_app.h"
 
 namespace skyvane {
+namespace {
 
-void TelemetryApp::create_dashboard(QFrame* /*parent*/) {}
+struct RowSpec {
+  const char* caption;
+  const char* idle_text;  // UTF-8
+  QLabel* TelemetryApp::*field;
+};
 
-QLabel* TelemetryApp::create_db_row(QWidget* /*parent*/, const QString& /*label_text*/,
-                                    const QString& /*default_val*/) {
-  return nullptr;
+struct SectionSpec {
+  const char* object_name;
+  const char* heading;
+  int row;
+  int column;
+  std::array<RowSpec, 4> rows;
+};
+
+constexpr std::array<SectionSpec, 4> SECTIONS{{
+    {"time_speed_frame",
+     "SIMULATION & SPEED",
+     0,
+     0,
+     {{{"Simulation Time:", "0.000 s", &TelemetryApp::lbl_time},
+       {"Speed Magnitude (m/s):", "0.00 m/s", &TelemetryApp::lbl_speed_mps},
+       {"Speed Magnitude (km/h):", "0.00 km/h", &TelemetryApp::lbl_speed_kmh},
+       {"Distance to Start:", "0.00 m", &TelemetryApp::lbl_distance}}}},
+    {"kin_frame",
+     "KINEMATICS (METERS & M/S)",
+     0,
+     1,
+     {{{"Position X:", "0.00 m", &TelemetryApp::lbl_pos_x},
+       {"Position Y (Alt):", "0.00 m", &TelemetryApp::lbl_pos_y},
+       {"Position Z:", "0.00 m", &TelemetryApp::lbl_pos_z},
+       {"Start Point:", "(X, Y, Z)", &TelemetryApp::lbl_start_pos}}}},
+    {"att_frame",
+     "ATTITUDE & GYRO RATES",
+     1,
+     0,
+     {{{"Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)", &TelemetryApp::lbl_quat},
+       {"Gyro Roll Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_roll},
+       {"Gyro Pitch Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_pitch},
+       {"Gyro Yaw Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_yaw}}}},
+    {"batt_motor_frame",
+     "BATTERY & MOTORS",
+     1,
+     1,
+     {{{"Battery Voltage:", "0.00 V", &TelemetryApp::lbl_voltage},
+       {"Battery Charge %:", "0.0%", &TelemetryApp::lbl_charge},
+       {"M1 / M2 RPM:", "0 / 0", &TelemetryApp::lbl_motor12},
+       {"M3 / M4 RPM:", "0 / 0", &TelemetryApp::lbl_motor34}}}},
+}};
+
+struct StickSpec {
+  const char* name;
+  int column;
+  int row;
+  StickBar* TelemetryApp::*bar;
+  QLabel* TelemetryApp::*percent;
+};
+
+// In the order the bars are built, updated and reset.
+constexpr std::array<StickSpec, 4> STICKS{{
+    {"Throttle:", 0, 0, &TelemetryApp::prog_throttle, &TelemetryApp::lbl_val_throttle},
+    {"Yaw:", 0, 1, &TelemetryApp::prog_yaw, &TelemetryApp::lbl_val_yaw},
+    {"Pitch:", 1, 0, &TelemetryApp::prog_pitch, &TelemetryApp::lbl_val_pitch},
+    {"Roll:", 1, 1, &TelemetryApp::prog_roll, &TelemetryApp::lbl_val_roll},
+}};
+
+const QString STICK_IDLE_TEXT = QStringLiteral("0.0%");
+
+// A plain frame on the card colour; the selector keeps the border off its children.
+QFrame* make_frame(const char* object_name, bool border, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QString::fromLatin1(object_name));
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#%1 { background-color: %2; border: %3; }")
+          .arg(frame->objectName(), COLOR_CARD,
+               border ? QStringLiteral("1px solid ") + COLOR_BORDER : QStringLiteral("none")));
+  return frame;
 }
 
-std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* /*parent*/, int /*col*/,
-                                                             int /*row*/,
-                                                             const QString& /*stick_name*/) {
-  return {nullptr, nullptr};
+QLabel* make_heading(const char* text, QWidget* parent) {
+  auto* heading = new QLabel(QString::fromLatin1(text), parent);
+  heading->setFont(ui_font(10, true));
+  heading->setStyleSheet(label_style(COLOR_ACCENT, COLOR_CARD));
+  return heading;
 }
 
-void TelemetryApp::update_dashboard_values(const TelemetryUpdate& /*update*/) {}
+// The box layout a row is appended to, made on first use.
+QBoxLayout* column_layout(QWidget* parent) {
+  if (auto* existing = qobject_cast<QBoxLayout*>(parent->layout())) {
+    return existing;
+  }
+  auto* column = new QVBoxLayout(parent);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  return column;
+}
 
-void TelemetryApp::reset_dashboard_values() {}
+// Sets a label's text from a number text built on the stack.
+void set_live(QLabel* label, const LiveText& text) { label->setText(text.str()); }
+
+}  // namespace
+
+void TelemetryApp::create_dashboard(QFrame* parent) {
+  auto* fill = new QVBoxLayout(parent);
+  fill->setContentsMargins(0, 0, 0, 0);
+  parent->setObjectName(QStringLiteral("right_panel"));
+  parent->setStyleSheet(
+      QStringLiteral("QFrame#right_panel { background-color: %1; }").arg(COLOR_BG));
+
+  auto* dashboard_frame = new QGroupBox(QStringLiteral(" Live Telemetry Dashboard "), parent);
+  dashboard_frame->setObjectName(QStringLiteral("dashboard_frame"));
+  dashboard_frame->setFont(ui_font(11, true));
+  dashboard_frame->setStyleSheet(
+      QStringLiteral("QGroupBox#dashboard_frame { background-color: %1; border: 1px solid %2; "
+                     "margin-top: 0.7em; padding-top: 0.5em; }"
+                     "QGroupBox#dashboard_frame::title { subcontrol-origin: margin; left: 6px; "
+                     "color: %3; }")
+          .arg(COLOR_CARD, COLOR_BORDER, COLOR_ACCENT));
+  fill->addWidget(dashboard_frame, 1);
+
+  // Two columns and three rows sharing the room equally; 8 pixels around each section.
+  auto* grid = new QGridLayout(dashboard_frame);
+  grid->setContentsMargins(8, 8, 8, 8);
+  grid->setSpacing(16);
+  for (int i = 0; i < 3; ++i) {
+    grid->setRowStretch(i, 1);
+  }
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+
+  for (const auto& spec : SECTIONS) {
+    auto* section = make_frame(spec.object_name, true, dashboard_frame);
+    auto* column = column_layout(section);
+    column->setContentsMargins(10, 10, 10, 10);
+    // Rows keep their natural height at the top; the rest of the section stays empty.
+    column->setAlignment(Qt::AlignTop);
+    column->addWidget(make_heading(spec.heading, section), 0, Qt::AlignLeft);
+    column->addSpacing(8);
+    for (const auto& row : spec.rows) {
+      this->*row.field =
+          create_db_row(section, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
+    }
+    grid->addWidget(section, spec.row, spec.column);
+  }
+
+  auto* fc_input_frame = make_frame("fc_input_frame", true, dashboard_frame);
+  auto* column = column_layout(fc_input_frame);
+  column->setContentsMargins(10, 10, 10, 10);
+  column->addWidget(make_heading("FLIGHT CONTROLLER STICK INPUTS (%)", fc_input_frame), 0,
+                    Qt::AlignLeft);
+  column->addSpacing(5);  // below the heading
+  column->addSpacing(5);  // above the bars
+  auto* input_container = make_frame("input_container", false, fc_input_frame);
+  auto* bars = new QGridLayout(input_container);
+  bars->setContentsMargins(0, 0, 0, 0);
+  bars->setSpacing(0);
+  bars->setColumnStretch(0, 1);
+  bars->setColumnStretch(1, 1);
+  bars->setRowStretch(2, 1);  // the two rows of bars keep their natural height
+  column->addWidget(input_container, 1);
+  column->addSpacing(5);
+  for (const auto& stick : STICKS) {
+    std::tie(this->*stick.bar, this->*stick.percent) =
+        create_input_bar(input_container, stick.column, stick.row, QString::fromLatin1(stick.name));
+  }
+  grid->addWidget(fc_input_frame, 2, 0, 1, 2);
+}
+
+QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
+                                    const QString& default_val) {
+  auto* row_frame = make_frame("row_frame", false, parent);
+  auto* line = new QHBoxLayout(row_frame);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(0);
+
+  auto* desc_lbl = new QLabel(label_text, row_frame);
+  desc_lbl->setFont(ui_font(9));
+  desc_lbl->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_CARD));
+  desc_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // In a row too narrow for both texts the caption gives way: its end is cut, never
+  // the value.
+  desc_lbl->setMinimumWidth(1);
+  line->addWidget(desc_lbl);
+  line->addStretch(1);
+
+  auto* val_lbl = new QLabel(default_val, row_frame);
+  val_lbl->setFont(mono_font(10, true));
+  val_lbl->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
+  val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  // A screen reader says which value this is; the text itself is the name.
+  val_lbl->setAccessibleDescription(label_text);
+  line->addWidget(val_lbl);
+
+  auto* column = column_layout(parent);
+  column->addSpacing(2);
+  column->addWidget(row_frame);
+  column->addSpacing(2);
+  return val_lbl;
+}
+
+std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* parent, int col, int row,
+                                                             const QString& stick_name) {
+  auto* grid = qobject_cast<QGridLayout*>(parent->layout());
+  if (grid == nullptr) {
+    grid = new QGridLayout(parent);
+  }
+  auto* bar_frame = make_frame("bar_frame", false, parent);
+  auto* cells = new QGridLayout(bar_frame);
+  cells->setContentsMargins(10, 2, 10, 2);
+  cells->setHorizontalSpacing(5);  // 5 pixels on either side of the bar
+  cells->setColumnStretch(1, 1);
+
+  auto* lbl_name = new QLabel(stick_name.leftJustified(9), bar_frame);
+  lbl_name->setFont(ui_font(9, true));
+  lbl_name->setStyleSheet(label_style(COLOR_TEXT_PRIMARY, COLOR_CARD));
+  lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbl_name->setFixedWidth(char_width(lbl_name->font(), 9));
+  cells->addWidget(lbl_name, 0, 0, Qt::AlignLeft);
+
+  auto* progressbar = new StickBar(bar_frame);
+  progressbar->setAccessibleName(stick_name);
+  progressbar->setAccessibleDescription(stick_name);
+  cells->addWidget(progressbar, 0, 1);
+
+  // Six characters wide, and wider while a text needs more ("-100.0%"): a percent
+  // text is never cut, so its sign always shows.
+  auto* lbl_val = new QLabel(STICK_IDLE_TEXT, bar_frame);
+  lbl_val->setFont(mono_font(9, true));
+  lbl_val->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
+  lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbl_val->setMinimumWidth(char_width(lbl_val->font(), 6));
+  lbl_val->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  lbl_val->setAccessibleDescription(stick_name);
+  cells->addWidget(lbl_val, 0, 2, Qt::AlignRight);
+
+  grid->addWidget(bar_frame, row, col);
+  return {progressbar, lbl_val};
+}
+
+void TelemetryApp::update_dashboard_values(const TelemetryUpdate& update) {
+  const TelemetrySample& s = update.telemetry;
+
+  set_live(lbl_time, LiveText().number(s.time, 3, 8).text(" s"));
+  set_live(lbl_speed_mps, LiveText().number(update.speed_mps, 2, 8).text(" m/s"));
+  set_live(lbl_speed_kmh, LiveText().number(update.speed_kmh, 2, 8).text(" km/h"));
+  set_live(lbl_distance, LiveText().number(update.distance, 2, 8).text(" m"));
+
+  set_live(lbl_pos_x, LiveText().number(s.position[0], 2, 8).text(" m"));
+  set_live(lbl_pos_y, LiveText().number(s.position[1], 2, 8).text(" m"));
+  set_live(lbl_pos_z, LiveText().number(s.position[2], 2, 8).text(" m"));
+  const auto& p = update.start_pos;
+  set_live(lbl_start_pos, LiveText()
+                              .text("(")
+                              .number(p[0], 1, 5)
+                              .text(", ")
+                              .number(p[1], 1, 5)
+                              .text(", ")
+                              .number(p[2], 1, 5)
+                              .text(") m"));
+
+  const auto& q = s.attitude;
+  set_live(lbl_quat, LiveText()
+                         .text("(")
+                         .number(q[0], 3)
+                         .text(", ")
+                         .number(q[1], 3)
+                         .text(", ")
+                         .number(q[2], 3)
+                         .text(", ")
+                         .number(q[3], 3)
+                         .text(")"));
+  set_live(lbl_gyro_roll, LiveText().number(s.gyro[0], 2, 8).text(" \xB0/s"));
+  set_live(lbl_gyro_pitch, LiveText().number(s.gyro[1], 2, 8).text(" \xB0/s"));
+  set_live(lbl_gyro_yaw, LiveText().number(s.gyro[2], 2, 8).text(" \xB0/s"));
+
+  const auto& m = s.motor_rpm;
+  set_live(lbl_voltage, LiveText().number(s.battery_voltage, 2, 5).text(" V"));
+  set_live(lbl_charge, LiveText().number(s.charge_percent * 100.0, 1, 4).text("%"));
+  set_live(lbl_motor12,
+           LiveText().text("M1: ").number(m[0], 0, 5).text(" | M2: ").number(m[1], 0, 5));
+  set_live(lbl_motor34,
+           LiveText().text("M3: ").number(m[2], 0, 5).text(" | M4: ").number(m[3], 0, 5));
+
+  // input is throttle, yaw, pitch, roll: the order of STICKS.
+  for (std::size_t i = 0; i < STICKS.size(); ++i) {
+    const double percent = s.input[i] * 100.0;
+    (this->*STICKS[i].bar)->set_stick_value(percent);
+    set_live(this->*STICKS[i].percent, LiveText().number(percent, 1, 5).text("%"));
+  }
+}
+
+void TelemetryApp::reset_dashboard_values() {
+  for (const auto& section : SECTIONS) {
+    for (const auto& row : section.rows) {
+      (this->*row.field)->setText(QString::fromUtf8(row.idle_text));
+    }
+  }
+  for (const auto& stick : STICKS) {
+    (this->*stick.bar)->set_stick_value(0.0);
+    (this->*stick.percent)->setText(STICK_IDLE_TEXT);
+  }
+}
 
 }  // namespace skyvane

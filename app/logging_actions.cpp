@@ -1,5 +1,8 @@
 // The CSV logging controls: choosing the file and the rate, starting and stopping.
 
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/palette.h"
@@ -7,21 +10,67 @@
 
 namespace skyvane {
 
-bool TelemetryApp::is_logging() const { return false; }
+bool TelemetryApp::is_logging() const { return recorder.is_logging.load(); }
 
-void TelemetryApp::on_receive_thread(const TelemetryUpdate& /*update*/) {}
+void TelemetryApp::on_receive_thread(const TelemetryUpdate& update) {
+  // The recorder tests under its own lock whether a file is open.
+  if (recorder.is_logging.load()) {
+    recorder.log_to_csv_handler(update);
+  }
+}
 
-void TelemetryApp::close_recording() {}
+void TelemetryApp::close_recording() { recorder.close(); }
 
-void TelemetryApp::choose_rate(const QString& rate_text) { log_hz_var.set(rate_text); }
+void TelemetryApp::choose_rate(const QString& rate_text) {
+  log_hz_var.set(rate_text);
+  recorder.set_rate(rate_text.toStdString());
+}
 
-void TelemetryApp::action_select_csv() {}
+void TelemetryApp::action_select_csv() {
+  QFileDialog dialog(this, QStringLiteral("Choose CSV Log File"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*.*)")});
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.constFirst().isEmpty()) {
+    return;
+  }
+  // The file is not touched here: the path counts from the next start.
+  log_path_var.set(chosen.constFirst());
+  btn_log->setEnabled(true);
+  set_log_button(btn_log->text(), COLOR_ACCENT);
+}
 
-void TelemetryApp::toggle_logging() {}
+void TelemetryApp::toggle_logging() {
+  if (!is_logging()) {
+    start_logging();
+  } else {
+    stop_logging();
+  }
+}
 
-void TelemetryApp::start_logging() {}
+void TelemetryApp::start_logging() {
+  // The recorder has released csv_lock when it returns: the box below may wait for
+  // the user as long as it likes while the receive thread goes on.
+  const auto error = recorder.start_logging(QFile::encodeName(log_path_var.get()).toStdString());
+  if (error) {
+    // The reason comes from the system in the user's locale.
+    QMessageBox::critical(this, QStringLiteral("File Error"), QString::fromLocal8Bit(*error));
+    return;
+  }
+  log_status_var.set(QStringLiteral("Recording..."));
+  set_log_button(QStringLiteral("Stop CSV Logging"), COLOR_RED);
+}
 
-void TelemetryApp::stop_logging() {}
+void TelemetryApp::stop_logging() {
+  recorder.stop_logging();
+  log_status_var.set(QStringLiteral("Not Logging"));
+  set_log_button(QStringLiteral("Start CSV Logging"), COLOR_ACCENT);
+}
 
 void TelemetryApp::refresh_log_button() {
   if (is_logging()) {

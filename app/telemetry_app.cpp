@@ -147,6 +147,7 @@ void TelemetryApp::on_close() {
   // Releases the socket (a waiting receive ends at once) and the CSV file; sets no
   // text and asks nothing.
   listener.is_listening.store(false);
+  recorder.is_logging.store(false);
   listener.close();
   close_recording();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/text_var.h"
+#include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 
 class QCloseEvent;
@@ -31,7 +32,8 @@ inline constexpr int LEFT_WIDTH = 380;
 
 // Threading: every member runs on the GUI thread. The receive thread lives inside
 // `listener` and reaches the window only through listener.telemetry_queue, which the
-// tick drains without waiting.
+// tick drains without waiting, and the recorder only through
+// recorder.log_to_csv_handler() (see CsvRecorder for its lock).
 class TelemetryApp : public QMainWindow {
   Q_OBJECT
 
@@ -62,6 +64,9 @@ class TelemetryApp : public QMainWindow {
   // Whether a recording is on (the recorder's is_logging flag).
   bool is_logging() const;
 
+  // The CSV recorder. Declared before the listener, whose receive thread writes into it,
+  // so that the listener and its thread are gone before the recorder goes.
+  CsvRecorder recorder;
   // The listening session: socket, receive thread, flight tracking, telemetry_queue.
   UdpListener listener;
 

@@ -10,7 +10,7 @@ namespace skyvane {
 
 char* write_fixed(char* first, char* last, double value, int decimals, int width) noexcept {
   decimals = std::clamp(decimals, 0, NUMBER_TEXT_MAX_DECIMALS);
-  std::array<char, NUMBER_TEXT_MAX_CHARS> text{};
+  std::array<char, NUMBER_TEXT_MAX_CHARS> text;
   char* end = nullptr;
   if (std::isnan(value)) {
     // to_chars writes "-nan" for a NaN with its sign bit set (inf - inf on x86).
@@ -37,7 +37,7 @@ char* write_fixed(char* first, char* last, double value, int decimals, int width
 }
 
 std::string fixed_text(double value, int decimals, int width) {
-  std::array<char, NUMBER_TEXT_MAX_CHARS + 64> buffer{};
+  std::array<char, NUMBER_TEXT_MAX_CHARS + 64> buffer;
   const int w = std::clamp(width, 0, 64);
   char* end = write_fixed(buffer.data(), buffer.data() + buffer.size(), value, decimals, w);
   std::string text(buffer.data(), end != nullptr ? end : buffer.data());

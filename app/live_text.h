@@ -1,0 +1,48 @@
+#pragma once
+// One live text of the dashboard, put together in a buffer on the stack: the only
+// allocation is the QString handed to the label.
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "recording/number_text.h"
+
+namespace skyvane {
+
+class LiveText {
+ public:
+  // Room for the widest text: four numbers of any size (the quaternion) and the
+  // short texts around them.
+  static constexpr std::size_t CAPACITY = 4 * NUMBER_TEXT_MAX_CHARS + 64;
+
+  // Appends Latin-1 text ("\xB0" is the degree sign).
+  LiveText& text(std::string_view latin1) noexcept {
+    const std::size_t n = std::min(latin1.size(), CAPACITY - length_);
+    std::memcpy(buffer_.data() + length_, latin1.data(), n);
+    length_ += n;
+    return *this;
+  }
+
+  // Appends a number text: `decimals` decimals, padded on the left to `width`.
+  LiveText& number(double value, int decimals, int width = 0) noexcept {
+    char* end =
+        write_fixed(buffer_.data() + length_, buffer_.data() + CAPACITY, value, decimals, width);
+    if (end != nullptr) {
+      length_ = static_cast<std::size_t>(end - buffer_.data());
+    }
+    return *this;
+  }
+
+  std::string_view view() const noexcept { return {buffer_.data(), length_}; }
+  QString str() const { return QString::fromLatin1(buffer_.data(), qsizetype(length_)); }
+
+ private:
+  std::array<char, CAPACITY> buffer_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace skyvane

@@ -1,0 +1,34 @@
+#pragma once
+// A stick-input bar: a progress bar from 0 to 100 that keeps the stick value it is
+// given as a double, whatever that value is.
+
+#include <QProgressBar>
+#include <QString>
+
+namespace skyvane {
+
+// The bar keeps the value exactly as handed over (below 0, above 100, NaN and the
+// infinities included) and draws it clamped to 0..100, NaN as an empty bar. It takes
+// its thickness and colours from the window's progress-bar style. GUI thread only.
+class StickBar : public QProgressBar {
+  Q_OBJECT
+
+ public:
+  explicit StickBar(QWidget* parent = nullptr);
+
+  // The stick value in percent, kept as given.
+  void set_stick_value(double value);
+  double stick_value() const { return stick_value_; }
+
+  // The value the bar is drawn at: stick_value() clamped to 0..100, NaN as 0.
+  static int drawn_value(double value);
+
+  // The whole stick value with one decimal and "%", for screen readers and the
+  // style's text, which is never cut to the drawn range.
+  QString text() const override;
+
+ private:
+  double stick_value_ = 0.0;
+};
+
+}  // namespace skyvane

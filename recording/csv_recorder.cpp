@@ -1,0 +1,101 @@
+#include "recording/csv_recorder.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace skyvane {
+
+std::optional<RateSetting> RateSetting::parse(std::string_view rate_text) {
+  if (rate_text == RATE_UNLIMITED) {
+    return RateSetting{std::string(rate_text), std::nullopt};
+  }
+  double rate = 0.0;
+  const char* const end = rate_text.data() + rate_text.size();
+  const auto [ptr, ec] = std::from_chars(rate_text.data(), end, rate);
+  if (ec != std::errc{} || ptr != end || !std::isfinite(rate) || rate <= 0.0) {
+    return std::nullopt;
+  }
+  // A row may come 1 ms before the interval is over, so that updates that arrive a
+  // little early are not pushed back a whole interval.
+  const double interval_ns = std::round(1e9 / rate);
+  const auto gap = std::chrono::nanoseconds(static_cast<std::int64_t>(interval_ns)) -
+                   std::chrono::milliseconds(1);
+  return RateSetting{std::string(rate_text), gap};
+}
+
+CsvRecorder::CsvRecorder(WallClock clock)
+    : clock_(std::move(clock)), hz_setting(*RateSetting::parse(DEFAULT_RATE)) {}
+
+CsvRecorder::~CsvRecorder() { close(); }
+
+std::optional<std::string> CsvRecorder::start_logging(const std::string& path) {
+  const std::string header = make_csv_header();
+  std::error_code error;
+  {
+    std::lock_guard lock(csv_lock);
+    error = csv_file.open(path);
+    if (!error) {
+      error = csv_file.write_line(header);
+    }
+    if (error) {
+      csv_file.close();
+    } else {
+      last_log_time = WallTime{};
+    }
+  }
+  if (error) {
+    return "Could not create CSV file: " + error.message();
+  }
+  // The header is in the file before the receive thread may write a row.
+  is_logging.store(true);
+  return std::nullopt;
+}
+
+void CsvRecorder::stop_logging() {
+  is_logging.store(false);
+  close();
+}
+
+void CsvRecorder::close() {
+  std::lock_guard lock(csv_lock);
+  csv_file.close();
+}
+
+bool CsvRecorder::set_rate(std::string_view rate_text) {
+  auto setting = RateSetting::parse(rate_text);
+  if (!setting) {
+    return false;
+  }
+  std::lock_guard lock(csv_lock);
+  hz_setting = std::move(*setting);
+  return true;
+}
+
+void CsvRecorder::log_to_csv_handler(const TelemetryUpdate& update) {
+  std::lock_guard lock(csv_lock);
+  if (!csv_file.is_open()) {
+    return;
+  }
+  // The rate check comes first: an update without a row costs one clock reading.
+  const WallTime now = clock_();
+  if (hz_setting.min_gap && now - last_log_time < *hz_setting.min_gap) {
+    return;
+  }
+  last_log_time = now;
+  // The Timestamp is when the row is formed: a reading of its own.
+  const auto line = make_csv_row(update, clock_(), row_buffer_);
+  // A row that does not fit on the disk is lost; the file keeps whole lines only.
+  (void)csv_file.write_line(line);
+}
+
+bool CsvRecorder::has_file() const {
+  std::lock_guard lock(csv_lock);
+  return csv_file.is_open();
+}
+
+std::string CsvRecorder::rate_text() const {
+  std::lock_guard lock(csv_lock);
+  return hz_setting.text;
+}
+
+}  // namespace skyvane

@@ -1,0 +1,84 @@
+#pragma once
+// The CSV recorder: one file per recording, at most one row per interval of the
+// chosen rate, written from the receive thread.
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "recording/csv_file.h"
+#include "recording/csv_format.h"
+#include "recording/wall_clock.h"
+#include "telemetry/flight_tracker.h"
+
+namespace skyvane {
+
+// The rate texts of the rate choice, and the one without a limit.
+inline constexpr std::string_view RATE_UNLIMITED = "Max (Unlimited)";
+inline constexpr std::string_view DEFAULT_RATE = "10";
+
+// A chosen rate: its text, and the least time from one row to the next (the interval
+// less 1 ms), or none for "Max (Unlimited)".
+struct RateSetting {
+  std::string text;
+  std::optional<std::chrono::nanoseconds> min_gap;
+
+  // The setting of a rate text: "Max (Unlimited)", or a decimal number of rows per
+  // second greater than zero. Nothing for any other text.
+  static std::optional<RateSetting> parse(std::string_view rate_text);
+};
+
+// Threading: start_logging(), stop_logging(), close() and set_rate() run on the GUI
+// thread; log_to_csv_handler() runs on the receive thread. is_logging is an atomic flag
+// that only the GUI thread changes. csv_file, last_log_time, hz_setting and the row
+// buffer are guarded by csv_lock, which is held only while the file is created with its
+// header or closed, while a rate is stored, and for one update's rate check and row;
+// never while anything waits for a user, and no other lock is taken under it.
+class CsvRecorder {
+ public:
+  explicit CsvRecorder(WallClock clock = system_wall_clock);
+  ~CsvRecorder();
+  CsvRecorder(const CsvRecorder&) = delete;
+  CsvRecorder& operator=(const CsvRecorder&) = delete;
+
+  // Creates or empties the file at `path`, writes the header and sets is_logging. On
+  // failure returns "Could not create CSV file: {reason}", holds no file and leaves
+  // is_logging as it was; a file created before the failure stays on disk. An open
+  // file is closed first. csv_lock is released before this returns.
+  std::optional<std::string> start_logging(const std::string& path);
+
+  // Clears is_logging and closes the file, if one is open.
+  void stop_logging();
+
+  // Closes the file, if one is open; no row reaches it afterwards.
+  void close();
+
+  // Stores the rate for the next updates. False, and nothing changes, for a text that
+  // is no rate.
+  bool set_rate(std::string_view rate_text);
+
+  // One accepted update, on the receive thread: if a file is open and the rate allows,
+  // writes one row and hands it to the system before returning. A row that cannot be
+  // written is lost without a word; recording goes on.
+  void log_to_csv_handler(const TelemetryUpdate& update);
+
+  // Whether a file is open (takes csv_lock).
+  bool has_file() const;
+  // The rate text in force (takes csv_lock).
+  std::string rate_text() const;
+
+  std::atomic<bool> is_logging{false};
+
+ private:
+  WallClock clock_;
+  mutable std::mutex csv_lock;
+  CsvFile csv_file;
+  WallTime last_log_time{};  // the Unix epoch: the first update after a start gets a row
+  RateSetting hz_setting;
+  CsvRowBuffer row_buffer_;
+};
+
+}  // namespace skyvane

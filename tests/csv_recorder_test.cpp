@@ -1,0 +1,358 @@
+#include "recording/csv_recorder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tests/support/csv_lines.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+using test::count_commas;
+using test::read_bytes;
+using test::split_cells;
+using test::split_lines;
+using test::TempDir;
+
+const WallTime BASE{std::chrono::seconds(1'700'000'000)};
+
+// A wall clock the test sets by hand; it counts its readings.
+struct FakeClock {
+  WallTime now = BASE;
+  int reads = 0;
+  // Added after every reading, to tell the rate check's reading from the Timestamp's.
+  nanoseconds tick{0};
+
+  WallClock fn() {
+    return [this] {
+      ++reads;
+      const WallTime t = now;
+      now += tick;
+      return t;
+    };
+  }
+};
+
+std::string ms_text(WallTime t) {
+  return std::to_string(
+      std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+TelemetryUpdate update_at(double sim_time) {
+  TelemetryUpdate u;
+  u.telemetry.time = sim_time;
+  return u;
+}
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir.file("flight.csv");
+  FakeClock clock;
+  CsvRecorder recorder{clock.fn()};
+
+  void start() {
+    const auto error = recorder.start_logging(path);
+    ASSERT_FALSE(error.has_value()) << *error;
+    ASSERT_TRUE(recorder.is_logging.load());
+  }
+
+  // The data lines written so far; checks the header and the shape of every line.
+  std::vector<std::string> rows() {
+    const std::string bytes = read_bytes(path);
+    EXPECT_TRUE(bytes.starts_with(make_csv_header()));
+    EXPECT_TRUE(bytes.ends_with('\n'));
+    auto lines = split_lines(bytes);
+    lines.erase(lines.begin());
+    for (const auto& line : lines) {
+      EXPECT_EQ(count_commas(line), 30) << line;
+    }
+    return lines;
+  }
+
+  // Timestamps of the rows written so far.
+  std::vector<std::string> row_times() {
+    std::vector<std::string> times;
+    for (const auto& line : rows()) {
+      times.push_back(split_cells(line).front());
+    }
+    return times;
+  }
+};
+
+TEST_F(RecorderTest, StartWritesTheHeaderAtOnce) {
+  start();
+  EXPECT_EQ(read_bytes(path), make_csv_header());
+  EXPECT_TRUE(recorder.has_file());
+  EXPECT_EQ(clock.reads, 0);
+}
+
+TEST_F(RecorderTest, FirstUpdateAfterAStartGetsARowAtEveryRate) {
+  for (const char* rate : {"1", "2", "5", "10", "20", "50", "Max (Unlimited)"}) {
+    ASSERT_TRUE(recorder.set_rate(rate));
+    start();  // empties the file again
+    recorder.log_to_csv_handler(update_at(1.0));
+    recorder.log_to_csv_handler(update_at(2.0));  // same instant: only at "Max"
+    const auto expected = std::string_view(rate) == RATE_UNLIMITED ? 2u : 1u;
+    EXPECT_EQ(rows().size(), expected) << rate;
+    recorder.stop_logging();
+  }
+}
+
+// One update after another at given clock offsets, and whether each gets a row.
+struct Step {
+  nanoseconds at;
+  bool row;
+};
+struct RateCase {
+  const char* name;
+  const char* rate;
+  std::vector<Step> steps;
+};
+
+std::vector<Step> every(nanoseconds spacing, int count, int row_every) {
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) {
+    steps.push_back({spacing * i, i % row_every == 0});
+  }
+  return steps;
+}
+
+TEST_F(RecorderTest, RateTable) {
+  const RateCase cases[] = {
+      {"50 Hz, 20 ms apart", "50", {{0ms, true}, {20ms, true}, {40ms, true}, {60ms, true}}},
+      {"50 Hz, 18.9 ms then 38.9 ms", "50", {{0ms, true}, {18'900us, false}, {38'900us, true}}},
+      {"50 Hz, exactly 19 ms", "50", {{0ms, true}, {19ms, true}, {37'999'999ns, false}}},
+      {"10 Hz, every 8 ms: every 13th", "10", every(8ms, 40, 13)},
+      {"1 Hz, 0.999 s", "1", {{0ms, true}, {999ms, true}}},
+      {"1 Hz, 0.998 s", "1", {{0ms, true}, {998ms, false}, {1998ms, true}}},
+      {"2 Hz", "2", {{0ms, true}, {498ms, false}, {499ms, true}}},
+      {"5 Hz", "5", {{0ms, true}, {198ms, false}, {199ms, true}}},
+      {"20 Hz", "20", {{0ms, true}, {48ms, false}, {49ms, true}}},
+      {"Max, same instant", "Max (Unlimited)", {{0ms, true}, {0ms, true}, {1us, true}}},
+      {"10 Hz, clock set back an hour",
+       "10",
+       {{0ms, true}, {-3600s, false}, {-3600s + 200ms, false}, {50ms, false}, {99ms, true}}},
+      {"10 Hz, clock set forward an hour",
+       "10",
+       {{0ms, true}, {3600s, true}, {3600s + 1ms, false}, {3600s + 99ms, true}}},
+      {"Max, clock set back and forward",
+       "Max (Unlimited)",
+       {{0ms, true}, {-3600s, true}, {3600s, true}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(recorder.set_rate(k.rate));
+    start();
+    std::vector<std::string> expected;
+    for (const auto& step : k.steps) {
+      clock.now = BASE + step.at;
+      recorder.log_to_csv_handler(update_at(1.0));
+      if (step.row) {
+        expected.push_back(ms_text(BASE + step.at));
+      }
+    }
+    EXPECT_EQ(row_times(), expected);
+    recorder.stop_logging();
+  }
+}
+
+TEST_F(RecorderTest, RateChangeCountsFromTheLastRow) {
+  ASSERT_TRUE(recorder.set_rate("1"));
+  start();
+  recorder.log_to_csv_handler(update_at(1.0));  // row at 0
+  clock.now = BASE + 10ms;
+  recorder.log_to_csv_handler(update_at(2.0));  // none
+  ASSERT_TRUE(recorder.set_rate("50"));
+  clock.now = BASE + 18ms;
+  recorder.log_to_csv_handler(update_at(3.0));  // none: 19 ms not yet passed
+  clock.now = BASE + 19ms;
+  recorder.log_to_csv_handler(update_at(4.0));  // row
+  ASSERT_TRUE(recorder.set_rate("1"));
+  clock.now = BASE + 500ms;
+  recorder.log_to_csv_handler(update_at(5.0));  // none
+  clock.now = BASE + 1018ms;
+  recorder.log_to_csv_handler(update_at(6.0));  // row: 999 ms after the last
+  EXPECT_EQ(row_times(),
+            (std::vector{ms_text(BASE), ms_text(BASE + 19ms), ms_text(BASE + 1018ms)}));
+  EXPECT_EQ(recorder.rate_text(), "1");
+}
+
+TEST_F(RecorderTest, TimestampIsAFreshReadingAfterTheRateCheck) {
+  clock.tick = 1ms;  // every reading is 1 ms after the one before
+  ASSERT_TRUE(recorder.set_rate("50"));
+  recorder.log_to_csv_handler(update_at(1.0));
+  EXPECT_EQ(clock.reads, 0) << "no file: not even the clock is read";
+  start();
+  recorder.log_to_csv_handler(update_at(1.0));  // check reads 0 ms, row reads 1 ms
+  EXPECT_EQ(clock.reads, 2);
+  recorder.log_to_csv_handler(update_at(2.0));  // 2 ms after: no row, one reading
+  EXPECT_EQ(clock.reads, 3);
+  EXPECT_EQ(row_times(), std::vector{ms_text(BASE + 1ms)});
+}
+
+TEST_F(RecorderTest, RateTextsThatAreNoRateChangeNothing) {
+  for (const char* text : {"", "fast", "0", "-10", "nan", "inf", "10 ", " 10", "Max"}) {
+    EXPECT_FALSE(recorder.set_rate(text)) << text;
+  }
+  EXPECT_EQ(recorder.rate_text(), "10");
+  EXPECT_TRUE(recorder.set_rate("2.5"));
+  EXPECT_EQ(recorder.rate_text(), "2.5");
+}
+
+TEST_F(RecorderTest, StopClosesAndNoRowFollows) {
+  ASSERT_TRUE(recorder.set_rate("Max (Unlimited)"));
+  start();
+  recorder.log_to_csv_handler(update_at(1.0));
+  recorder.stop_logging();
+  EXPECT_FALSE(recorder.is_logging.load());
+  EXPECT_FALSE(recorder.has_file());
+  recorder.log_to_csv_handler(update_at(2.0));
+  EXPECT_EQ(rows().size(), 1u);
+  recorder.stop_logging();  // stopping again finds no file
+  EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(RecorderTest, EveryStartEmptiesTheFileAndTheRateCountsAfresh) {
+  ASSERT_TRUE(recorder.set_rate("1"));
+  start();
+  recorder.log_to_csv_handler(update_at(1.0));
+  recorder.stop_logging();
+  clock.now += 1ms;
+  start();
+  EXPECT_EQ(read_bytes(path), make_csv_header());
+  recorder.log_to_csv_handler(update_at(2.0));  // 1 ms after the last row, but a new start
+  EXPECT_EQ(row_times(), std::vector{ms_text(BASE + 1ms)});
+}
+
+TEST_F(RecorderTest, FilesThatCannotBeCreated) {
+  struct Case {
+    std::string path;
+    int errno_value;
+  };
+  const Case cases[] = {
+      {dir.file("no-such-dir/flight.csv"), ENOENT},
+      {dir.path().string(), EISDIR},
+      {"/dev/full", ENOSPC},  // created, but the header does not fit
+  };
+  for (const auto& k : cases) {
+    const auto error = recorder.start_logging(k.path);
+    ASSERT_TRUE(error.has_value()) << k.path;
+    EXPECT_EQ(*error,
+              "Could not create CSV file: " + std::system_category().message(k.errno_value));
+    EXPECT_FALSE(recorder.is_logging.load());
+    EXPECT_FALSE(recorder.has_file());
+  }
+}
+
+TEST_F(RecorderTest, AFailedStartWhileRecordingLeavesTheFlagAlone) {
+  start();
+  EXPECT_TRUE(recorder.start_logging("/dev/full").has_value());
+  // The flag is the window's business: it stays as it was; no file is held.
+  EXPECT_TRUE(recorder.is_logging.load());
+  EXPECT_FALSE(recorder.has_file());
+  recorder.log_to_csv_handler(update_at(1.0));
+  EXPECT_EQ(read_bytes(path), make_csv_header());
+}
+
+// A file that stops taking data part-way through a recording: the process may not
+// write past a size limit (RLIMIT_FSIZE, with SIGXFSZ ignored), just as on a disk
+// that fills up. Run in a child process so the limit touches nothing else.
+TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
+  TempDir dir;
+  const std::string path = dir.file("flight.csv");
+  const TelemetryUpdate update = update_at(12.5);
+  const std::string header = make_csv_header();
+  auto row_at = [&](nanoseconds offset) { return make_csv_row(update, BASE + offset); };
+  const std::size_t limit = header.size() + 2 * row_at(0ms).size() + row_at(0ms).size() / 2;
+
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    rlimit small = original;
+    small.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+      _exit(10);
+    }
+    FakeClock clock;
+    CsvRecorder recorder(clock.fn());
+    recorder.set_rate("Max (Unlimited)");
+    if (recorder.start_logging(path)) {
+      _exit(11);
+    }
+    for (int i = 0; i < 6; ++i) {  // two fit, the third half, then none
+      recorder.log_to_csv_handler(update);
+      clock.now += 1ms;
+    }
+    if (!recorder.is_logging.load() || !recorder.has_file()) {
+      _exit(12);
+    }
+    setrlimit(RLIMIT_FSIZE, &original);  // room again
+    recorder.log_to_csv_handler(update);
+    recorder.stop_logging();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // Rows 3 to 6 are gone without a trace, and the row written once there was room
+  // follows the second one directly.
+  EXPECT_EQ(read_bytes(path), header + row_at(0ms) + row_at(1ms) + row_at(6ms));
+}
+
+// The receive thread writes rows as fast as it can while the window starts, stops and
+// changes the rate: every start empties the file, and whatever is in it is the header
+// followed by whole rows.
+TEST(RecorderThreads, RowsAreWholeWhateverTheWindowDoes) {
+  TempDir dir;
+  const std::string path = dir.file("flight.csv");
+  CsvRecorder recorder;  // the system clock
+  recorder.set_rate("Max (Unlimited)");
+  std::atomic<bool> running{true};
+  std::atomic<int> written{0};
+  std::thread receive([&] {
+    double t = 0.0;
+    while (running.load()) {
+      if (recorder.is_logging.load()) {
+        recorder.log_to_csv_handler(update_at(t += 0.01));
+        written.fetch_add(1);
+      }
+    }
+  });
+  const char* rates[] = {"Max (Unlimited)", "50", "1", "Max (Unlimited)"};
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_FALSE(recorder.start_logging(path).has_value());
+    const int before = written.load();
+    while (written.load() < before + 20) {
+      std::this_thread::yield();
+    }
+    recorder.set_rate(rates[round % 4]);
+    recorder.stop_logging();
+    const std::string bytes = read_bytes(path);
+    ASSERT_TRUE(bytes.starts_with(make_csv_header()));
+    ASSERT_TRUE(bytes.ends_with('\n'));
+    for (const auto& line : split_lines(bytes)) {
+      ASSERT_EQ(count_commas(line), 30) << line;
+    }
+  }
+  running.store(false);
+  receive.join();
+}
+
+}  // namespace
+}  // namespace skyvane

@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <variant>
+#include <vector>
+
+#include "app/palette.h"
+#include "app/stick_bar.h"
+#include "app/telemetry_app.h"
+#include "telemetry/packet.h"
+#include "tests/support/modal.h"
+#include "tests/support/udp_sender.h"
+
+namespace skyvane {
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct RowField {
+  QLabel* TelemetryApp::*label;
+  const char* caption;
+  QString idle;
+};
+
+const RowField ROWS[] = {
+    {&TelemetryApp::lbl_time, "Simulation Time:", "0.000 s"},
+    {&TelemetryApp::lbl_speed_mps, "Speed Magnitude (m/s):", "0.00 m/s"},
+    {&TelemetryApp::lbl_speed_kmh, "Speed Magnitude (km/h):", "0.00 km/h"},
+    {&TelemetryApp::lbl_distance, "Distance to Start:", "0.00 m"},
+    {&TelemetryApp::lbl_pos_x, "Position X:", "0.00 m"},
+    {&TelemetryApp::lbl_pos_y, "Position Y (Alt):", "0.00 m"},
+    {&TelemetryApp::lbl_pos_z, "Position Z:", "0.00 m"},
+    {&TelemetryApp::lbl_start_pos, "Start Point:", "(X, Y, Z)"},
+    {&TelemetryApp::lbl_quat, "Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)"},
+    {&TelemetryApp::lbl_gyro_roll, "Gyro Roll Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&TelemetryApp::lbl_gyro_pitch, "Gyro Pitch Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&TelemetryApp::lbl_gyro_yaw, "Gyro Yaw Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&TelemetryApp::lbl_voltage, "Battery Voltage:", "0.00 V"},
+    {&TelemetryApp::lbl_charge, "Battery Charge %:", "0.0%"},
+    {&TelemetryApp::lbl_motor12, "M1 / M2 RPM:", "0 / 0"},
+    {&TelemetryApp::lbl_motor34, "M3 / M4 RPM:", "0 / 0"},
+};
+
+struct StickField {
+  StickBar* TelemetryApp::*bar;
+  QLabel* TelemetryApp::*percent;
+  const char* name;
+};
+
+// In the order of the sample's input: throttle, yaw, pitch, roll.
+const StickField STICKS[] = {
+    {&TelemetryApp::prog_throttle, &TelemetryApp::lbl_val_throttle, "Throttle:"},
+    {&TelemetryApp::prog_yaw, &TelemetryApp::lbl_val_yaw, "Yaw:"},
+    {&TelemetryApp::prog_pitch, &TelemetryApp::lbl_val_pitch, "Pitch:"},
+    {&TelemetryApp::prog_roll, &TelemetryApp::lbl_val_roll, "Roll:"},
+};
+
+// The update the receive thread would hand over for `sample`: the sample goes through
+// the datagram's bytes, so every field is a float32 widened, as in a real session.
+TelemetryUpdate update_via_bytes(const TelemetrySample& sample, Vec3 start_pos = {},
+                                 double distance = 0, double speed_mps = 0, double speed_kmh = 0) {
+  const auto bytes = encode_packet(sample);
+  const auto parsed = parse_packet(bytes);
+  TelemetryUpdate update;
+  update.telemetry = std::get<TelemetrySample>(parsed);
+  update.start_pos = start_pos;
+  update.distance = distance;
+  update.speed_mps = speed_mps;
+  update.speed_kmh = speed_kmh;
+  return update;
+}
+
+// Collects the toolkit's warnings while it lives.
+class WarningRecorder {
+ public:
+  WarningRecorder() {
+    messages().clear();
+    previous_ =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type != QtDebugMsg && type != QtInfoMsg) {
+            messages().push_back(text);
+          }
+        });
+  }
+  ~WarningRecorder() { qInstallMessageHandler(previous_); }
+  static std::vector<QString>& messages() {
+    static std::vector<QString> seen;
+    return seen;
+  }
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
+
+QString fg(QWidget* w) {
+  w->ensurePolished();
+  return w->palette().color(w->foregroundRole()).name();
+}
+
+class DashboardTest : public ::testing::Test {
+ protected:
+  TelemetryApp app;
+
+  void SetUp() override {
+    app.show();
+    QCoreApplication::processEvents();
+  }
+
+  // The 16 value labels, then the 4 percent labels.
+  std::vector<QLabel*> text_fields() {
+    std::vector<QLabel*> fields;
+    for (const auto& row : ROWS) {
+      fields.push_back(app.*row.label);
+    }
+    for (const auto& stick : STICKS) {
+      fields.push_back(app.*stick.percent);
+    }
+    return fields;
+  }
+
+  void expect_idle() {
+    for (const auto& row : ROWS) {
+      EXPECT_EQ((app.*row.label)->text(), row.idle) << row.caption;
+    }
+    for (const auto& stick : STICKS) {
+      EXPECT_EQ((app.*stick.bar)->stick_value(), 0.0) << stick.name;
+      EXPECT_FALSE(std::signbit((app.*stick.bar)->stick_value())) << stick.name;
+      EXPECT_EQ((app.*stick.bar)->value(), 0) << stick.name;
+      EXPECT_EQ((app.*stick.percent)->text(), "0.0%") << stick.name;
+    }
+  }
+
+  std::map<QLabel*, QString> all_label_texts() {
+    std::map<QLabel*, QString> texts;
+    for (auto* label : app.findChildren<QLabel*>()) {
+      texts[label] = label->text();
+    }
+    return texts;
+  }
+
+  // The bar as drawn: whether the pixel at `fraction` of its length is the bar colour.
+  bool filled_at(StickBar* bar, double fraction) {
+    const QImage image = bar->grab().toImage();
+    const QColor pixel = image.pixelColor(int(image.width() * fraction), image.height() / 2);
+    return pixel.name() == COLOR_ACCENT;
+  }
+};
+
+TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
+  expect_idle();
+  for (const auto& row : ROWS) {
+    QLabel* value = app.*row.label;
+    EXPECT_EQ(value->accessibleDescription(), row.caption);
+    // The caption sits in the same row, left of the value.
+    const auto row_labels = value->parentWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(row_labels.size(), 2) << row.caption;
+    QLabel* caption = row_labels[0] == value ? row_labels[1] : row_labels[0];
+    EXPECT_EQ(caption->text(), row.caption);
+    EXPECT_LT(caption->geometry().right(), value->geometry().left()) << row.caption;
+    EXPECT_EQ(fg(caption), COLOR_TEXT_MUTED);
+    EXPECT_EQ(fg(value), COLOR_GREEN);
+    EXPECT_EQ(value->font().pointSize(), 10);
+    EXPECT_TRUE(value->font().bold());
+    EXPECT_EQ(value->font().families().value(0), "Consolas");
+    EXPECT_TRUE(value->alignment() & Qt::AlignRight);
+  }
+  for (const auto& stick : STICKS) {
+    EXPECT_EQ((app.*stick.percent)->accessibleDescription(), stick.name);
+    EXPECT_EQ((app.*stick.bar)->accessibleName(), stick.name);
+    EXPECT_EQ((app.*stick.bar)->accessibleDescription(), stick.name);
+    EXPECT_EQ((app.*stick.bar)->maximum(), 100);
+    EXPECT_EQ((app.*stick.bar)->orientation(), Qt::Horizontal);
+    // The stick name, padded to nine characters, beside its bar.
+    const QString padded = QString::fromLatin1(stick.name).leftJustified(9);
+    QLabel* name = nullptr;
+    for (auto* label : (app.*stick.bar)->parentWidget()->findChildren<QLabel*>()) {
+      if (label->text() == padded) {
+        name = label;
+      }
+    }
+    ASSERT_NE(name, nullptr) << stick.name;
+    EXPECT_EQ(fg(name), COLOR_TEXT_PRIMARY);
+    // The name is shown whole.
+    EXPECT_GE(name->contentsRect().width(),
+              QFontMetrics(name->font()).horizontalAdvance(QString::fromLatin1(stick.name)))
+        << stick.name;
+  }
+  auto* box = app.findChild<QGroupBox*>("dashboard_frame");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->title(), " Live Telemetry Dashboard ");
+}
+
+TEST_F(DashboardTest, SectionsAndBarsSitInTheirCells) {
+  auto at = [&](const char* name) {
+    auto* frame = app.findChild<QFrame*>(name);
+    EXPECT_NE(frame, nullptr) << name;
+    return frame != nullptr ? frame->geometry() : QRect();
+  };
+  const QRect time_speed = at("time_speed_frame"), kin = at("kin_frame"), att = at("att_frame"),
+              batt = at("batt_motor_frame"), fc = at("fc_input_frame");
+  EXPECT_EQ(kin.top(), time_speed.top());
+  EXPECT_GT(kin.left(), time_speed.right());
+  EXPECT_EQ(att.left(), time_speed.left());
+  EXPECT_GT(att.top(), time_speed.bottom());
+  EXPECT_EQ(batt.left(), kin.left());
+  EXPECT_EQ(batt.top(), att.top());
+  EXPECT_GT(fc.top(), att.bottom());
+  EXPECT_EQ(fc.left(), att.left());
+  EXPECT_EQ(fc.right(), batt.right());
+
+  auto pos = [&](StickBar* bar) { return bar->mapTo(&app, QPoint(0, 0)); };
+  EXPECT_EQ(pos(app.prog_pitch).y(), pos(app.prog_throttle).y());
+  EXPECT_GT(pos(app.prog_pitch).x(), pos(app.prog_throttle).x());
+  EXPECT_EQ(pos(app.prog_yaw).x(), pos(app.prog_throttle).x());
+  EXPECT_GT(pos(app.prog_yaw).y(), pos(app.prog_throttle).y());
+  EXPECT_EQ(pos(app.prog_roll).x(), pos(app.prog_pitch).x());
+  EXPECT_EQ(pos(app.prog_roll).y(), pos(app.prog_yaw).y());
+  EXPECT_EQ(app.prog_throttle->height(), 15);
+}
+
+TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
+  TelemetrySample s;
+  s.time = 12.3456;
+  s.position = {-12.34, 5.0, 1234.56};
+  s.attitude = {0, -0.7071, 0, 0.7071};
+  s.velocity = {3, 4, 0};
+  s.gyro = {-0.001, 100.5, -250.25};
+  s.input = {0.5, -0.0004, -1.0, 1.5};
+  s.battery_voltage = 16.8;
+  s.charge_percent = 0.87;
+  s.n_motors = 8;
+  s.motor_rpm = {2.5, 0.5, 100000, 3.5};
+  const TelemetryUpdate first = update_via_bytes(s);
+  // As the receive thread would: the first datagram's position is the start point.
+  const TelemetryUpdate update = update_via_bytes(s, first.telemetry.position, 1234.567, 25, 90);
+
+  const auto objects_before = app.findChildren<QObject*>();
+  const auto texts_before = all_label_texts();
+  WarningRecorder warnings;
+  app.update_dashboard_values(update);
+
+  const std::map<QLabel*, QString> want = {
+      {app.lbl_time, "  12.346 s"},
+      {app.lbl_speed_mps, "   25.00 m/s"},
+      {app.lbl_speed_kmh, "   90.00 km/h"},
+      {app.lbl_distance, " 1234.57 m"},
+      {app.lbl_pos_x, "  -12.34 m"},
+      {app.lbl_pos_y, "    5.00 m"},
+      {app.lbl_pos_z, " 1234.56 m"},
+      {app.lbl_start_pos, "(-12.3,   5.0, 1234.6) m"},
+      {app.lbl_quat, "(0.000, -0.707, 0.000, 0.707)"},
+      {app.lbl_gyro_roll, QStringLiteral("   -0.00 \u00b0/s")},
+      {app.lbl_gyro_pitch, QStringLiteral("  100.50 \u00b0/s")},
+      {app.lbl_gyro_yaw, QStringLiteral(" -250.25 \u00b0/s")},
+      {app.lbl_voltage, "16.80 V"},
+      {app.lbl_charge, "87.0%"},
+      {app.lbl_motor12, "M1:     2 | M2:     0"},
+      {app.lbl_motor34, "M3: 100000 | M4:     4"},
+      {app.lbl_val_throttle, " 50.0%"},
+      {app.lbl_val_yaw, " -0.0%"},
+      {app.lbl_val_pitch, "-100.0%"},
+      {app.lbl_val_roll, "150.0%"},
+  };
+  for (const auto& [label, text] : want) {
+    EXPECT_EQ(label->text(), text) << label->accessibleDescription().toStdString();
+  }
+  // The bars hold the stick values exactly as computed, in double.
+  EXPECT_EQ(app.prog_throttle->stick_value(), 50.0);
+  EXPECT_EQ(app.prog_yaw->stick_value(), double(-0.0004F) * 100.0);
+  EXPECT_LT(app.prog_yaw->stick_value(), 0.0);
+  EXPECT_EQ(app.prog_pitch->stick_value(), -100.0);
+  EXPECT_EQ(app.prog_roll->stick_value(), 150.0);
+
+  // Exactly the 20 texts changed; no widget was made or destroyed.
+  const auto texts_after = all_label_texts();
+  ASSERT_EQ(texts_after.size(), texts_before.size());
+  std::set<QLabel*> changed;
+  for (const auto& [label, text] : texts_after) {
+    if (texts_before.at(label) != text) {
+      changed.insert(label);
+    }
+  }
+  const auto fields = text_fields();
+  EXPECT_EQ(changed, std::set<QLabel*>(fields.begin(), fields.end()));
+  EXPECT_EQ(app.findChildren<QObject*>(), objects_before);
+  EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
+
+  // At the window's first size every value is shown whole; a caption gives way first.
+  QCoreApplication::processEvents();
+  for (QLabel* label : fields) {
+    EXPECT_GE(label->contentsRect().width(),
+              QFontMetrics(label->font()).horizontalAdvance(label->text()))
+        << label->accessibleDescription().toStdString();
+  }
+
+  // The same update twice shows the same; the panel keeps it until told otherwise.
+  app.update_dashboard_values(update);
+  QTest::qWait(2 * TICK_MS);
+  EXPECT_EQ(all_label_texts(), texts_after);
+}
+
+TEST_F(DashboardTest, ZeroShowsTheLiveShapeNotTheIdleOne) {
+  TelemetrySample s;
+  s.attitude = {0, 0, 0, 1};
+  app.update_dashboard_values(update_via_bytes(s));
+  EXPECT_EQ(app.lbl_time->text(), "   0.000 s");
+  EXPECT_EQ(app.lbl_speed_mps->text(), "    0.00 m/s");
+  EXPECT_EQ(app.lbl_start_pos->text(), "(  0.0,   0.0,   0.0) m");
+  EXPECT_EQ(app.lbl_quat->text(), "(0.000, 0.000, 0.000, 1.000)");
+  EXPECT_EQ(app.lbl_charge->text(), " 0.0%");
+  EXPECT_EQ(app.lbl_motor12->text(), "M1:     0 | M2:     0");
+  EXPECT_EQ(app.lbl_val_roll->text(), "  0.0%");
+  EXPECT_EQ(app.lbl_voltage->text(), " 0.00 V");
+}
+
+TEST_F(DashboardTest, WideNumbersAreShownWhole) {
+  TelemetrySample s;
+  s.time = 123456.789;
+  s.battery_voltage = 3.7;
+  s.charge_percent = 1.0;
+  app.update_dashboard_values(update_via_bytes(s, {1e30, -1e30, 0}, DBL_MAX));
+  EXPECT_EQ(app.lbl_time->text(), "123456.789 s");
+  EXPECT_EQ(app.lbl_voltage->text(), " 3.70 V");
+  EXPECT_EQ(app.lbl_charge->text(), "100.0%");
+  const QString distance = app.lbl_distance->text();
+  EXPECT_EQ(distance.size(), 309 + 3 + 2);
+  EXPECT_TRUE(distance.startsWith("17976931348623157")) << distance.toStdString();
+  EXPECT_TRUE(distance.endsWith(".00 m"));
+  EXPECT_EQ(app.lbl_start_pos->text(),
+            "(1000000000000000019884624838656.0, -1000000000000000019884624838656.0,   0.0) m");
+}
+
+TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
+  volatile double inf = INF;
+  const double negative_nan = inf - inf;
+  struct Case {
+    double stick;  // the sample's input, a fraction
+    double bar;    // what the bar holds
+    bool filled_low, filled_high;
+    QString text;
+  };
+  const Case cases[] = {
+      {0.5, 50.0, true, false, " 50.0%"},   {-1.0, -100.0, false, false, "-100.0%"},
+      {1.5, 150.0, true, true, "150.0%"},   {NaN, NaN, false, false, "  nan%"},
+      {-NaN, NaN, false, false, "  nan%"},  {INF, INF, true, true, "  inf%"},
+      {-INF, -INF, false, false, " -inf%"}, {1.0, 100.0, true, true, "100.0%"},
+  };
+  WarningRecorder warnings;
+  for (const auto& c : cases) {
+    TelemetrySample s;
+    s.position = {NaN, INF, -INF};
+    s.time = -NaN;
+    s.input = {c.stick, c.stick, c.stick, c.stick};
+    // The infinity reaches the panel through flight tracking's arithmetic: speed and
+    // distance come out as the NaN with the sign bit set.
+    app.update_dashboard_values(update_via_bytes(s, {NaN, INF, -INF}, negative_nan, negative_nan));
+    QCoreApplication::processEvents();  // lays out and draws the new texts
+    EXPECT_EQ(app.lbl_pos_x->text(), "     nan m");
+    EXPECT_EQ(app.lbl_pos_y->text(), "     inf m");
+    EXPECT_EQ(app.lbl_pos_z->text(), "    -inf m");
+    EXPECT_EQ(app.lbl_time->text(), "     nan s");
+    EXPECT_EQ(app.lbl_distance->text(), "     nan m");
+    EXPECT_EQ(app.lbl_speed_mps->text(), "     nan m/s");
+    EXPECT_EQ(app.lbl_start_pos->text(), "(  nan,   inf,  -inf) m");
+    for (const auto& stick : STICKS) {
+      StickBar* bar = app.*stick.bar;
+      QLabel* percent = app.*stick.percent;
+      const std::string what = std::string(stick.name) + " at " + std::to_string(c.stick);
+      if (std::isnan(c.bar)) {
+        EXPECT_TRUE(std::isnan(bar->stick_value())) << what;
+      } else {
+        EXPECT_EQ(bar->stick_value(), c.bar) << what;
+      }
+      EXPECT_EQ(percent->text(), c.text) << what;
+      EXPECT_EQ(bar->text(), c.text.trimmed()) << what;
+      EXPECT_EQ(filled_at(bar, 0.25), c.filled_low) << what;
+      EXPECT_EQ(filled_at(bar, 0.75), c.filled_high) << what;
+      // A percent text is never cut: the label is as wide as its whole text.
+      EXPECT_GE(percent->contentsRect().width(),
+                QFontMetrics(percent->font()).horizontalAdvance(percent->text()))
+          << what;
+    }
+  }
+  EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
+}
+
+TEST_F(DashboardTest, ResetAfterAnUpdateReturnsToIdle) {
+  TelemetrySample s = test::sample_at(7.5);
+  s.input = {0.25, 0.5, 0.75, 1.0};
+  s.motor_rpm = {1000, 2000, 3000, 4000};
+  app.update_dashboard_values(update_via_bytes(s, {1, 2, 3}, 4, 5, 18));
+  ASSERT_EQ(app.lbl_time->text(), "   7.500 s");
+  const auto objects = app.findChildren<QObject*>();
+
+  app.reset_dashboard_values();
+  expect_idle();
+  const auto idle = all_label_texts();
+  app.reset_dashboard_values();  // a second reset changes nothing
+  EXPECT_EQ(all_label_texts(), idle);
+  expect_idle();
+  EXPECT_EQ(app.findChildren<QObject*>(), objects);
+}
+
+TEST_F(DashboardTest, StoppingARealListenerReturnsThePanelToIdle) {
+  app.port_var.set(QStringLiteral("0"));  // any free port
+  ASSERT_FALSE(test::answer_box([&] { app.btn_listen->click(); }).has_value());
+  ASSERT_TRUE(app.listener.is_listening.load());
+  test::UdpSender sender(app.listener.bound_port());
+
+  TelemetrySample s = test::sample_at(3.25);
+  s.input = {0.5, 0, 0, 0};
+  s.battery_voltage = 16.8;
+  sender.send(s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
+  EXPECT_EQ(app.lbl_time->text(), "   3.250 s");
+  EXPECT_EQ(app.lbl_pos_z->text(), "    9.75 m");
+  EXPECT_EQ(app.lbl_start_pos->text(), "(  3.2,   6.5,   9.8) m");  // 3.25 ties to even
+  EXPECT_EQ(app.lbl_voltage->text(), "16.80 V");
+  EXPECT_EQ(app.lbl_val_throttle->text(), " 50.0%");
+  EXPECT_EQ(app.prog_throttle->stick_value(), 50.0);
+
+  ASSERT_FALSE(test::answer_box([&] { app.btn_listen->click(); }).has_value());
+  EXPECT_EQ(app.status_lbl->text(), "Disconnected");
+  expect_idle();
+  // Later ticks bring nothing of the ended session.
+  QTest::qWait(3 * TICK_MS);
+  expect_idle();
+}
+
+}  // namespace
+}  // namespace skyvane

@@ -1,0 +1,303 @@
+// The CSV logging controls of the window, with real files, a real file dialog and a
+// real listener on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <asio.hpp>
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "app/palette.h"
+#include "app/telemetry_app.h"
+#include "tests/support/csv_lines.h"
+#include "tests/support/modal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/udp_sender.h"
+
+namespace skyvane {
+namespace {
+
+using test::answer_box;
+using test::answer_dialog;
+using test::count_commas;
+using test::read_bytes;
+using test::sample_at;
+using test::split_cells;
+using test::split_lines;
+
+QString fg(QWidget* w) {
+  w->ensurePolished();
+  return w->palette().color(w->foregroundRole()).name();
+}
+
+std::uint16_t free_port() {
+  asio::io_context io;
+  asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  return s.local_endpoint().port();
+}
+
+// The data lines of a recording; checks the header and that every line is whole.
+std::vector<std::string> rows_of(const std::string& path) {
+  const std::string bytes = read_bytes(path);
+  EXPECT_TRUE(bytes.starts_with(make_csv_header())) << path;
+  EXPECT_TRUE(bytes.ends_with('\n')) << "the last line is complete";
+  auto lines = split_lines(bytes);
+  if (!lines.empty()) {
+    lines.erase(lines.begin());
+  }
+  for (const auto& line : lines) {
+    EXPECT_EQ(count_commas(line), 30) << line;
+  }
+  return lines;
+}
+
+std::string sim_time_of(const std::string& row) { return split_cells(row).at(1); }
+
+class RecordingWindowTest : public ::testing::Test {
+ protected:
+  TelemetryApp app;
+  test::TempDir dir;
+  std::uint16_t port = free_port();
+
+  void SetUp() override {
+    app.show();
+    app.port_var.set(QString::number(port));
+  }
+
+  // Chooses `name` in the save dialog, as a user types it; returns the dialog's result.
+  QString choose_file(const std::string& name) {
+    const bool seen = answer_dialog<QFileDialog>(
+        [this] { app.btn_select_file->click(); },
+        [&](QFileDialog* dialog) {
+          dialog->selectFile(QString::fromStdString(dir.file(name)));
+          static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        });
+    EXPECT_TRUE(seen);
+    return app.log_path_var.get();
+  }
+
+  // Presses the logging button; returns the box it raised, if any.
+  std::optional<test::BoxSeen> press_log() {
+    return answer_box([this] { app.btn_log->click(); });
+  }
+  void press_listen() {
+    ASSERT_FALSE(answer_box([this] { app.btn_listen->click(); }));
+  }
+
+  // The rate picked with the keyboard, as a user can on the closed drop-down.
+  void pick_rate(Qt::Key key) {
+    app.hz_selector->setFocus();
+    QTest::keyClick(app.hz_selector, key);
+  }
+
+  bool wait_rows(const std::string& path, std::size_t count) {
+    return QTest::qWaitFor([&] { return split_lines(read_bytes(path)).size() == count + 1; },
+                           10000);
+  }
+
+  bool wait_caption(const QString& caption) {
+    return QTest::qWaitFor([&] { return app.btn_log->text() == caption; }, 5000);
+  }
+};
+
+TEST_F(RecordingWindowTest, SaveDialogAndTheButtonAfterAChoice) {
+  QString title;
+  QString suffix;
+  QStringList filters;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  ASSERT_TRUE(answer_dialog<QFileDialog>(
+      [this] { app.btn_select_file->click(); },
+      [&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        suffix = dialog->defaultSuffix();
+        filters = dialog->nameFilters();
+        mode = dialog->acceptMode();
+        dialog->selectFile(QString::fromStdString(dir.file("flight")));  // no extension typed
+        static_cast<QDialog*>(dialog)->accept();                         // as the Save button does
+      }));
+  EXPECT_EQ(title, "Choose CSV Log File");
+  EXPECT_EQ(suffix, "csv");
+  EXPECT_EQ(filters, (QStringList{"CSV Files (*.csv)", "All Files (*.*)"}));
+  EXPECT_EQ(mode, QFileDialog::AcceptSave);
+
+  const std::string path = dir.file("flight.csv");
+  EXPECT_EQ(app.log_path_var.get().toStdString(), path);
+  EXPECT_EQ(app.lbl_file->text().toStdString(), path);
+  EXPECT_TRUE(app.btn_log->isEnabled());
+  EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
+  EXPECT_EQ(fg(app.btn_log), COLOR_ACCENT);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the file is made only by a start";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fg(app.btn_log) == COLOR_TEXT_PRIMARY; }, 5000));
+
+  // Cancelling changes nothing.
+  ASSERT_TRUE(answer_dialog<QFileDialog>([this] { app.btn_select_file->click(); },
+                                         [](QFileDialog* dialog) { dialog->reject(); }));
+  EXPECT_EQ(app.lbl_file->text().toStdString(), path);
+  EXPECT_TRUE(app.btn_log->isEnabled());
+  EXPECT_EQ(fg(app.btn_log), COLOR_TEXT_PRIMARY);
+}
+
+TEST_F(RecordingWindowTest, RatePickedInTheDropDownReachesTheRecorder) {
+  pick_rate(Qt::Key_End);
+  EXPECT_EQ(app.log_hz_var.get(), "Max (Unlimited)");
+  EXPECT_EQ(app.hz_selector->currentText(), "Max (Unlimited)");
+  EXPECT_EQ(app.recorder.rate_text(), "Max (Unlimited)");
+  pick_rate(Qt::Key_Home);
+  EXPECT_EQ(app.log_hz_var.get(), "1");
+  EXPECT_EQ(app.recorder.rate_text(), "1");
+}
+
+TEST_F(RecordingWindowTest, RecordBeforeListeningThenARowPerUpdateUntilTheListenerStops) {
+  const std::string path = choose_file("flight.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  ASSERT_FALSE(press_log());
+  EXPECT_TRUE(app.is_logging());
+  EXPECT_EQ(app.btn_log->text(), "Stop CSV Logging");
+  EXPECT_EQ(fg(app.btn_log), COLOR_RED);
+  EXPECT_EQ(read_bytes(path), make_csv_header()) << "the header at once, no rows yet";
+  ASSERT_TRUE(wait_caption("Stop CSV Logging (Recording...)"));
+  EXPECT_EQ(fg(app.btn_log), COLOR_RED);
+
+  press_listen();
+  test::UdpSender sender(port);
+  for (int i = 1; i <= 5; ++i) {
+    sender.send(sample_at(i));
+  }
+  sender.send_length(96);  // a wrong length never reaches the recorder
+  sender.send(sample_at(6));
+  ASSERT_TRUE(wait_rows(path, 6));
+  const auto rows = rows_of(path);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(sim_time_of(rows[i]), std::to_string(i + 1) + ".0000");
+  }
+
+  // Stopping the listener ends the recording first and closes the file.
+  press_listen();
+  EXPECT_FALSE(app.is_logging());
+  EXPECT_FALSE(app.recorder.has_file());
+  EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
+  EXPECT_EQ(fg(app.btn_log), COLOR_ACCENT);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fg(app.btn_log) == COLOR_TEXT_PRIMARY; }, 5000));
+
+  // Listening again does not resume it.
+  press_listen();
+  sender.send(sample_at(7));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
+  press_listen();  // joins the receive thread: whatever it did is done
+  EXPECT_EQ(rows_of(path).size(), 6u);
+}
+
+TEST_F(RecordingWindowTest, StartingAgainOnTheSamePathEmptiesIt) {
+  const std::string path = choose_file("flight.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log());
+  test::UdpSender sender(port);
+  for (int i = 1; i <= 3; ++i) {
+    sender.send(sample_at(i));
+  }
+  ASSERT_TRUE(wait_rows(path, 3));
+  ASSERT_FALSE(press_log());  // stop
+  EXPECT_FALSE(app.is_logging());
+  ASSERT_FALSE(press_log());  // start again
+  EXPECT_EQ(read_bytes(path), make_csv_header());
+  sender.send(sample_at(9));
+  ASSERT_TRUE(wait_rows(path, 1));
+  EXPECT_EQ(sim_time_of(rows_of(path).at(0)), "9.0000");
+}
+
+TEST_F(RecordingWindowTest, AnotherPathChosenWhileRecordingCountsFromTheNextStart) {
+  const std::string first = choose_file("first.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log());
+  ASSERT_TRUE(wait_caption("Stop CSV Logging (Recording...)"));
+
+  const std::string second = choose_file("second.csv").toStdString();
+  EXPECT_EQ(app.btn_log->text(), "Stop CSV Logging (Recording...)");
+  EXPECT_EQ(fg(app.btn_log), COLOR_ACCENT);
+  EXPECT_FALSE(std::filesystem::exists(second));
+
+  test::UdpSender sender(port);
+  sender.send(sample_at(1));
+  ASSERT_TRUE(wait_rows(first, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fg(app.btn_log) == COLOR_RED; }, 5000));
+
+  ASSERT_FALSE(press_log());  // stop
+  ASSERT_FALSE(press_log());  // start: the second file now
+  EXPECT_EQ(read_bytes(second), make_csv_header());
+  sender.send(sample_at(2));
+  ASSERT_TRUE(wait_rows(second, 1));
+  EXPECT_EQ(rows_of(first).size(), 1u);
+}
+
+TEST_F(RecordingWindowTest, FileErrorBoxAfterTheLockIsReleased) {
+  choose_file("flight.csv");
+  for (const std::string& path : {dir.file("no-such-dir/flight.csv"), std::string("/dev/full")}) {
+    SCOPED_TRACE(path);
+    app.log_path_var.set(QString::fromStdString(path));
+    std::optional<test::BoxSeen> seen;
+    bool lock_free = false;
+    answer_dialog<QMessageBox>(
+        [this] { app.btn_log->click(); },
+        [&](QMessageBox* box) {
+          seen = test::BoxSeen{box->windowTitle(), box->text(), box->icon()};
+          // Another thread can take csv_lock while the box waits.
+          auto other = std::async(std::launch::async, [this] { return app.recorder.has_file(); });
+          lock_free = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+          box->done(QMessageBox::Ok);
+          if (lock_free) {
+            EXPECT_FALSE(other.get());
+          }
+        });
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->title, "File Error");
+    EXPECT_EQ(seen->icon, QMessageBox::Critical);
+    EXPECT_TRUE(seen->text.startsWith("Could not create CSV file: ")) << seen->text.toStdString();
+    EXPECT_GT(seen->text.size(), QString("Could not create CSV file: ").size());
+    EXPECT_TRUE(lock_free);
+    EXPECT_FALSE(app.is_logging());
+    EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
+  }
+}
+
+TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
+  const std::string path = choose_file("flight.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log());
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    test::UdpSender sender(port);
+    double t = 0;
+    while (flooding) {
+      sender.send(sample_at(t += 0.01));
+    }
+  });
+  const bool filled =
+      QTest::qWaitFor([&] { return split_lines(read_bytes(path)).size() > 200; }, 10000);
+  const QString caption = app.btn_log->text();
+  app.close();  // while rows keep coming
+  flooding = false;
+  flood.join();
+  ASSERT_TRUE(filled);
+  EXPECT_FALSE(app.is_logging());
+  EXPECT_FALSE(app.recorder.has_file());
+  EXPECT_EQ(app.btn_log->text(), caption) << "closing sets no text";
+  const std::string bytes = read_bytes(path);
+  const auto rows = rows_of(path);
+  EXPECT_GT(rows.size(), 200u);
+  // Rows in the order the updates came.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_LT(std::stod(sim_time_of(rows[i - 1])), std::stod(sim_time_of(rows[i])));
+  }
+}
+
+}  // namespace
+}  // namespace skyvane
