@@ -10,23 +10,32 @@
 #include <sstream>
 #include <system_error>
 
+#include "recording/csv_format.h"
+
 namespace skyvane::sim {
 namespace {
 
-constexpr std::size_t COLUMNS = 31;
+constexpr std::size_t COLUMNS = LOG_COLUMN_COUNT;
 
-constexpr std::array<std::string_view, COLUMNS> HEADER_NAMES = {
-    "Timestamp",  "SimTime",     "PosX",         "PosY",          "PosZ",
-    "StartPosX",  "StartPosY",   "StartPosZ",    "DistanceToStart", "VelX",
-    "VelY",       "VelZ",        "Speed_mps",    "Speed_kmh",     "QuatX",
-    "QuatY",      "QuatZ",       "QuatW",        "GyroRoll",      "GyroPitch",
-    "GyroYaw",    "InputThrottle", "InputYaw",   "InputPitch",    "InputRoll",
-    "BatteryVoltage", "ChargePercent", "M1_RPM", "M2_RPM",        "M3_RPM",
-    "M4_RPM",
-};
+// The header names the recorder writes, in its column order.
+const std::array<std::string_view, COLUMNS>& header_names() {
+  static const auto names = [] {
+    std::array<std::string_view, COLUMNS> out{};
+    std::size_t c = 0;
+    for (const LogColumnGroup& group : LOG_COLUMNS) {
+      for (std::string_view name : group.headers) out[c++] = name;
+    }
+    return out;
+  }();
+  return names;
+}
 
 // Columns (0-based) that carry a field of the datagram, and are read as float32.
-bool is_sample_column(std::size_t c) { return c == 1 || (c >= 2 && c <= 4) || c >= 9; }
+// The others (Timestamp, start point, distance, speeds) are the recorder's and the
+// listener's own, read as double.
+bool is_sample_column(std::size_t c) {
+  return (c >= 1 && c <= 4) || (c >= 9 && c != 12 && c != 13);
+}
 
 // A cell as it can be shown in a message: at most 40 characters, no control bytes.
 std::string shown(std::string_view cell) {
@@ -74,9 +83,9 @@ class Parser {
   std::optional<ReplayError> check_header(std::string_view line) const {
     const auto cells = split_cells(line);
     for (std::size_t c = 0; c < std::min(cells.size(), COLUMNS); ++c) {
-      if (cells[c] != HEADER_NAMES[c]) {
+      if (cells[c] != header_names()[c]) {
         return error(1, "not a Skyvane CSV: header column " + std::to_string(c + 1) + " is \"" +
-                            shown(cells[c]) + "\", expected \"" + std::string(HEADER_NAMES[c]) +
+                            shown(cells[c]) + "\", expected \"" + std::string(header_names()[c]) +
                             "\"");
       }
     }
@@ -89,12 +98,12 @@ class Parser {
 
   std::variant<ReplayRow, ReplayError> row(std::string_view line, std::size_t number) const {
     if (line.empty()) {
-      return error(number, "empty line, expected a row of 31 cells");
+      return error(number, "empty line, expected a row of " + std::to_string(COLUMNS) + " cells");
     }
     const auto cells = split_cells(line);
     if (cells.size() != COLUMNS) {
-      return error(number, std::string(cells.size() < COLUMNS ? "short" : "long") + " row: " +
-                               std::to_string(cells.size()) + " cells, expected " +
+      return error(number, std::string(cells.size() < COLUMNS ? "short" : "long") +
+                               " row: " + std::to_string(cells.size()) + " cells, expected " +
                                std::to_string(COLUMNS));
     }
     std::array<double, COLUMNS> value{};
@@ -110,10 +119,10 @@ class Parser {
         ok = parse_number(cells[c], value[c]);
       }
       if (!ok) {
-        const std::string why = is_sample_column(c) ? " is not a number that a datagram can carry"
-                                                    : " is not a number";
+        const std::string why =
+            is_sample_column(c) ? " is not a number that a datagram can carry" : " is not a number";
         return error(number, "column " + std::to_string(c + 1) + " (" +
-                                 std::string(HEADER_NAMES[c]) + "): \"" + shown(cells[c]) + "\"" +
+                                 std::string(header_names()[c]) + "): \"" + shown(cells[c]) + "\"" +
                                  why);
       }
     }
@@ -193,7 +202,8 @@ ReplayRead read_replay_csv(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) {
-    return ReplayError{ReplayError::Kind::Unreadable, name + ": cannot read: " + std::strerror(errno)};
+    return ReplayError{ReplayError::Kind::Unreadable,
+                       name + ": cannot read: " + std::strerror(errno)};
   }
   return parse_replay_csv(content.str(), name);
 }

@@ -12,8 +12,8 @@ std::variant<std::unique_ptr<DatagramSender>, std::string> DatagramSender::open(
   asio::error_code ec;
   const auto found = resolver.resolve(asio::ip::udp::v4(), host, std::to_string(port), ec);
   if (ec || found.empty()) {
-    return "cannot resolve \"" + host + "\" to an IPv4 address: " +
-           (ec ? ec.message() : std::string("no address"));
+    return "cannot resolve \"" + host +
+           "\" to an IPv4 address: " + (ec ? ec.message() : std::string("no address"));
   }
   // The first address only: datagrams go to one place.
   std::unique_ptr<DatagramSender> sender(new DatagramSender(found.begin()->endpoint()));

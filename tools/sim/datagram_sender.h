@@ -18,7 +18,7 @@ class DatagramSender {
   // Resolves `host` (an IPv4 address or a host name) and opens the socket; the
   // error text when either fails. Nothing is sent yet.
   static std::variant<std::unique_ptr<DatagramSender>, std::string> open(const std::string& host,
-                                                                        std::uint16_t port);
+                                                                         std::uint16_t port);
 
   // Sends the sample as the game's 97-byte datagram; the error text on failure.
   // Nobody listening yet is no failure: the datagram is simply lost, as the

@@ -6,19 +6,19 @@
 namespace skyvane::sim {
 namespace {
 
-constexpr double STEP = 0.002;                  // longest integration step, s
+constexpr double STEP = 0.002;                             // longest integration step, s
 constexpr double MAX_THRUST = 4.0 * FlightModel::GRAVITY;  // m/s² at full throttle
-constexpr double DRAG = 0.012;                  // m/s² of drag per (m/s)²
-constexpr double POSITION_GAIN = 6.0;           // 1/s²: how hard the pilot chases the carrot
-constexpr double VELOCITY_GAIN = 5.0;           // 1/s
-constexpr double MAX_COMMAND_ACCEL = 30.0;      // m/s²
-constexpr double ATTITUDE_GAIN = 14.0;          // rate asked per radian of attitude error
-constexpr double RATE_LAG = 0.03;               // s: the frame's response to a rate command
-constexpr double THRUST_LAG = 0.02;             // s: motor spool-up
+constexpr double DRAG = 0.012;                             // m/s² of drag per (m/s)²
+constexpr double POSITION_GAIN = 6.0;       // 1/s²: how hard the pilot chases the carrot
+constexpr double VELOCITY_GAIN = 5.0;       // 1/s
+constexpr double MAX_COMMAND_ACCEL = 30.0;  // m/s²
+constexpr double ATTITUDE_GAIN = 14.0;      // rate asked per radian of attitude error
+constexpr double RATE_LAG = 0.03;           // s: the frame's response to a rate command
+constexpr double THRUST_LAG = 0.02;         // s: motor spool-up
 constexpr double MAX_RATE = FlightModel::MAX_RATE_DPS / DEG_PER_RAD;
 constexpr double IDLE_RPM = 2200.0;
-constexpr double CAPACITY_AS = 1500.0 * 3.6;    // a 1500 mAh pack, ampere-seconds
-constexpr double PACK_RESISTANCE = 0.022;       // ohms
+constexpr double CAPACITY_AS = 1500.0 * 3.6;  // a 1500 mAh pack, ampere-seconds
+constexpr double PACK_RESISTANCE = 0.022;     // ohms
 constexpr double HOVER_PLUS_AVIONICS_A = 1.0;
 constexpr double FULL_THROTTLE_A = 110.0;
 
@@ -154,15 +154,23 @@ void FlightModel::fly(double h) {
   carrot_acc.y *= climb;
 
   const double speed = norm(velocity_);
-  const V3 accel_cmd = limit_length(POSITION_GAIN * (carrot - position_) +
-                                        VELOCITY_GAIN * (carrot_vel - velocity_) + carrot_acc,
-                                    MAX_COMMAND_ACCEL);
+  const V3 accel_cmd = limit_length(
+      POSITION_GAIN * (carrot - position_) + VELOCITY_GAIN * (carrot_vel - velocity_) + carrot_acc,
+      MAX_COMMAND_ACCEL);
   V3 force = accel_cmd + GRAVITY * UP + DRAG * speed * velocity_;
-  force.y = std::max(force.y, 2.0);  // a racer never asks to fly upside down here
+  // Height first: what the motors give beyond holding it goes to the sideways push.
+  force.y = std::clamp(force.y, 2.0, 0.9 * MAX_THRUST);  // and never upside down
+  const double sideways = std::sqrt(MAX_THRUST * MAX_THRUST - force.y * force.y);
+  const double push = std::hypot(force.x, force.z);
+  if (push > sideways) {
+    force.x *= sideways / push;
+    force.z *= sideways / push;
+  }
 
-  // Nose along the flight, top along the thrust the pilot wants, plus a hand that
-  // is never quite steady.
-  const V3 heading{velocity_.x + 4.0 * dir.x, 0.0, velocity_.z + 4.0 * dir.z};
+  // Nose along the flight (before there is much of it, along the course), top along
+  // the thrust the pilot wants, plus a hand that is never quite steady.
+  const double course_weight = 4.0 * std::exp(-std::hypot(velocity_.x, velocity_.z) / 4.0);
+  const V3 heading{velocity_.x + course_weight * dir.x, 0.0, velocity_.z + course_weight * dir.z};
   const Quat wanted =
       look_attitude(force, heading) * from_rotation_vector(smoothstep(since) * wobble(time_));
   rate_cmd_ = clamp_each(ATTITUDE_GAIN * to_rotation_vector(conj(attitude_) * wanted), MAX_RATE);
@@ -187,8 +195,8 @@ void FlightModel::fly(double h) {
     // Clipped a gate: most of the speed is gone, the quad spins and the pilot's
     // hands come off the sticks; the motors stop.
     phase_ = Phase::Crashed;
-    const V3 axis = normalized(V3{random_.uniform(-1, 1), random_.uniform(-1, 1),
-                                  random_.uniform(-1, 1)} + 0.2 * RIGHT);
+    const V3 axis = normalized(
+        V3{random_.uniform(-1, 1), random_.uniform(-1, 1), random_.uniform(-1, 1)} + 0.2 * RIGHT);
     tumble_rate_ = random_.uniform(9.0, 15.0) * axis;
     velocity_ = 0.35 * velocity_ +
                 V3{random_.uniform(-3, 3), random_.uniform(0.5, 2.5), random_.uniform(-3, 3)};

@@ -95,9 +95,9 @@ class FlightModel {
   double time_ = 0.0;
   V3 position_, velocity_;
   Quat attitude_;
-  V3 rate_;          // body angular velocity, rad/s (X right, Y up, Z nose)
-  V3 rate_cmd_;      // what the sticks ask for, rad/s
-  V3 tumble_rate_;   // where a crash spins the body, rad/s
+  V3 rate_;                  // body angular velocity, rad/s (X right, Y up, Z nose)
+  V3 rate_cmd_;              // what the sticks ask for, rad/s
+  V3 tumble_rate_;           // where a crash spins the body, rad/s
   double thrust_ = 0.0;      // m/s² along the body's top
   double thrust_cmd_ = 0.0;  // m/s² asked for
 

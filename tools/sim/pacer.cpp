@@ -16,7 +16,8 @@ bool Pacer::wait_until(Seconds offset, const std::atomic<bool>& stop) {
   while (!stop.load()) {
     now = Clock::now();
     if (now >= due) return true;
-    std::this_thread::sleep_for(std::min<Clock::duration>(due - now, std::chrono::milliseconds(50)));
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(due - now, std::chrono::milliseconds(50)));
   }
   return false;
 }

@@ -25,7 +25,8 @@ double read_text(const std::string& text) {
 // A recorded cell of the listener's: where a computed value must land to print as it.
 class Target {
  public:
-  explicit Target(double recorded) : text_(cell_text(recorded, DECIMALS)), value_(read_text(text_)) {}
+  explicit Target(double recorded)
+      : text_(cell_text(recorded, DECIMALS)), value_(read_text(text_)) {}
   bool finite() const { return std::isfinite(value_); }
   double value() const { return value_; }
   // 0 when `x` prints as the cell, else whether it prints lower (-1) or higher (+1).
@@ -231,7 +232,8 @@ Vec3 choose_start(const std::vector<ReplayRow>& rows, std::size_t first, std::si
 
   auto out_of_reach = [&](const Vec3& c) {
     std::size_t n = 0;
-    for (const DistanceWanted& w : wanted) n += shift_needed(w, c, 0.999 * HALF_UNIT, none, u) != 0.0;
+    for (const DistanceWanted& w : wanted)
+      n += shift_needed(w, c, 0.999 * HALF_UNIT, none, u) != 0.0;
     return n;
   };
   std::array<std::array<double, 3>, 3> near{};  // each component: its float and both neighbours

@@ -22,7 +22,7 @@ std::optional<T> number(std::string_view text) {
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The options that take a value, and those that do not.
-constexpr std::string_view WITH_VALUE[] = {"--host", "--port",     "--rate",  "--seed",
+constexpr std::string_view WITH_VALUE[] = {"--host",   "--port",  "--rate",     "--seed",
                                            "--replay", "--speed", "--duration", "--count"};
 
 bool takes_value(std::string_view name) {
@@ -61,7 +61,8 @@ std::optional<OptionsError> apply(SimOptions& o, std::string_view name, std::str
       o.speed.reset();
     } else {
       std::string_view factor = value;
-      if (!factor.empty() && (factor.back() == 'x' || factor.back() == 'X')) factor.remove_suffix(1);
+      if (!factor.empty() && (factor.back() == 'x' || factor.back() == 'X'))
+        factor.remove_suffix(1);
       const auto speed = number<double>(factor);
       if (!speed || *speed < MIN_SPEED || *speed > MAX_SPEED) {
         return bad("a speed factor (0.25 to 10, or max)");

@@ -12,12 +12,12 @@ namespace skyvane::sim {
 
 // What the program's exit status says.
 namespace exit_code {
-inline constexpr int DONE = 0;            // finished, or stopped by Ctrl-C / SIGTERM
-inline constexpr int INTERNAL = 1;        // an unexpected failure
-inline constexpr int USAGE = 2;           // the command line is wrong
-inline constexpr int UNREADABLE = 3;      // the replay file cannot be read
-inline constexpr int NOT_SKYVANE_CSV = 4; // the replay file is not a Skyvane CSV
-inline constexpr int NETWORK = 5;         // cannot resolve the host or send
+inline constexpr int DONE = 0;             // finished, or stopped by Ctrl-C / SIGTERM
+inline constexpr int INTERNAL = 1;         // an unexpected failure
+inline constexpr int USAGE = 2;            // the command line is wrong
+inline constexpr int UNREADABLE = 3;       // the replay file cannot be read
+inline constexpr int NOT_SKYVANE_CSV = 4;  // the replay file is not a Skyvane CSV
+inline constexpr int NETWORK = 5;          // cannot resolve the host or send
 }  // namespace exit_code
 
 inline constexpr std::string_view DEFAULT_HOST = "127.0.0.1";

@@ -71,7 +71,7 @@ int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   if (auto* error = std::get_if<ReplayError>(&read)) {
     c.err << "skyvane-sim: " << error->message << '\n';
     return error->kind == ReplayError::Kind::Unreadable ? exit_code::UNREADABLE
-                                                         : exit_code::NOT_SKYVANE_CSV;
+                                                        : exit_code::NOT_SKYVANE_CSV;
   }
   const auto& rows = std::get<std::vector<ReplayRow>>(read);
   if (rows.empty()) {

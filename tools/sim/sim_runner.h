@@ -9,9 +9,9 @@
 namespace skyvane::sim {
 
 struct RunContext {
-  std::ostream& err;               // messages, and the progress line
-  bool progress = false;           // show the progress line (a terminal, not --quiet)
-  const std::atomic<bool>& stop;   // set to end early (Ctrl-C)
+  std::ostream& err;              // messages, and the progress line
+  bool progress = false;          // show the progress line (a terminal, not --quiet)
+  const std::atomic<bool>& stop;  // set to end early (Ctrl-C)
 };
 
 // Sends the simulated flight or the replay the options ask for. Returns the exit
