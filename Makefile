@@ -1,7 +1,8 @@
 # Skyvane: the two commands of the README, and a few more for developers.
 #   make run    install what is missing, build an optimised program, open the window
+#   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
-.PHONY: all deps run test asan tsan format clean
+.PHONY: all deps run demo test asan tsan format clean
 
 all: test
 
@@ -12,6 +13,11 @@ run: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release --target skyvane
 	@scripts/start-window.sh build/release/bin/skyvane
+
+demo: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target skyvane skyvane-sim
+	@scripts/demo.sh build/release/bin
 
 test: deps
 	@cmake --workflow --preset dev
