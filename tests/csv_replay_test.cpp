@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ TEST(CsvReplay, ReadsWhatTheRecorderWrites) {
 
 TEST(CsvReplay, SpecialValuesComeBack) {
   TelemetrySample s = some_sample();
-  s.position = {std::nan(""), INFINITY, -INFINITY};
-  s.velocity = {-0.0, 1e20f, -0.00004};
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  s.position = {std::nan(""), INF, -INF};
+  s.velocity = {-0.0, static_cast<double>(1e20F), -0.00004};
   const auto rows = rows_of(header() + row_of(s));
   ASSERT_EQ(rows.size(), 1U);
   const TelemetrySample& r = rows[0].sample;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "tools/sim/progress_line.h"
@@ -49,11 +50,13 @@ TEST(Pacer, StopEndsAWaitAtOnce) {
 }
 
 TEST(Pacer, ReplayGapsFollowSimTimeForwardOnly) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double INF = std::numeric_limits<double>::infinity();
   struct Case {
     double previous, time, gap;
-  } cases[] = {{1.0, 1.01, 0.01},     {1.0, 1.0, 0.0},      {5.0, 0.0, 0.0} /* reset */,
-               {NAN, 1.0, 0.0},       {1.0, NAN, 0.0},      {1.0, INFINITY, 0.0},
-               {-INFINITY, 1.0, 0.0}, {0.0, 3600.0, 3600.0}};
+  } cases[] = {{1.0, 1.01, 0.01}, {1.0, 1.0, 0.0},      {5.0, 0.0, 0.0} /* reset */,
+               {NaN, 1.0, 0.0},   {1.0, NaN, 0.0},      {1.0, INF, 0.0},
+               {-INF, 1.0, 0.0},  {0.0, 3600.0, 3600.0}};
   for (const Case& c : cases) {
     EXPECT_NEAR(replay_gap(c.previous, c.time), c.gap, 1e-12) << c.previous << " " << c.time;
   }

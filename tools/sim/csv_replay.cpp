@@ -197,13 +197,13 @@ ReplayRead read_replay_csv(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     return ReplayError{ReplayError::Kind::Unreadable,
-                       name + ": cannot open: " + std::strerror(errno)};
+                       name + ": cannot open: " + std::generic_category().message(errno)};
   }
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) {
     return ReplayError{ReplayError::Kind::Unreadable,
-                       name + ": cannot read: " + std::strerror(errno)};
+                       name + ": cannot read: " + std::generic_category().message(errno)};
   }
   return parse_replay_csv(content.str(), name);
 }

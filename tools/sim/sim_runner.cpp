@@ -24,7 +24,6 @@ class ProgressShow {
     if (c_.progress && p.elapsed >= next_) {
       next_ = p.elapsed + PROGRESS_EVERY;
       c_.err << "\r\033[K" << progress_text(p) << std::flush;
-      shown_ = true;
     }
   }
   void finish(const Progress& p) {
@@ -35,8 +34,7 @@ class ProgressShow {
 
  private:
   RunContext& c_;
-  double next_ = 0.0;
-  bool shown_ = false;
+  double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
 };
 
 bool limit_reached(const SimOptions& o, std::uint64_t sent, double seconds) {
@@ -80,9 +78,10 @@ int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   }
   const ReplayFit fit = fit_replay(rows);
   if (c.progress && fit.rows_off > 0) {
-    c.err << "skyvane-sim: note: in " << fit.rows_off << " of " << rows.size()
-          << " rows a recording will show start point, distance or speed differently"
-             " (the file does not hold the start of their flight)\n";
+    c.err << "skyvane-sim: note: " << fit.rows_off << " of " << rows.size()
+          << " rows will record other start point, distance or speed cells than the file"
+             " holds (the listener computes those anew, and the file lacks what it took them"
+             " from)\n";
   }
 
   Pacer pacer;
