@@ -1,7 +1,8 @@
 // A recording killed at random moments: a child process listens on 127.0.0.1 and
 // records every update ("Max (Unlimited)") while this process floods it, then gets
-// SIGKILL. Whatever the moment, the file must hold the header and whole rows only,
-// each the row of a datagram that was sent, in the order they were sent.
+// SIGKILL. Whatever the moment, the file must hold the header and whole rows, each the
+// row of a datagram that was sent, in the order they were sent; only the row in flight
+// may be cut, and only where the kernel can cut a write (see check_file).
 //
 // SKYVANE_CRASH_KILLS sets the number of kills (default 150).
 
@@ -98,43 +99,77 @@ struct Round {
   std::int64_t end_ms;
 };
 
-// Checks the file of one killed recording; returns its number of rows.
-std::size_t check_file(const std::string& path, const Round& round) {
-  const std::string bytes = read_bytes(path);
+struct FileCheck {
+  std::size_t rows = 0;  // whole rows
+  bool cut = false;      // the file ends in the start of a row
+};
+
+// The text of the row of datagram `seq` from its SimTime cell on, LF included, in a
+// flight that started at datagram `first_seq`.
+std::string row_after_timestamp(std::int64_t first_seq, std::int64_t seq) {
+  FlightTracker tracker;
+  tracker.track(sent_sample(static_cast<std::uint32_t>(first_seq)));
+  const std::string row =
+      make_csv_row(tracker.track(sent_sample(static_cast<std::uint32_t>(seq))), WallTime{});
+  return row.substr(row.find(',') + 1);
+}
+
+// Checks the file of one killed recording.
+FileCheck check_file(const std::string& path, const Round& round) {
+  std::string bytes = read_bytes(path);
   const std::string header = make_csv_header();
-  EXPECT_TRUE(bytes.starts_with(header)) << "no header";
-  EXPECT_TRUE(bytes.ends_with('\n')) << "the last line is cut: " << bytes.substr(header.size());
-  const auto lines = split_lines(bytes);
-  if (lines.size() < 2 || ::testing::Test::HasFailure()) {
-    return 0;
+  FileCheck result;
+  if (!bytes.starts_with(header)) {
+    ADD_FAILURE() << "no header: " << bytes.substr(0, 400);
+    return result;
+  }
+  bytes.erase(0, header.size());
+  std::string partial;
+  if (!bytes.empty() && !bytes.ends_with('\n')) {
+    // A kill can cut the row being written where its write crosses from one page of
+    // the file to the next: Linux looks for a fatal signal between the pages of one
+    // write. A cut anywhere else is a fault of the recorder.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ((header.size() + bytes.size()) % page, 0U)
+        << "the last line is cut inside a page: " << bytes.substr(bytes.rfind('\n') + 1);
+    partial = bytes.substr(bytes.rfind('\n') + 1);
+    bytes.erase(bytes.size() - partial.size());
+    result.cut = true;
   }
   // The child's flight began with the first update it got, which is the first row:
-  // rows are on before listening starts and every update gets one.
-  FlightTracker tracker;
+  // recording is on before listening starts and every update gets a row.
+  std::int64_t first_seq = -1;
   std::int64_t last_seq = -1;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+  for (const auto& line : split_lines(bytes)) {
     const auto cells = split_cells(line);
     if (cells.size() != LOG_COLUMN_COUNT) {
       ADD_FAILURE() << "not a whole row: " << line;
-      return i - 1;
+      return result;
     }
     const double seq_value = std::stod(cells[1]) * 4;
     const auto seq = static_cast<std::int64_t>(seq_value);
     if (seq != seq_value || seq < round.first_seq || seq >= round.end_seq || seq <= last_seq) {
       ADD_FAILURE() << "a row that was not sent, or out of order: " << line;
-      return i - 1;
+      return result;
     }
+    first_seq = first_seq < 0 ? seq : first_seq;
     last_seq = seq;
-    const TelemetryUpdate u = tracker.track(sent_sample(static_cast<std::uint32_t>(seq)));
-    const std::string expected = make_csv_row(u, WallTime{});
-    EXPECT_EQ(line.substr(line.find(',')),
-              expected.substr(expected.find(','), expected.size() - expected.find(',') - 1));
+    EXPECT_EQ(line.substr(line.find(',') + 1) + "\n", row_after_timestamp(first_seq, seq));
     const std::int64_t stamp = std::stoll(cells[0]);
     EXPECT_GE(stamp, round.begin_ms);
     EXPECT_LE(stamp, round.end_ms);
+    ++result.rows;
   }
-  return lines.size() - 1;
+  // The start of a row is the start of the row of a later datagram that was sent.
+  const auto cells = split_cells(partial);
+  if (result.cut && cells.size() > 2 && first_seq >= 0) {
+    const auto seq = static_cast<std::int64_t>(std::stod(cells[1]) * 4);
+    EXPECT_TRUE(seq > last_seq && seq < round.end_seq) << partial;
+    EXPECT_TRUE(
+        row_after_timestamp(first_seq, seq).starts_with(partial.substr(partial.find(',') + 1)))
+        << partial;
+  }
+  return result;
 }
 
 TEST(CrashSafety, RecordingKilledAtRandomMomentsKeepsWholeSentRows) {
@@ -148,6 +183,7 @@ TEST(CrashSafety, RecordingKilledAtRandomMomentsKeepsWholeSentRows) {
   std::uint32_t seq = 0;
   std::size_t rows_checked = 0;
   int files_with_rows = 0;
+  int cut_at_a_page = 0;
   for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const std::string path = dir.file("killed-" + std::to_string(kill % 4) + ".csv");
@@ -184,16 +220,18 @@ TEST(CrashSafety, RecordingKilledAtRandomMomentsKeepsWholeSentRows) {
     round.end_seq = seq;
     round.end_ms = now_ms();
 
-    const std::size_t rows = check_file(path, round);
+    const FileCheck file = check_file(path, round);
     ASSERT_FALSE(::testing::Test::HasFailure());
-    rows_checked += rows;
-    files_with_rows += rows > 0 ? 1 : 0;
+    rows_checked += file.rows;
+    files_with_rows += file.rows > 0 ? 1 : 0;
+    cut_at_a_page += file.cut ? 1 : 0;
   }
   // Most kills must have hit a recording in full flow, or the test proves little.
   EXPECT_GT(files_with_rows, kills / 2);
   std::cout << "crash safety: " << kills << " kills survived, " << files_with_rows
-            << " of them in the middle of rows; " << rows_checked << " rows checked, " << seq
-            << " datagrams sent\n";
+            << " of them in the middle of rows (" << cut_at_a_page
+            << " cutting the row in flight at a page boundary); " << rows_checked
+            << " rows checked, " << seq << " datagrams sent\n";
 }
 
 }  // namespace
