@@ -390,8 +390,11 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
       sender.send(sample_at(t += 0.01));
     }
   });
+  // Watched by its size: reading the whole file while rows pour in can fall behind
+  // for good on a slow machine. A row of these updates is shorter than 400 bytes.
+  const auto enough = make_csv_header().size() + 200 * 400;
   const bool filled =
-      QTest::qWaitFor([&] { return split_lines(read_bytes(path)).size() > 200; }, 10000);
+      QTest::qWaitFor([&] { return std::filesystem::file_size(path) > enough; }, 10000);
   const QString caption = app.btn_log->text();
   app.close();  // while rows keep coming
   flooding = false;
