@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <array>
 
-#include "app/live_text.h"
 #include "app/palette.h"
 #include "app/stick_bar.h"
 #include "app/telemetry_app.h"
+#include "recording/dashboard_texts.h"
 
 namespace skyvane {
 namespace {
@@ -111,8 +111,11 @@ QBoxLayout* column_layout(QWidget* parent) {
   return column;
 }
 
-// Sets a label's text from a number text built on the stack.
-void set_live(QLabel* label, const LiveText& text) { label->setText(text.str()); }
+// Sets a label's text from a live text; the QString is the only allocation.
+void set_live(QLabel* label, const LiveText& text) {
+  const auto latin1 = text.view();
+  label->setText(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+}
 
 }  // namespace
 
@@ -255,54 +258,30 @@ std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* parent, in
 }
 
 void TelemetryApp::update_dashboard_values(const TelemetryUpdate& update) {
-  const TelemetrySample& s = update.telemetry;
+  DashboardTexts texts;
+  make_dashboard_texts(update, texts);
 
-  set_live(lbl_time, LiveText().number(s.time, 3, 8).text(" s"));
-  set_live(lbl_speed_mps, LiveText().number(update.speed_mps, 2, 8).text(" m/s"));
-  set_live(lbl_speed_kmh, LiveText().number(update.speed_kmh, 2, 8).text(" km/h"));
-  set_live(lbl_distance, LiveText().number(update.distance, 2, 8).text(" m"));
+  set_live(lbl_time, texts.time);
+  set_live(lbl_speed_mps, texts.speed_mps);
+  set_live(lbl_speed_kmh, texts.speed_kmh);
+  set_live(lbl_distance, texts.distance);
+  set_live(lbl_pos_x, texts.pos_x);
+  set_live(lbl_pos_y, texts.pos_y);
+  set_live(lbl_pos_z, texts.pos_z);
+  set_live(lbl_start_pos, texts.start_pos);
+  set_live(lbl_quat, texts.quat);
+  set_live(lbl_gyro_roll, texts.gyro_roll);
+  set_live(lbl_gyro_pitch, texts.gyro_pitch);
+  set_live(lbl_gyro_yaw, texts.gyro_yaw);
+  set_live(lbl_voltage, texts.voltage);
+  set_live(lbl_charge, texts.charge);
+  set_live(lbl_motor12, texts.motor12);
+  set_live(lbl_motor34, texts.motor34);
 
-  set_live(lbl_pos_x, LiveText().number(s.position[0], 2, 8).text(" m"));
-  set_live(lbl_pos_y, LiveText().number(s.position[1], 2, 8).text(" m"));
-  set_live(lbl_pos_z, LiveText().number(s.position[2], 2, 8).text(" m"));
-  const auto& p = update.start_pos;
-  set_live(lbl_start_pos, LiveText()
-                              .text("(")
-                              .number(p[0], 1, 5)
-                              .text(", ")
-                              .number(p[1], 1, 5)
-                              .text(", ")
-                              .number(p[2], 1, 5)
-                              .text(") m"));
-
-  const auto& q = s.attitude;
-  set_live(lbl_quat, LiveText()
-                         .text("(")
-                         .number(q[0], 3)
-                         .text(", ")
-                         .number(q[1], 3)
-                         .text(", ")
-                         .number(q[2], 3)
-                         .text(", ")
-                         .number(q[3], 3)
-                         .text(")"));
-  set_live(lbl_gyro_roll, LiveText().number(s.gyro[0], 2, 8).text(" \xB0/s"));
-  set_live(lbl_gyro_pitch, LiveText().number(s.gyro[1], 2, 8).text(" \xB0/s"));
-  set_live(lbl_gyro_yaw, LiveText().number(s.gyro[2], 2, 8).text(" \xB0/s"));
-
-  const auto& m = s.motor_rpm;
-  set_live(lbl_voltage, LiveText().number(s.battery_voltage, 2, 5).text(" V"));
-  set_live(lbl_charge, LiveText().number(s.charge_percent * 100.0, 1, 4).text("%"));
-  set_live(lbl_motor12,
-           LiveText().text("M1: ").number(m[0], 0, 5).text(" | M2: ").number(m[1], 0, 5));
-  set_live(lbl_motor34,
-           LiveText().text("M3: ").number(m[2], 0, 5).text(" | M4: ").number(m[3], 0, 5));
-
-  // input is throttle, yaw, pitch, roll: the order of STICKS.
+  // The sticks come in the order of STICKS: throttle, yaw, pitch, roll.
   for (std::size_t i = 0; i < STICKS.size(); ++i) {
-    const double percent = s.input[i] * 100.0;
-    (this->*STICKS[i].bar)->set_stick_value(percent);
-    set_live(this->*STICKS[i].percent, LiveText().number(percent, 1, 5).text("%"));
+    (this->*STICKS[i].bar)->set_stick_value(texts.stick_percent[i]);
+    set_live(this->*STICKS[i].percent, texts.stick_text[i]);
   }
 }
 

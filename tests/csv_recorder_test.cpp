@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/csv_lines.h"
 #include "tests/support/temp_dir.h"
 
@@ -254,6 +255,49 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
   }
+}
+
+// Paths the user may not write: a directory that takes no new file, and a file that is
+// write-protected. Root passes every permission check, so the recorder runs in a child
+// process as an ordinary user; an open directory beside them shows that the child can
+// record at all.
+TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
+  TempDir dir;
+  ::chmod(dir.str().c_str(), 0755);
+  const auto locked = dir.path() / "locked";
+  const auto open = dir.path() / "open";
+  std::filesystem::create_directory(locked);
+  std::filesystem::create_directory(open);
+  ::chmod(locked.c_str(), 0555);
+  ::chmod(open.c_str(), 0777);
+  const auto protected_file = dir.path() / "protected.csv";
+  test::write_bytes(protected_file, "earlier recording\n");
+  ::chmod(protected_file.c_str(), 0444);
+
+  const auto text = test::run_in_child([&] {
+    if (!test::become_unprivileged()) {
+      return std::string("cannot drop privileges");
+    }
+    std::string seen;
+    CsvRecorder recorder;
+    for (const auto& path : {locked / "flight.csv", protected_file, open / "flight.csv"}) {
+      const auto error = recorder.start_logging(path.string());
+      seen += (error ? *error : std::string("recording")) + "|" +
+              (recorder.has_file() ? "file" : "no file") + "\n";
+      recorder.stop_logging();
+    }
+    return seen;
+  });
+  if (text == "cannot drop privileges") {
+    GTEST_SKIP() << "this machine lets no test process give up root's privileges";
+  }
+  ASSERT_TRUE(text.has_value()) << "the child crashed";
+  const std::string denied =
+      "Could not create CSV file: " + std::system_category().message(EACCES) + "|no file\n";
+  EXPECT_EQ(*text, denied + denied + "recording|file\n");
+  EXPECT_FALSE(std::filesystem::exists(locked / "flight.csv"));
+  EXPECT_EQ(read_bytes(protected_file), "earlier recording\n");
+  EXPECT_EQ(read_bytes(open / "flight.csv"), make_csv_header());
 }
 
 TEST_F(RecorderTest, AFailedStartWhileRecordingLeavesTheFlagAlone) {

@@ -10,8 +10,12 @@
 #include <QTest>
 #include <asio.hpp>
 #include <atomic>
+#include <csignal>
 #include <future>
+#include <random>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "app/palette.h"
 #include "app/telemetry_app.h"
@@ -58,6 +62,31 @@ std::vector<std::string> rows_of(const std::string& path) {
 }
 
 std::string sim_time_of(const std::string& row) { return split_cells(row).at(1); }
+
+// A disk that is full past `limit` bytes for as long as it lives: a file size limit on
+// this process (which binds root too), with the signal it would raise ignored.
+class FullDiskPast {
+ public:
+  explicit FullDiskPast(rlim_t limit) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &original_);
+    rlimit small = original_;
+    small.rlim_cur = limit;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FullDiskPast() {
+    ::setrlimit(RLIMIT_FSIZE, &original_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FullDiskPast(const FullDiskPast&) = delete;
+  FullDiskPast& operator=(const FullDiskPast&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit original_{};
+  void (*old_handler_)(int) = nullptr;
+  bool ok_ = false;
+};
 
 class RecordingWindowTest : public ::testing::Test {
  protected:
@@ -267,6 +296,87 @@ TEST_F(RecordingWindowTest, FileErrorBoxAfterTheLockIsReleased) {
   }
 }
 
+// Random bytes of every length from 0 to 600 while recording every update: the window
+// stays up, only the 97-byte datagrams give rows, and every row is whole whatever
+// numbers the bytes hold (NaN, infinities, 39-digit values).
+TEST_F(RecordingWindowTest, RandomDatagramsOfEveryLengthWhileRecording) {
+  const std::string path = choose_file("flight.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log());
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  test::UdpSender sender(port);
+  std::size_t rows = 0;
+  double marker = 0;
+  for (std::size_t length = 0; length <= 600; ++length) {
+    std::vector<std::byte> bytes(length);
+    for (auto& b : bytes) {
+      b = static_cast<std::byte>(random());
+    }
+    sender.send(bytes);
+    rows += length == PACKET_SIZE ? 1 : 0;
+    // A known datagram every few lengths, its row waited for: the socket's queue
+    // stays short, so nothing is lost on the way.
+    if (length % 25 == 24 || length == 600) {
+      sender.send(sample_at(marker += 1));
+      ASSERT_TRUE(wait_rows(path, ++rows)) << "after length " << length;
+    }
+  }
+  EXPECT_EQ(rows_of(path).size(), rows);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == "  25.000 s"; }, 5000))
+      << app.lbl_time->text().toStdString();
+  EXPECT_EQ(app.status_lbl->text(), "Connected");
+  EXPECT_TRUE(app.is_logging());
+  press_listen();
+  EXPECT_FALSE(app.is_logging());
+}
+
+// The disk fills up while recording: the rows that do not fit are lost without a box,
+// recording goes on, and the file keeps whole lines; once there is room again, rows
+// follow.
+TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
+  const std::string path = choose_file("flight.csv").toStdString();
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log());
+  test::UdpSender sender(port);
+  sender.send(sample_at(1));
+  ASSERT_TRUE(wait_rows(path, 1));
+  const auto size = std::filesystem::file_size(path);
+  const auto row = size - make_csv_header().size();
+  {
+    // Room for one more row (times 1 to 3 give rows of one length) and half of another.
+    FullDiskPast full(size + row + row / 2);
+    ASSERT_TRUE(full.ok());
+    sender.send(sample_at(2));
+    sender.send(sample_at(3));
+    sender.send(sample_at(4));
+    // The window shows time 4 once the receive thread is past the row of time 3.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == "   4.000 s"; }, 5000));
+    QTest::qWait(100);  // a few ticks: no box comes up
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(app.is_logging());
+    EXPECT_EQ(app.btn_log->text(), "Stop CSV Logging (Recording...)");
+  }
+  sender.send(sample_at(5));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto lines = split_lines(read_bytes(path));
+        return lines.size() > 1 && sim_time_of(lines.back()) == "5.0000";
+      },
+      5000));
+  const auto rows = rows_of(path);  // whole lines only
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(sim_time_of(rows[0]), "1.0000");
+  EXPECT_EQ(sim_time_of(rows[1]), "2.0000");
+  for (const auto& r : rows) {
+    EXPECT_NE(sim_time_of(r), "3.0000") << "a row past the full disk";
+  }
+  press_listen();
+}
+
 TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
   const std::string path = choose_file("flight.csv").toStdString();
   pick_rate(Qt::Key_End);
@@ -280,8 +390,11 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
       sender.send(sample_at(t += 0.01));
     }
   });
+  // Watched by its size: reading the whole file while rows pour in can fall behind
+  // for good on a slow machine. A row of these updates is shorter than 400 bytes.
+  const auto enough = make_csv_header().size() + 200 * 400;
   const bool filled =
-      QTest::qWaitFor([&] { return split_lines(read_bytes(path)).size() > 200; }, 10000);
+      QTest::qWaitFor([&] { return std::filesystem::file_size(path) > enough; }, 10000);
   const QString caption = app.btn_log->text();
   app.close();  // while rows keep coming
   flooding = false;

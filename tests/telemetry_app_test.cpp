@@ -105,6 +105,56 @@ TEST_F(WindowTest, PortTextsThatAreNotIntegersOrCannotBind) {
   }
 }
 
+// Address texts as typed: those that name this computer bind and receive; the others
+// give the "Socket Error" box and the window stays idle with the text as typed.
+TEST_F(WindowTest, AddressTexts) {
+  struct Case {
+    QString ip;
+    bool binds;
+  };
+  const Case cases[] = {
+      {"", true},  // every local interface
+      {" 127.0.0.1 ", true},
+      {"localhost", true},
+      {"no-such-host.invalid", false},
+      {"203.0.113.7", false},  // an address, but not one of this computer's
+      {"999.1.1.1", false},
+  };
+  app.port_var.set(QStringLiteral("0"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ip.toStdString());
+    app.ip_var.set(c.ip);
+    const auto box = press_listen();
+    if (c.binds) {
+      ASSERT_FALSE(box.has_value()) << box->text.toStdString();
+      EXPECT_EQ(app.status_lbl->text(), "Connecting...");
+      test::UdpSender sender(app.listener.bound_port());
+      sender.send(test::sample_at(1.0));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
+      EXPECT_FALSE(press_listen().has_value());
+    } else {
+      ASSERT_TRUE(box.has_value());
+      EXPECT_EQ(box->title, "Socket Error");
+      EXPECT_EQ(box->icon, QMessageBox::Critical);
+      EXPECT_TRUE(box->text.startsWith("Failed to bind socket: ")) << box->text.toStdString();
+    }
+    expect_idle();
+    EXPECT_EQ(app.ip_entry->text(), c.ip);
+  }
+}
+
+TEST_F(WindowTest, PortHeldByAnotherSocket) {
+  asio::io_context io;
+  asio::ip::udp::socket holder(io,
+                               asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  app.port_var.set(QString::number(holder.local_endpoint().port()));
+  const auto box = press_listen();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->title, "Socket Error");
+  EXPECT_EQ(box->text, "Failed to bind socket: Address already in use");
+  expect_idle();
+}
+
 TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
   const auto port = free_port();
   app.port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,52 @@ TEST_F(ListenerTest, WrongLengthsAreDroppedAndTrackingIsUntouched) {
   EXPECT_EQ(got.at(1).telemetry.time, 6.0);
   EXPECT_FALSE(listener.halted());
   EXPECT_EQ(got.size(), 2U);
+}
+
+// Datagrams of every length from 0 to 600 bytes, twice each with random bytes: only the
+// 97-byte ones give updates, each exactly what its bytes read as, in the order sent;
+// the longer ones (past the 512 bytes read) are dropped like the rest and the loop
+// goes on.
+TEST_F(ListenerTest, EveryLengthUpTo600WithRandomBytes) {
+  UdpSender sender(start());
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::vector<PacketBytes> expected;  // the 97-byte datagrams, in order
+  // A known datagram, waited for, every few lengths: the socket's queue stays short,
+  // so no datagram is lost on the way.
+  auto send_marker = [&] {
+    const auto bytes = encode_packet(sample_at(1000.0 + static_cast<double>(expected.size())));
+    sender.send(bytes);
+    expected.push_back(bytes);
+    ASSERT_TRUE(wait_until([&] { return got.size() >= expected.size(); }));
+  };
+  for (std::size_t length = 0; length <= 600; ++length) {
+    for (int copy = 0; copy < 2; ++copy) {
+      std::vector<std::byte> bytes(length);
+      for (auto& b : bytes) {
+        b = static_cast<std::byte>(random());
+      }
+      sender.send(bytes);
+      if (length == PACKET_SIZE) {
+        PacketBytes packet;
+        std::copy(bytes.begin(), bytes.end(), packet.begin());
+        expected.push_back(packet);
+      }
+    }
+    if (length % 20 == 19) {
+      send_marker();
+    }
+  }
+  send_marker();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto sample = std::get<TelemetrySample>(parse_packet(expected[i]));
+    // Compared through the bytes: a NaN compares unequal to itself as a double.
+    EXPECT_EQ(encode_packet(got.at(i).telemetry), encode_packet(sample)) << "update " << i;
+  }
+  EXPECT_FALSE(listener.halted());
+  EXPECT_TRUE(listener.is_listening.load());
 }
 
 TEST_F(ListenerTest, EmptyAddressBindsAllInterfaces) {

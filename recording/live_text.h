@@ -1,8 +1,6 @@
 #pragma once
-// One live text of the dashboard, put together in a buffer on the stack: the only
-// allocation is the QString handed to the label.
+// One live text of the dashboard, put together in a buffer of its own: no allocation.
 
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -37,8 +35,8 @@ class LiveText {
     return *this;
   }
 
+  // The text so far, in Latin-1.
   std::string_view view() const noexcept { return {buffer_.data(), length_}; }
-  QString str() const { return QString::fromLatin1(buffer_.data(), qsizetype(length_)); }
 
  private:
   std::array<char, CAPACITY> buffer_;
