@@ -86,21 +86,6 @@ void BM_update_slot_put(benchmark::State& state) {
 }
 BENCHMARK(BM_update_slot_put);
 
-// The tick's take of a fresh update (the put that fills the slot is not timed).
-void BM_update_slot_take(benchmark::State& state) {
-  UpdateSlot slot;
-  const TelemetryUpdate update = flight_update();
-  for (auto _ : state) {
-    state.PauseTiming();
-    slot.put(update);
-    state.ResumeTiming();
-    auto taken = slot.take();
-    benchmark::DoNotOptimize(taken);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_update_slot_take);
-
 // The tick finding the slot empty, which is most ticks when no datagrams come.
 void BM_update_slot_take_empty(benchmark::State& state) {
   UpdateSlot slot;
@@ -112,7 +97,9 @@ void BM_update_slot_take_empty(benchmark::State& state) {
 }
 BENCHMARK(BM_update_slot_take_empty);
 
-// A put and a take in a row: the hand-off of one update, end to end.
+// A put and a take in a row: the hand-off of one update, end to end. The take of a
+// fresh update costs about this less BM_update_slot_put (pausing the timer around a
+// put would cost more than the take itself).
 void BM_update_slot_put_take(benchmark::State& state) {
   UpdateSlot slot;
   const TelemetryUpdate update = flight_update();
