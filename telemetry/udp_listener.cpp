@@ -5,6 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 #include "telemetry/packet.h"
 #include "telemetry/whole_number.h"
 
@@ -20,6 +24,7 @@ struct UdpListener::Session {
   FlightTracker tracker;  // the session's start_pos and prev_time
   std::thread listen_thread;
   std::uint16_t port = 0;
+  int queue_bytes = 0;
 };
 
 UdpListener::UdpListener(UpdateSink sink) : sink_(std::move(sink)) {}
@@ -80,6 +85,12 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
   }
   session->sock.open(udp::v4(), ec);
   if (!ec) {
+    // Best effort: a smaller queue than asked for still works.
+    asio::error_code ignored;
+    session->sock.set_option(asio::socket_base::receive_buffer_size(RECEIVE_QUEUE_BYTES), ignored);
+    asio::socket_base::receive_buffer_size granted;
+    session->sock.get_option(granted, ignored);
+    session->queue_bytes = granted.value();
     session->sock.bind(*endpoint, ec);
   }
   if (!ec) {
@@ -123,7 +134,13 @@ void UdpListener::stop_listening() {
 
 std::uint16_t UdpListener::bound_port() const { return session_ ? session_->port : 0; }
 
+int UdpListener::receive_queue_bytes() const { return session_ ? session_->queue_bytes : 0; }
+
 void UdpListener::udp_listen_worker(Session& session) {
+#if defined(__linux__)
+  // A name to find the thread by when measuring its share of the CPU.
+  pthread_setname_np(pthread_self(), RECEIVE_THREAD_NAME);
+#endif
   // Keeps run_one_for() waiting for the full timeout even when no wait is pending.
   auto guard = asio::make_work_guard(session.io);
   std::array<std::byte, RECEIVE_BUFFER_SIZE> buffer{};

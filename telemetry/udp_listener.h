@@ -34,6 +34,13 @@ class UdpListener {
 
   static constexpr std::size_t RECEIVE_BUFFER_SIZE = 512;
   static constexpr double RECEIVE_TIMEOUT_SECONDS = 1.0;
+  // The receive queue the listener asks the system for. The usual default holds only a
+  // few hundred datagrams (a few tens of milliseconds at 10,000 a second), so a
+  // receive thread held up briefly by a busy machine would lose data while it has time
+  // to spare. Systems may grant less (Linux: net.core.rmem_max); that is not an error.
+  static constexpr int RECEIVE_QUEUE_BYTES = 4 * 1024 * 1024;
+  // The receive thread's name where the system keeps one (top -H, /proc/<pid>/task).
+  static constexpr const char* RECEIVE_THREAD_NAME = "skyvane-recv";
 
   explicit UdpListener(UpdateSink sink = {});
   ~UdpListener();
@@ -52,6 +59,10 @@ class UdpListener {
 
   // The port the running session is bound to (useful with port 0), else 0.
   std::uint16_t bound_port() const;
+
+  // The receive queue the system granted the running session's socket, in bytes as
+  // asked for (Linux keeps twice that to count its bookkeeping), else 0.
+  int receive_queue_bytes() const;
 
   // True once the receive loop of the running session has ended on a receive failure
   // while is_listening is still set.

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of skyvane-loadtest.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skyvane::loadtest {
+
+struct LoadOptions {
+  std::vector<double> rates{1000, 10000, 50000, 0};  // per second; 0 is as fast as possible
+  double seconds = 5.0;                              // per trial at a fixed rate
+  int search_steps = 6;                              // trials per loss-free search
+  double search_seconds = 2.0;                       // per search trial
+  double soak_rate = 10000;
+  double soak_seconds = 60.0;  // 0: no long run
+  std::uint64_t check_every = 1;
+  std::string dir;  // where the CSV files go; empty: a fresh temporary directory
+  bool keep_files = false;
+
+  bool window = false;  // the window's figures instead of the receive path's
+  double window_seconds = 10.0;
+  double window_rate = 500;
+};
+
+// What --help prints.
+const char* load_usage();
+
+// Parses the arguments (argv[0] excluded). Nothing, with the usage on stderr, for a
+// wrong one.
+std::optional<LoadOptions> parse_load_options(const std::vector<std::string>& args);
+
+}  // namespace skyvane::loadtest

@@ -1,0 +1,35 @@
+#pragma once
+// Skyvane's own receiving side, without the window: the listener and the recorder at
+// "Max (Unlimited)", wired together as the window wires them.
+
+#include <atomic>
+
+#include "bench/loadtest/receiver.h"
+#include "recording/csv_recorder.h"
+#include "telemetry/udp_listener.h"
+
+namespace skyvane::loadtest {
+
+class SkyvaneReceiver final : public Receiver {
+ public:
+  SkyvaneReceiver();
+  ~SkyvaneReceiver() override { stop(); }
+
+  std::string_view name() const override { return "Skyvane"; }
+  std::string_view thread_name() const override { return UdpListener::RECEIVE_THREAD_NAME; }
+  std::uint16_t start(const std::string& csv_path) override;
+  void stop() override;
+  std::uint64_t accepted() const override { return accepted_.load(std::memory_order_relaxed); }
+
+  // The receive queue the listener's socket got for the last start.
+  int granted_queue_bytes() const { return granted_queue_bytes_; }
+
+ private:
+  // Declared before the listener, whose receive thread writes into it.
+  CsvRecorder recorder_;
+  std::atomic<std::uint64_t> accepted_{0};
+  int granted_queue_bytes_ = 0;
+  UdpListener listener_;
+};
+
+}  // namespace skyvane::loadtest
