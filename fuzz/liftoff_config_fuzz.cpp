@@ -168,18 +168,29 @@ void check_document(const std::string& doc, std::string_view newline,
   }
 }
 
-// A home directory for a Linux user whose game has run once, made on first use.
-const std::filesystem::path& game_home() {
-  static const std::filesystem::path home = [] {
+// A home directory for a Linux user whose game has run once, removed again afterwards
+// (libFuzzer ends without running exit handlers, so nothing may wait for the end).
+class GameHome {
+ public:
+  GameHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "skyvane-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "temporary directory");
-    std::filesystem::create_directories(std::filesystem::path(pattern) /
-                                        ".config/unity3d/LuGus Studios/Liftoff");
-    std::atexit([] { std::filesystem::remove_all(game_home()); });
-    return std::filesystem::path(pattern);
-  }();
-  return home;
-}
+    home_ = pattern;
+    std::filesystem::create_directories(dir());
+  }
+  ~GameHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  GameHome(const GameHome&) = delete;
+  GameHome& operator=(const GameHome&) = delete;
+
+  std::string home() const { return home_.string(); }
+  std::filesystem::path dir() const { return home_ / ".config/unity3d/LuGus Studios/Liftoff"; }
+
+ private:
+  std::filesystem::path home_;
+};
 
 }  // namespace
 
@@ -213,12 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Writing the file costs a flush to the disk: one input in 64 does it.
   const unsigned sum = std::accumulate(data, data + size, 0U);
   if (sum % 64 == 0) {
-    const HostSystem host{"linux", game_home().string(), std::nullopt};
-    const auto result = write_liftoff_config(ip, *port, host);
+    const GameHome game;
+    const auto result = write_liftoff_config(ip, *port, {"linux", game.home(), std::nullopt});
     check(result.success, "write_liftoff_config", result.message);
-    const auto file =
-        game_home() / ".config/unity3d/LuGus Studios/Liftoff/TelemetryConfiguration.json";
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(game.dir() / "TelemetryConfiguration.json", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     check(written == liftoff_config_document(ip, *port, "\n"), "the file holds the document");
   }

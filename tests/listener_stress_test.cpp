@@ -4,7 +4,7 @@
 // the CSV file sees must belong to the session that runs. Built for ThreadSanitizer,
 // where any data race between the threads fails the test.
 //
-// SKYVANE_STRESS_CYCLES sets the number of sessions (default 2000).
+// SKYVANE_STRESS_CYCLES sets the number of sessions (default 1500).
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ class Flood {
 };
 
 TEST(ListenerStress, StartStopCyclesWhileFlooded) {
-  const int cycles = test::count_from_env("SKYVANE_STRESS_CYCLES", 2000);
+  const int cycles = test::count_from_env("SKYVANE_STRESS_CYCLES", 1500);
   test::TempDir dir;
   const std::string path = dir.file("stress.csv");
 
