@@ -147,19 +147,19 @@ void TelemetryApp::create_dashboard(QFrame* parent) {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
-  for (const auto& spec : SECTIONS) {
-    auto* section = make_frame(spec.object_name, true, dashboard_frame);
+  for (const auto& section_spec : SECTIONS) {
+    auto* section = make_frame(section_spec.object_name, true, dashboard_frame);
     auto* column = column_layout(section);
     column->setContentsMargins(10, 10, 10, 10);
     // Rows keep their natural height at the top; the rest of the section stays empty.
     column->setAlignment(Qt::AlignTop);
-    column->addWidget(make_heading(spec.heading, section), 0, Qt::AlignLeft);
+    column->addWidget(make_heading(section_spec.heading, section), 0, Qt::AlignLeft);
     column->addSpacing(8);
-    for (const auto& row : spec.rows) {
+    for (const auto& row : section_spec.rows) {
       this->*row.field =
           create_db_row(section, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
     }
-    grid->addWidget(section, spec.row, spec.column);
+    grid->addWidget(section, section_spec.row, section_spec.column);
   }
 
   auto* fc_input_frame = make_frame("fc_input_frame", true, dashboard_frame);
