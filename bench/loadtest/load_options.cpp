@@ -16,7 +16,7 @@ other, and checks every row written against the datagram sent.
 
   --quick               a smoke run of a few seconds (short trials, no long run)
   --rates=LIST          rates per second, comma separated; "max" is as fast as
-                        possible (default 1000,10000,50000,max)
+                        possible (default 500,1000,10000,50000,max)
   --seconds=S           length of each fixed-rate trial (default 5)
   --search-steps=N      trials in each loss-free rate search, 0 for none (default 6)
   --search-seconds=S    length of each search trial (default 2)

@@ -9,10 +9,10 @@
 namespace skyvane::loadtest {
 
 struct LoadOptions {
-  std::vector<double> rates{1000, 10000, 50000, 0};  // per second; 0 is as fast as possible
-  double seconds = 5.0;                              // per trial at a fixed rate
-  int search_steps = 6;                              // trials per loss-free search
-  double search_seconds = 2.0;                       // per search trial
+  std::vector<double> rates{500, 1000, 10000, 50000, 0};  // per second; 0: as fast as possible
+  double seconds = 5.0;                                   // per trial at a fixed rate
+  int search_steps = 6;                                   // trials per loss-free search
+  double search_seconds = 2.0;                            // per search trial
   double soak_rate = 10000;
   double soak_seconds = 60.0;  // 0: no long run
   std::uint64_t check_every = 1;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bench/loadtest/ceiling_receiver.h"
@@ -14,49 +16,52 @@ namespace skyvane::loadtest {
 
 namespace {
 
+// The loss-free rate of one receiver, found by halving the range between the highest
+// rate known to lose nothing and the lowest known to lose something. One lost datagram
+// counts as loss, so a stall of the machine during a trial pulls the figure down.
 struct Search {
-  double loss_free = 0;  // the highest rate that lost nothing
-  double lossy = 0;      // the lowest rate that lost something
+  double loss_free = 0;
+  double lossy = 0;
   std::vector<TrialResult> trials;
-};
 
-// Halves the range between the highest loss-free rate and the lowest lossy one known
-// from the fixed-rate trials, a few times over. One lost datagram counts as loss, so
-// a stall of the machine during a trial pulls the figure down, never up.
-Search search_loss_free(Receiver& receiver, const FlightDatagrams& flight, const std::string& path,
-                        const std::vector<TrialResult>& fixed, const LoadOptions& options) {
-  Search search;
-  double fastest = 0;  // rows per second when flooded
-  for (const auto& t : fixed) {
-    if (t.receiver != receiver.name()) {
-      continue;
+  // The range from the fixed-rate trials of `receiver`: their loss, and the rows per
+  // second when flooded as a guess at the top.
+  Search(std::string_view receiver, const std::vector<TrialResult>& fixed) {
+    double fastest = 0;
+    for (const auto& t : fixed) {
+      if (t.receiver != receiver) {
+        continue;
+      }
+      if (t.rate == 0) {
+        fastest = t.row_rate();
+      } else if (t.lost() == 0) {
+        loss_free = std::max(loss_free, t.rate);
+      } else if (lossy == 0 || t.rate < lossy) {
+        lossy = t.rate;
+      }
     }
-    if (t.rate == 0) {
-      fastest = t.row_rate();
-    } else if (t.lost() == 0) {
-      search.loss_free = std::max(search.loss_free, t.rate);
-    } else if (search.lossy == 0 || t.rate < search.lossy) {
-      search.lossy = t.rate;
+    if (lossy == 0) {
+      lossy = fastest > 0 ? fastest * 1.2 : std::max(2 * loss_free, 100000.0);
+    }
+    if (lossy <= loss_free) {
+      lossy = loss_free * 1.5;
     }
   }
-  if (search.lossy == 0) {
-    search.lossy = fastest > 0 ? fastest * 1.2 : std::max(2 * search.loss_free, 100000.0);
-  }
-  if (search.lossy <= search.loss_free) {
-    search.lossy = search.loss_free * 1.5;
-  }
-  for (int step = 0; step < options.search_steps; ++step) {
-    const double rate = std::round((search.loss_free + search.lossy) / 2 / 100) * 100;
-    if (rate <= search.loss_free || rate >= search.lossy) {
-      break;
+
+  // The middle of the range, to the nearest 100; nothing once the range is that narrow.
+  std::optional<double> next_rate() const {
+    const double rate = std::round((loss_free + lossy) / 2 / 100) * 100;
+    if (rate <= loss_free || rate >= lossy) {
+      return std::nullopt;
     }
-    TrialResult t =
-        run_trial(receiver, flight, path, {rate, options.search_seconds, options.check_every});
-    (t.lost() == 0 ? search.loss_free : search.lossy) = rate;
-    search.trials.push_back(std::move(t));
+    return rate;
   }
-  return search;
-}
+
+  void record(TrialResult trial) {
+    (trial.lost() == 0 ? loss_free : lossy) = trial.rate;
+    trials.push_back(std::move(trial));
+  }
+};
 
 bool all_ok(const std::vector<TrialResult>& trials) {
   for (const auto& t : trials) {
@@ -99,8 +104,19 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
                 options.search_seconds);
     std::vector<Search> searches;
     for (Receiver* r : receivers) {
-      searches.push_back(search_loss_free(*r, flight, path(*r), fixed, options));
-      all.insert(all.end(), searches.back().trials.begin(), searches.back().trials.end());
+      searches.emplace_back(r->name(), fixed);
+    }
+    // The two searches take turns, so that a change in the machine's load falls on both.
+    for (int step = 0; step < options.search_steps; ++step) {
+      for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (const auto rate = searches[i].next_rate()) {
+          searches[i].record(run_trial(*receivers[i], flight, path(*receivers[i]),
+                                       {*rate, options.search_seconds, options.check_every}));
+        }
+      }
+    }
+    for (const auto& search : searches) {
+      all.insert(all.end(), search.trials.begin(), search.trials.end());
     }
     std::printf("| receiver | loss-free rate/s | lowest lossy rate/s |\n|---|---:|---:|\n");
     for (std::size_t i = 0; i < searches.size(); ++i) {

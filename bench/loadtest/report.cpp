@@ -35,17 +35,20 @@ std::string rate_text(double rate) { return rate > 0 ? thousands(rate) : "max"; 
 void print_trials(const std::vector<TrialResult>& trials) {
   std::printf(
       "| rate/s | receiver | s | sent | rows | lost | kernel drops | sent/s | rows/s | "
-      "recv CPU µs/dgram | recv thread busy | rows ok |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+      "recv CPU µs/dgram | recv thread busy | sender busy | rows ok |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
   for (const auto& t : trials) {
-    std::printf("| %s | %s | %.1f | %s | %s | %s | %s | %s | %s | %.2f | %.1f%% | %s |\n",
+    const double sender_share =
+        t.send_seconds > 0 ? static_cast<double>(t.sender_cpu_ns) / 1e9 / t.send_seconds : 0.0;
+    std::printf("| %s | %s | %.1f | %s | %s | %s | %s | %s | %s | %.2f | %.1f%% | %.1f%% | %s |\n",
                 rate_text(t.rate).c_str(), t.receiver.c_str(), t.send_seconds,
                 thousands(static_cast<double>(t.sent)).c_str(),
                 thousands(static_cast<double>(t.rows)).c_str(),
                 thousands(static_cast<double>(t.lost())).c_str(),
                 t.kernel_drops < 0 ? "?" : thousands(static_cast<double>(t.kernel_drops)).c_str(),
                 thousands(t.sent_rate()).c_str(), thousands(t.row_rate()).c_str(),
-                t.cpu_us_per_datagram(), 100.0 * t.receive_share(), t.check.ok() ? "yes" : "NO");
+                t.cpu_us_per_datagram(), 100.0 * t.receive_share(), 100.0 * sender_share,
+                t.check.ok() ? "yes" : "NO");
   }
   std::fflush(stdout);
 }
