@@ -20,16 +20,17 @@ namespace {
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
 // counts as loss, so a stall of the machine during a trial pulls the figure down.
 struct Search {
+  Receiver* receiver;
   double loss_free = 0;
   double lossy = 0;
   std::vector<TrialResult> trials;
 
   // The range from the fixed-rate trials of `receiver`: their loss, and the rows per
   // second when flooded as a guess at the top.
-  Search(std::string_view receiver, const std::vector<TrialResult>& fixed) {
+  Search(Receiver& r, const std::vector<TrialResult>& fixed) : receiver(&r) {
     double fastest = 0;
     for (const auto& t : fixed) {
-      if (t.receiver != receiver) {
+      if (t.receiver != r.name()) {
         continue;
       }
       if (t.rate == 0) {
@@ -104,14 +105,14 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
                 options.search_seconds);
     std::vector<Search> searches;
     for (Receiver* r : receivers) {
-      searches.emplace_back(r->name(), fixed);
+      searches.emplace_back(*r, fixed);
     }
     // The two searches take turns, so that a change in the machine's load falls on both.
     for (int step = 0; step < options.search_steps; ++step) {
-      for (std::size_t i = 0; i < searches.size(); ++i) {
-        if (const auto rate = searches[i].next_rate()) {
-          searches[i].record(run_trial(*receivers[i], flight, path(*receivers[i]),
-                                       {*rate, options.search_seconds, options.check_every}));
+      for (auto& search : searches) {
+        if (const auto rate = search.next_rate()) {
+          search.record(run_trial(*search.receiver, flight, path(*search.receiver),
+                                  {*rate, options.search_seconds, options.check_every}));
         }
       }
     }
@@ -119,9 +120,9 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
       all.insert(all.end(), search.trials.begin(), search.trials.end());
     }
     std::printf("| receiver | loss-free rate/s | lowest lossy rate/s |\n|---|---:|---:|\n");
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-      std::printf("| %s | %s | %s |\n", std::string(receivers[i]->name()).c_str(),
-                  rate_text(searches[i].loss_free).c_str(), rate_text(searches[i].lossy).c_str());
+    for (const auto& search : searches) {
+      std::printf("| %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
+                  rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str());
     }
     if (searches[0].loss_free > 0) {
       std::printf("\nSkyvane's loss-free rate ÷ the ceiling's: %.2f\n",
