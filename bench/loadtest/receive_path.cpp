@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ namespace {
 
 // The loss-free rate of one receiver, found by halving the range between the highest
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
-// counts as loss, so a stall of the machine during a trial pulls the figure down.
+// counts as loss; a rate that loses is tried once more, so that a single stall of this
+// shared machine (the receive queue holds well under a second) does not decide it.
 struct Search {
   Receiver* receiver;
   double loss_free = 0;
@@ -58,9 +60,14 @@ struct Search {
     return rate;
   }
 
-  void record(TrialResult trial) {
-    (trial.lost() == 0 ? loss_free : lossy) = trial.rate;
-    trials.push_back(std::move(trial));
+  // Runs the trials for one rate and moves the range.
+  void step(double rate, const std::function<TrialResult(double)>& trial) {
+    bool lost = true;
+    for (int attempt = 0; attempt < 2 && lost; ++attempt) {
+      trials.push_back(trial(rate));
+      lost = trials.back().lost() > 0;
+    }
+    (lost ? lossy : loss_free) = rate;
   }
 };
 
@@ -101,8 +108,8 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   std::vector<TrialResult> all = fixed;
 
   if (options.search_steps > 0) {
-    std::printf("\n## Loss-free rate (%d trials of %.1f s each)\n\n", options.search_steps,
-                options.search_seconds);
+    std::printf("\n## Loss-free rate (%d steps of %.1f s, a lossy step tried twice)\n\n",
+                options.search_steps, options.search_seconds);
     std::vector<Search> searches;
     for (Receiver* r : receivers) {
       searches.emplace_back(*r, fixed);
@@ -111,8 +118,10 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     for (int step = 0; step < options.search_steps; ++step) {
       for (auto& search : searches) {
         if (const auto rate = search.next_rate()) {
-          search.record(run_trial(*search.receiver, flight, path(*search.receiver),
-                                  {*rate, options.search_seconds, options.check_every}));
+          search.step(*rate, [&](double r) {
+            return run_trial(*search.receiver, flight, path(*search.receiver),
+                             {r, options.search_seconds, options.check_every});
+          });
         }
       }
     }
