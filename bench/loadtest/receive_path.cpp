@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,8 +18,8 @@ namespace {
 
 // The loss-free rate of one receiver, found by halving the range between the highest
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
-// counts as loss; a rate that loses is tried once more, so that a single stall of this
-// shared machine (the receive queue holds well under a second) does not decide it.
+// counts as loss; a rate that loses is tried once more, after the other receiver's
+// turn, so that a single stall of this shared machine does not decide it.
 struct Search {
   Receiver* receiver;
   double loss_free = 0;
@@ -51,8 +50,13 @@ struct Search {
     }
   }
 
-  // The middle of the range, to the nearest 100; nothing once the range is that narrow.
+  // The rate to try next: a rate that lost once is tried again (after the other
+  // receiver's turn), else the middle of the range to the nearest 100; nothing once the
+  // range is that narrow.
   std::optional<double> next_rate() const {
+    if (retry) {
+      return retry;
+    }
     const double rate = std::round((loss_free + lossy) / 2 / 100) * 100;
     if (rate <= loss_free || rate >= lossy) {
       return std::nullopt;
@@ -60,15 +64,21 @@ struct Search {
     return rate;
   }
 
-  // Runs the trials for one rate and moves the range.
-  void step(double rate, const std::function<TrialResult(double)>& trial) {
-    bool lost = true;
-    for (int attempt = 0; attempt < 2 && lost; ++attempt) {
-      trials.push_back(trial(rate));
-      lost = trials.back().lost() > 0;
+  void record(TrialResult trial) {
+    const double rate = trial.rate;
+    const bool lost = trial.lost() > 0;
+    trials.push_back(std::move(trial));
+    if (lost && !retry) {
+      retry = rate;
+      return;
     }
+    retry.reset();
     (lost ? lossy : loss_free) = rate;
+    ++steps;
   }
+
+  std::optional<double> retry;
+  int steps = 0;  // rates decided
 };
 
 bool all_ok(const std::vector<TrialResult>& trials) {
@@ -114,14 +124,15 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     for (Receiver* r : receivers) {
       searches.emplace_back(*r, fixed);
     }
-    // The two searches take turns, so that a change in the machine's load falls on both.
-    for (int step = 0; step < options.search_steps; ++step) {
+    // The searches take turns, one trial each, until each has decided its steps.
+    for (bool ran = true; ran;) {
+      ran = false;
       for (auto& search : searches) {
-        if (const auto rate = search.next_rate()) {
-          search.step(*rate, [&](double r) {
-            return run_trial(*search.receiver, flight, path(*search.receiver),
-                             {r, options.search_seconds, options.check_every});
-          });
+        const auto rate = search.next_rate();
+        if (search.steps < options.search_steps && rate) {
+          search.record(run_trial(*search.receiver, flight, path(*search.receiver),
+                                  {*rate, options.search_seconds, options.check_every}));
+          ran = true;
         }
       }
     }
