@@ -9,10 +9,10 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 #include "recording/csv_format.h"
@@ -24,7 +24,7 @@ namespace skyvane::loadtest {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
+  throw std::runtime_error(what + ": " + std::generic_category().message(errno));
 }
 
 bool write_all(int fd, std::string_view text) {
@@ -58,10 +58,6 @@ std::uint16_t CeilingReceiver::start(const std::string& csv_path) {
   }
   if (receive_queue_bytes_ > 0) {
     setsockopt(sock_, SOL_SOCKET, SO_RCVBUF, &receive_queue_bytes_, sizeof receive_queue_bytes_);
-  }
-  if (getenv("CEIL_TIMEOUT")) {
-    timeval tv{1, 0};
-    setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   }
   socklen_t size = sizeof granted_queue_bytes_;
   getsockopt(sock_, SOL_SOCKET, SO_RCVBUF, &granted_queue_bytes_, &size);
@@ -108,7 +104,7 @@ void CeilingReceiver::receive_loop() {
       break;
     }
     if (length < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
+      if (errno == EINTR) {
         continue;
       }
       break;

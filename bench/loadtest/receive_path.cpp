@@ -18,18 +18,20 @@ namespace {
 
 // The loss-free rate of one receiver, found by halving the range between the highest
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
-// counts as loss, so a stall of the machine during a trial pulls the figure down.
+// counts as loss; a rate that loses is tried once more, after the other receiver's
+// turn, so that a single stall of this shared machine does not decide it.
 struct Search {
+  Receiver* receiver;
   double loss_free = 0;
   double lossy = 0;
   std::vector<TrialResult> trials;
 
   // The range from the fixed-rate trials of `receiver`: their loss, and the rows per
   // second when flooded as a guess at the top.
-  Search(std::string_view receiver, const std::vector<TrialResult>& fixed) {
+  Search(Receiver& r, const std::vector<TrialResult>& fixed) : receiver(&r) {
     double fastest = 0;
     for (const auto& t : fixed) {
-      if (t.receiver != receiver) {
+      if (t.receiver != r.name()) {
         continue;
       }
       if (t.rate == 0) {
@@ -48,8 +50,13 @@ struct Search {
     }
   }
 
-  // The middle of the range, to the nearest 100; nothing once the range is that narrow.
+  // The rate to try next: a rate that lost once is tried again (after the other
+  // receiver's turn), else the middle of the range to the nearest 100; nothing once the
+  // range is that narrow.
   std::optional<double> next_rate() const {
+    if (retry) {
+      return retry;
+    }
     const double rate = std::round((loss_free + lossy) / 2 / 100) * 100;
     if (rate <= loss_free || rate >= lossy) {
       return std::nullopt;
@@ -58,9 +65,20 @@ struct Search {
   }
 
   void record(TrialResult trial) {
-    (trial.lost() == 0 ? loss_free : lossy) = trial.rate;
+    const double rate = trial.rate;
+    const bool lost = trial.lost() > 0;
     trials.push_back(std::move(trial));
+    if (lost && !retry) {
+      retry = rate;
+      return;
+    }
+    retry.reset();
+    (lost ? lossy : loss_free) = rate;
+    ++steps;
   }
+
+  std::optional<double> retry;
+  int steps = 0;  // rates decided
 };
 
 bool all_ok(const std::vector<TrialResult>& trials) {
@@ -100,18 +118,21 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   std::vector<TrialResult> all = fixed;
 
   if (options.search_steps > 0) {
-    std::printf("\n## Loss-free rate (%d trials of %.1f s each)\n\n", options.search_steps,
-                options.search_seconds);
+    std::printf("\n## Loss-free rate (%d steps of %.1f s, a lossy step tried twice)\n\n",
+                options.search_steps, options.search_seconds);
     std::vector<Search> searches;
     for (Receiver* r : receivers) {
-      searches.emplace_back(r->name(), fixed);
+      searches.emplace_back(*r, fixed);
     }
-    // The two searches take turns, so that a change in the machine's load falls on both.
-    for (int step = 0; step < options.search_steps; ++step) {
-      for (std::size_t i = 0; i < searches.size(); ++i) {
-        if (const auto rate = searches[i].next_rate()) {
-          searches[i].record(run_trial(*receivers[i], flight, path(*receivers[i]),
-                                       {*rate, options.search_seconds, options.check_every}));
+    // The searches take turns, one trial each, until each has decided its steps.
+    for (bool ran = true; ran;) {
+      ran = false;
+      for (auto& search : searches) {
+        const auto rate = search.next_rate();
+        if (search.steps < options.search_steps && rate) {
+          search.record(run_trial(*search.receiver, flight, path(*search.receiver),
+                                  {*rate, options.search_seconds, options.check_every}));
+          ran = true;
         }
       }
     }
@@ -119,9 +140,9 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
       all.insert(all.end(), search.trials.begin(), search.trials.end());
     }
     std::printf("| receiver | loss-free rate/s | lowest lossy rate/s |\n|---|---:|---:|\n");
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-      std::printf("| %s | %s | %s |\n", std::string(receivers[i]->name()).c_str(),
-                  rate_text(searches[i].loss_free).c_str(), rate_text(searches[i].lossy).c_str());
+    for (const auto& search : searches) {
+      std::printf("| %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
+                  rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str());
     }
     if (searches[0].loss_free > 0) {
       std::printf("\nSkyvane's loss-free rate ÷ the ceiling's: %.2f\n",

@@ -1,5 +1,6 @@
 #include "bench/loadtest/report.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace skyvane::loadtest {
@@ -7,7 +8,7 @@ namespace skyvane::loadtest {
 namespace {
 
 std::string thousands(double value) {
-  const std::string digits = std::to_string(static_cast<long long>(value + 0.5));
+  const std::string digits = std::to_string(std::llround(value));
   std::string text;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) {

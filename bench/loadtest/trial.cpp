@@ -1,6 +1,10 @@
 #include "bench/loadtest/trial.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +35,21 @@ Clock::time_point wait_taken(const Receiver& receiver, std::uint64_t count, Cloc
   return last_change;
 }
 
+// Removes the file of an earlier trial and writes what earlier trials left in the page
+// cache to the disk, so that no write-back of theirs runs during this trial. (Without
+// this, a trial that followed another one, whose file had just been closed, measured
+// up to a third slower, whichever receiver it was.)
+void settle_files(const std::string& csv_path) {
+  std::error_code ignored;
+  std::filesystem::remove(csv_path, ignored);
+  const int dir = open(std::filesystem::path(csv_path).parent_path().c_str(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    syncfs(dir);
+    close(dir);
+  }
+}
+
 }  // namespace
 
 double TrialResult::cpu_us_per_datagram() const {
@@ -54,6 +73,7 @@ TrialResult run_trial(Receiver& receiver, const FlightDatagrams& flight,
   result.rate = options.rate;
   result.seconds = options.seconds;
 
+  settle_files(csv_path);
   const WallTime earliest = system_wall_clock();
   const std::uint16_t port = receiver.start(csv_path);
 

@@ -25,9 +25,13 @@ struct TrialResult {
   RowCheck check;
 
   std::uint64_t lost() const { return sent > rows ? sent - rows : 0; }
-  double sent_rate() const { return send_seconds > 0 ? (sent - 1) / send_seconds : 0.0; }
+  double sent_rate() const {
+    return send_seconds > 0 ? static_cast<double>(sent - 1) / send_seconds : 0.0;
+  }
   // Rows per second while the receiver was busy.
-  double row_rate() const { return busy_seconds > 0 ? (rows - 1) / busy_seconds : 0.0; }
+  double row_rate() const {
+    return busy_seconds > 0 && rows > 0 ? static_cast<double>(rows - 1) / busy_seconds : 0.0;
+  }
   // Receive thread CPU per timed datagram, in microseconds.
   double cpu_us_per_datagram() const;
   // The receive thread's share of one core while timed.
