@@ -20,6 +20,7 @@
 #include "telemetry/packet.h"
 #include "tests/support/modal.h"
 #include "tests/support/udp_sender.h"
+#include "tests/support/widget_look.h"
 
 namespace skyvane {
 namespace {
@@ -103,11 +104,7 @@ class WarningRecorder {
   QtMessageHandler previous_ = nullptr;
 };
 
-QString fg(QWidget* w) {
-  w->ensurePolished();
-  return w->palette().color(w->foregroundRole()).name();
-}
-
+using test::fg;
 class DashboardTest : public ::testing::Test {
  protected:
   TelemetryApp app;

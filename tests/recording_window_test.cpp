@@ -23,6 +23,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
+#include "tests/support/widget_look.h"
 
 namespace skyvane {
 namespace {
@@ -35,17 +36,8 @@ using test::sample_at;
 using test::split_cells;
 using test::split_lines;
 
-QString fg(QWidget* w) {
-  w->ensurePolished();
-  return w->palette().color(w->foregroundRole()).name();
-}
-
-std::uint16_t free_port() {
-  asio::io_context io;
-  asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
-  return s.local_endpoint().port();
-}
-
+using test::fg;
+using test::free_port;
 // The data lines of a recording; checks the header and that every line is whole.
 std::vector<std::string> rows_of(const std::string& path) {
   const std::string bytes = read_bytes(path);

@@ -13,25 +13,15 @@
 #include "app/palette.h"
 #include "tests/support/modal.h"
 #include "tests/support/udp_sender.h"
+#include "tests/support/widget_look.h"
 
 namespace skyvane {
 namespace {
 
 using test::answer_box;
 
-// The text colour a widget is drawn with.
-QString fg(QWidget* w) {
-  w->ensurePolished();
-  return w->palette().color(w->foregroundRole()).name();
-}
-
-// A port no socket holds right now.
-std::uint16_t free_port() {
-  asio::io_context io;
-  asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
-  return s.local_endpoint().port();
-}
-
+using test::fg;
+using test::free_port;
 class WindowTest : public ::testing::Test {
  protected:
   TelemetryApp app;

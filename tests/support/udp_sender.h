@@ -34,6 +34,13 @@ class UdpSender {
   asio::ip::udp::endpoint target_;
 };
 
+// A loopback port no socket holds right now.
+inline std::uint16_t free_port() {
+  asio::io_context io;
+  asio::ip::udp::socket s(io, asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  return s.local_endpoint().port();
+}
+
 // A sample whose fields are easy to recognise: time t, position (t, 2t, 3t).
 inline TelemetrySample sample_at(double t) {
   TelemetrySample s;
