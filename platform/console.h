@@ -1,0 +1,18 @@
+#pragma once
+// What a command-line program needs of its console: whether a person is watching the
+// error stream, and a way to hear "stop" (Ctrl-C, SIGTERM; on Windows the console's
+// Ctrl-C, Ctrl-Break and close events).
+
+#include <atomic>
+
+namespace skyvane {
+
+// True when standard error is a terminal (a console window on Windows).
+bool stderr_is_terminal() noexcept;
+
+// From now on a stop request sets `flag` instead of ending the process; the program
+// then ends on its own time, with its files whole. `flag` must outlive the program's
+// run. Called once, at start-up, before any thread is started.
+void set_stop_flag_on_interrupt(std::atomic<bool>& flag);
+
+}  // namespace skyvane

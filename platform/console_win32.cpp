@@ -1,0 +1,36 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace skyvane {
+namespace {
+
+std::atomic<bool>* stop_flag = nullptr;
+
+// Runs on a thread of its own that the system starts for the event. For a close,
+// logoff or shutdown the process ends when this returns, so it waits a little for the
+// program to close its files on the way out.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (stop_flag == nullptr) {
+    return FALSE;
+  }
+  stop_flag->store(true);
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    ::Sleep(2000);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool stderr_is_terminal() noexcept { return ::_isatty(::_fileno(stderr)) != 0; }
+
+void set_stop_flag_on_interrupt(std::atomic<bool>& flag) {
+  stop_flag = &flag;
+  ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+}  // namespace skyvane
