@@ -1,11 +1,8 @@
 #include "gamelink/host_system.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <mutex>
-#include <vector>
+
+#include "platform/environment.h"
 
 namespace skyvane {
 namespace {
@@ -34,23 +31,6 @@ const char* platform_identifier() {
 #endif
 }
 
-std::optional<std::string> env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
-std::optional<std::string> user_database_home() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr || found->pw_dir[0] == '\0') {
-    return std::nullopt;
-  }
-  return std::string(found->pw_dir);
-}
-
 std::mutex override_lock;
 std::optional<HostSystem> override_host;
 
@@ -59,11 +39,8 @@ std::optional<HostSystem> override_host;
 HostSystem running_host_system() {
   HostSystem host;
   host.platform = platform_identifier();
-  host.home = env("HOME");
-  if (!host.home || host.home->empty()) {
-    host.home = user_database_home();
-  }
-  host.userprofile = env("USERPROFILE");
+  host.home = home_directory();
+  host.userprofile = environment_variable("USERPROFILE");
   return host;
 }
 

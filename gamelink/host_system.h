@@ -21,8 +21,8 @@ struct HostSystem {
   std::optional<std::string> userprofile;
 };
 
-// The running system: platform from the build target, home from HOME (else the
-// user database), USERPROFILE from the environment.
+// The running system: platform from the build target, the home directory as the
+// system reports it, USERPROFILE from the environment.
 HostSystem running_host_system();
 
 // The system in force: a ScopedHostSystem's if one lives, else the running one.

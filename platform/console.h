@@ -4,6 +4,8 @@
 // Ctrl-C, Ctrl-Break and close events).
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace skyvane {
 
@@ -14,5 +16,9 @@ bool stderr_is_terminal() noexcept;
 // then ends on its own time, with its files whole. `flag` must outlive the program's
 // run. Called once, at start-up, before any thread is started.
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag);
+
+// The arguments after the program's name, as UTF-8 (Windows hands main() the ANSI code
+// page's rendering, which loses letters outside it).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 }  // namespace skyvane

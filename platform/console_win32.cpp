@@ -1,9 +1,12 @@
-#include <io.h>
 #include <windows.h>
+
+#include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/utf16.h"
 
 namespace skyvane {
 namespace {
@@ -25,6 +28,20 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 }  // namespace
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return {argv + (argc > 0 ? 1 : 0), argv + argc};
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) {
+    args.push_back(native::narrow(wide[i]));
+  }
+  ::LocalFree(wide);
+  return args;
+}
 
 bool stderr_is_terminal() noexcept { return ::_isatty(::_fileno(stderr)) != 0; }
 

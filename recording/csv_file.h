@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/row_file.h"
+
 namespace skyvane {
 
 // Created or truncated when opened; every line goes straight to the operating system
@@ -31,10 +33,10 @@ class CsvFile {
   // Closes the file; a failure to close is ignored.
   void close() noexcept;
 
-  bool is_open() const noexcept { return fd_ >= 0; }
+  bool is_open() const noexcept { return file_ != native::NO_FILE; }
 
  private:
-  int fd_ = -1;
+  native::FileHandle file_ = native::NO_FILE;
   std::int64_t size_ = 0;  // bytes of complete lines in the file
 };
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/error_text.h"
+
 namespace skyvane {
 
 std::optional<RateSetting> RateSetting::parse(std::string_view rate_text) {
@@ -44,7 +46,7 @@ std::optional<std::string> CsvRecorder::start_logging(const std::string& path) {
     }
   }
   if (error) {
-    return "Could not create CSV file: " + error.message();
+    return "Could not create CSV file: " + error_text(error);
   }
   // The header is in the file before the receive thread may write a row.
   is_logging.store(true);

@@ -5,10 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
+#include "platform/error_text.h"
+#include "platform/thread_name.h"
 #include "telemetry/packet.h"
 #include "telemetry/whole_number.h"
 
@@ -81,7 +79,7 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
   asio::error_code ec;
   const auto endpoint = resolve(session->io, trim(ip_text), static_cast<std::uint16_t>(*port), ec);
   if (!endpoint) {
-    return bind_error(ec.message());
+    return bind_error(error_text(ec));
   }
   session->sock.open(udp::v4(), ec);
   if (!ec) {
@@ -99,7 +97,7 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
   if (ec) {
     asio::error_code ignored;
     session->sock.close(ignored);
-    return bind_error(ec.message());
+    return bind_error(error_text(ec));
   }
   session->port = session->sock.local_endpoint(ec).port();
 
@@ -137,10 +135,8 @@ std::uint16_t UdpListener::bound_port() const { return session_ ? session_->port
 int UdpListener::receive_queue_bytes() const { return session_ ? session_->queue_bytes : 0; }
 
 void UdpListener::udp_listen_worker(Session& session) {
-#if defined(__linux__)
   // A name to find the thread by when measuring its share of the CPU.
-  pthread_setname_np(pthread_self(), RECEIVE_THREAD_NAME);
-#endif
+  name_this_thread(RECEIVE_THREAD_NAME);
   // Keeps run_one_for() waiting for the full timeout even when no wait is pending.
   auto guard = asio::make_work_guard(session.io);
   std::array<std::byte, RECEIVE_BUFFER_SIZE> buffer{};
@@ -160,6 +156,12 @@ void UdpListener::udp_listen_worker(Session& session) {
                                 [&wait_pending](const asio::error_code&) { wait_pending = false; });
       }
       session.io.run_one_for(timeout);
+      continue;
+    }
+    if (ec == asio::error::message_size) {
+      // Windows reports a datagram longer than the buffer as a failure (WSAEMSGSIZE)
+      // where other systems cut it short; either way the datagram is gone from the
+      // queue and is no telemetry datagram, so it is dropped like any wrong length.
       continue;
     }
     if (ec) {

@@ -7,6 +7,12 @@
 // SKYVANE_CRASH_KILLS sets the number of kills (default 150).
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+TEST(CrashSafety, RecordingKilledAtRandomMomentsKeepsWholeSentRows) {
+  GTEST_SKIP() << "needs fork and SIGKILL";
+}
+#else
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -236,3 +242,4 @@ TEST(CrashSafety, RecordingKilledAtRandomMomentsKeepsWholeSentRows) {
 
 }  // namespace
 }  // namespace skyvane
+#endif

@@ -1,19 +1,24 @@
 #include "recording/csv_recorder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "tests/support/csv_lines.h"
+#include "tests/support/system_text.h"
 #include "tests/support/temp_dir.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#endif
 
 namespace skyvane {
 namespace {
@@ -240,18 +245,19 @@ TEST_F(RecorderTest, EveryStartEmptiesTheFileAndTheRateCountsAfresh) {
 TEST_F(RecorderTest, FilesThatCannotBeCreated) {
   struct Case {
     std::string path;
-    int errno_value;
+    std::string reason;
   };
-  const Case cases[] = {
-      {dir.file("no-such-dir/flight.csv"), ENOENT},
-      {dir.path().string(), EISDIR},
-      {"/dev/full", ENOSPC},  // created, but the header does not fit
+  std::vector<Case> cases = {
+      {dir.file("no-such-dir/flight.csv"), test::system_text(ENOENT, test::WIN_PATH_NOT_FOUND)},
+      {dir.path().string(), test::system_text(EISDIR, test::WIN_ACCESS_DENIED)},
   };
+#if !defined(_WIN32)
+  cases.push_back({"/dev/full", test::system_text(ENOSPC, 0)});  // the header does not fit
+#endif
   for (const auto& k : cases) {
     const auto error = recorder.start_logging(k.path);
     ASSERT_TRUE(error.has_value()) << k.path;
-    EXPECT_EQ(*error,
-              "Could not create CSV file: " + std::system_category().message(k.errno_value));
+    EXPECT_EQ(*error, "Could not create CSV file: " + k.reason);
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
   }
@@ -261,6 +267,7 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
 // write-protected. Root passes every permission check, so the recorder runs in a child
 // process as an ordinary user; an open directory beside them shows that the child can
 // record at all.
+#if !defined(_WIN32)
 TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
   TempDir dir;
   ::chmod(dir.str().c_str(), 0755);
@@ -299,10 +306,19 @@ TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
   EXPECT_EQ(read_bytes(protected_file), "earlier recording\n");
   EXPECT_EQ(read_bytes(open / "flight.csv"), make_csv_header());
 }
+#else
+TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
+  GTEST_SKIP() << "needs POSIX permission bits, fork and setuid";
+}
+#endif
 
 TEST_F(RecorderTest, AFailedStartWhileRecordingLeavesTheFlagAlone) {
   start();
+#if defined(_WIN32)
+  EXPECT_TRUE(recorder.start_logging(dir.file("no-such-dir/flight.csv")).has_value());
+#else
   EXPECT_TRUE(recorder.start_logging("/dev/full").has_value());
+#endif
   // The flag is the window's business: it stays as it was; no file is held.
   EXPECT_TRUE(recorder.is_logging.load());
   EXPECT_FALSE(recorder.has_file());
@@ -313,6 +329,7 @@ TEST_F(RecorderTest, AFailedStartWhileRecordingLeavesTheFlagAlone) {
 // A file that stops taking data part-way through a recording: the process may not
 // write past a size limit (RLIMIT_FSIZE, with SIGXFSZ ignored), just as on a disk
 // that fills up. Run in a child process so the limit touches nothing else.
+#if !defined(_WIN32)
 TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
   TempDir dir;
   const std::string path = dir.file("flight.csv");
@@ -358,6 +375,11 @@ TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
   // follows the second one directly.
   EXPECT_EQ(read_bytes(path), header + row_at(0ms) + row_at(1ms) + row_at(6ms));
 }
+#else
+TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
+  GTEST_SKIP() << "needs fork and a file size limit (RLIMIT_FSIZE)";
+}
+#endif
 
 // The receive thread writes rows as fast as it can while the window starts, stops and
 // changes the rate: every start empties the file, and whatever is in it is the header

@@ -1,15 +1,19 @@
 // Where the game keeps its per-user data, on every system it runs on.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
 #include "gamelink/host_system.h"
 #include "gamelink/liftoff_config.h"
-#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#endif
 
 namespace skyvane {
 namespace {
@@ -59,13 +63,14 @@ TEST(LiftoffConfigDir, ByPlatformHomeAndUserProfile) {
   }
 }
 
-// Linux: the native directory if anything is there, else the Flatpak one.
+// Linux: the native directory if anything is there, else the Flatpak one. The paths
+// are the texts the directory is named by; Windows takes them too.
 class LinuxConfigDir : public ::testing::Test {
  protected:
   TempDir home;
-  fs::path native = home.path() / ".config/unity3d/LuGus Studios/Liftoff";
-  fs::path flatpak =
-      home.path() / ".var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
+  std::string native = home.str() + "/.config/unity3d/LuGus Studios/Liftoff";
+  std::string flatpak =
+      home.str() + "/.var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
 
   HostSystem host() const { return {"linux", home.str(), "/ignored/on/linux"}; }
   std::optional<std::string> chosen() const { return get_liftoff_config_dir(host()); }
@@ -73,37 +78,41 @@ class LinuxConfigDir : public ::testing::Test {
 
 TEST_F(LinuxConfigDir, NativePresentWinsOverFlatpak) {
   fs::create_directories(native);
-  EXPECT_EQ(chosen(), native.string());
+  EXPECT_EQ(chosen(), native);
   fs::create_directories(flatpak);
-  EXPECT_EQ(chosen(), native.string());
+  EXPECT_EQ(chosen(), native);
 }
 
 TEST_F(LinuxConfigDir, FlatpakWhenNativeAbsentLookedUpAfresh) {
   fs::create_directories(flatpak);
-  EXPECT_EQ(chosen(), flatpak.string());
+  EXPECT_EQ(chosen(), flatpak);
   fs::create_directories(native);
-  EXPECT_EQ(chosen(), native.string());
+  EXPECT_EQ(chosen(), native);
 }
 
 TEST_F(LinuxConfigDir, BothAbsentNamesFlatpakAndCreatesNothing) {
-  EXPECT_EQ(chosen(), flatpak.string());
+  EXPECT_EQ(chosen(), flatpak);
   EXPECT_TRUE(test::entries_under(home.path()).empty());
 }
 
 TEST_F(LinuxConfigDir, AnyEntryCountsLinksAreFollowed) {
-  fs::create_directories(native.parent_path());
+  fs::create_directories(fs::path(native).parent_path());
   test::write_bytes(native, "not a directory");
-  EXPECT_EQ(chosen(), native.string()) << "a plain file named Liftoff";
+  EXPECT_EQ(chosen(), native) << "a plain file named Liftoff";
+#if defined(_WIN32)
+  GTEST_SKIP() << "links: Windows makes them for administrators only";
+#endif
 
   fs::remove(native);
   fs::create_directory(home.path() / "elsewhere");
   fs::create_directory_symlink(home.path() / "elsewhere", native);
-  EXPECT_EQ(chosen(), native.string()) << "a link to a directory";
+  EXPECT_EQ(chosen(), native) << "a link to a directory";
 
   fs::remove(home.path() / "elsewhere");
-  EXPECT_EQ(chosen(), flatpak.string()) << "a dangling link";
+  EXPECT_EQ(chosen(), flatpak) << "a dangling link";
 }
 
+#if !defined(_WIN32)
 TEST_F(LinuxConfigDir, PathThatCannotBeExaminedCountsAsAbsent) {
   fs::create_directories(native);
   const fs::path locked = home.path() / ".config";
@@ -123,15 +132,26 @@ TEST_F(LinuxConfigDir, PathThatCannotBeExaminedCountsAsAbsent) {
   if (*seen == "cannot drop privileges") {
     GTEST_SKIP() << "this machine lets no test process give up root's privileges";
   }
-  EXPECT_EQ(*seen, flatpak.string());
+  EXPECT_EQ(*seen, flatpak);
 }
+#else
+TEST_F(LinuxConfigDir, PathThatCannotBeExaminedCountsAsAbsent) {
+  GTEST_SKIP() << "needs POSIX permission bits, fork and setuid";
+}
+#endif
 
 TEST(HostSystem, RunningSystemAndOverride) {
   const HostSystem running = running_host_system();
 #if defined(__linux__)
   EXPECT_EQ(running.platform, "linux");
+#elif defined(_WIN32)
+  EXPECT_EQ(running.platform, "win32");
 #endif
+#if defined(_WIN32)
+  const char* home = std::getenv("USERPROFILE");
+#else
   const char* home = std::getenv("HOME");
+#endif
   if (home != nullptr && home[0] != '\0') {
     EXPECT_EQ(running.home, std::string(home));
   }

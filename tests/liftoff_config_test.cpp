@@ -2,18 +2,23 @@
 // every way writing it can fail.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <system_error>
 
 #include "gamelink/liftoff_config.h"
-#include "tests/support/child_process.h"
 #include "tests/support/liftoff_document.h"
+#include "tests/support/system_text.h"
 #include "tests/support/temp_dir.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#endif
 
 namespace skyvane {
 namespace {
@@ -26,14 +31,15 @@ namespace fs = std::filesystem;
 
 WholeNumber port(std::string_view text) { return parse_whole_number(text).value(); }
 
-std::string system_text(int error) { return std::generic_category().message(error); }
-
-// A Linux user whose game data directory exists under a fresh home.
+// A Linux user whose game data directory exists under a fresh home. The paths are the
+// texts the messages name them by; Windows takes them too.
 class LiftoffConfig : public ::testing::Test {
  protected:
   TempDir home;
-  fs::path dir = home.path() / ".config/unity3d/LuGus Studios/Liftoff";
-  fs::path file = dir / "TelemetryConfiguration.json";
+  std::string dir_text = home.str() + "/.config/unity3d/LuGus Studios/Liftoff";
+  std::string file_text = dir_text + "/TelemetryConfiguration.json";
+  fs::path dir = dir_text;
+  fs::path file = file_text;
 
   void SetUp() override { fs::create_directories(dir); }
 
@@ -42,8 +48,8 @@ class LiftoffConfig : public ::testing::Test {
                             std::string_view port_text = "9001") {
     return write_liftoff_config(ip, port(port_text), host());
   }
-  std::string error_message(int error) const {
-    return "Error writing file: " + file.string() + ": " + system_text(error);
+  std::string error_message(int posix_errno, int windows_code) const {
+    return "Error writing file: " + file_text + ": " + test::system_text(posix_errno, windows_code);
   }
 };
 
@@ -51,7 +57,7 @@ TEST_F(LiftoffConfig, DefaultsWrittenExactly) {
   EXPECT_EQ(CONFIG_FILE_NAME, "TelemetryConfiguration.json");
   const auto result = write();
   EXPECT_TRUE(result.success);
-  EXPECT_EQ(result.message, "Successfully configured Liftoff at:\n" + file.string());
+  EXPECT_EQ(result.message, "Successfully configured Liftoff at:\n" + file_text);
   const std::string bytes = read_bytes(file);
   EXPECT_EQ(bytes, test::DEFAULT_DOCUMENT);
   EXPECT_EQ(bytes.size(), 179U);
@@ -76,7 +82,7 @@ TEST(LiftoffConfigWindows, CarriageReturnLineFeedsAndBackslashes) {
   const std::string profile = root.str() + "/profile";
   const std::string dir = profile + "\\AppData\\LocalLow\\LuGus Studios\\Liftoff";
   const std::string file = dir + "\\TelemetryConfiguration.json";
-  fs::create_directory(dir);
+  fs::create_directories(dir);
 
   const auto result = write_liftoff_config("127.0.0.1", port("9001"), {"win32", "/x", profile});
   EXPECT_TRUE(result.success) << result.message;
@@ -143,12 +149,17 @@ TEST_F(LiftoffConfig, FormerFileReplacedWholeKeepingItsPermissions) {
 
   ASSERT_TRUE(write("10.1.2.3", "7000").success);
   EXPECT_EQ(read_bytes(file), document_with("10.1.2.3:7000"));
+#if !defined(_WIN32)  // Windows keeps no permission bits, only a read-only flag
   EXPECT_EQ(fs::status(file).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   EXPECT_EQ(entries_under(dir), std::set<std::string>{"TelemetryConfiguration.json"});
 }
 
 TEST_F(LiftoffConfig, LinkedFileReplacedLinkKept) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "links: Windows makes them for administrators only";
+#endif
   const fs::path real = home.path() / "dotfiles-config.json";
   test::write_bytes(real, "old");
   fs::create_symlink(real, file);
@@ -165,12 +176,12 @@ TEST_F(LiftoffConfig, LinkedFileReplacedLinkKept) {
 
 TEST_F(LiftoffConfig, MissingDirectoryNamedAndNeverCreated) {
   fs::remove_all(home.path() / ".config");
-  const auto flatpak =
-      home.path() / ".var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
+  const std::string flatpak =
+      home.str() + "/.var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
   const auto result = write();
   EXPECT_FALSE(result.success);
   EXPECT_EQ(result.message,
-            "Liftoff folder not found at:\n" + flatpak.string() + "\nRun Liftoff at least once.");
+            "Liftoff folder not found at:\n" + flatpak + "\nRun Liftoff at least once.");
   EXPECT_TRUE(entries_under(home.path()).empty());
 }
 
@@ -206,7 +217,7 @@ TEST_F(LiftoffConfig, PlainFileNamedLiftoff) {
 
   const auto result = write();
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message, error_message(ENOTDIR));
+  EXPECT_EQ(result.message, error_message(ENOTDIR, test::WIN_PATH_NOT_FOUND));
   EXPECT_EQ(entries_under(home.path()), before);
   EXPECT_EQ(read_bytes(dir), "a file, not the game's directory");
 }
@@ -215,11 +226,12 @@ TEST_F(LiftoffConfig, DirectoryBearingTheFileName) {
   fs::create_directory(file);
   const auto result = write();
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message, error_message(EISDIR));
+  EXPECT_EQ(result.message, error_message(EISDIR, test::WIN_ACCESS_DENIED));
   EXPECT_EQ(entries_under(dir), std::set<std::string>{"TelemetryConfiguration.json"});
   EXPECT_TRUE(fs::is_empty(file));
 }
 
+#if !defined(_WIN32)
 // Runs write() in a child as a user bound by file permissions, with the home tree
 // given to that user: the directory is writable, so only a respected protection on
 // the file itself can stop the write. Returns "1\n" or "0\n" and the message.
@@ -264,7 +276,7 @@ TEST_F(LiftoffConfigUnprivileged, WriteProtectedFileIsNotBypassed) {
   }
   ASSERT_TRUE(result);
   EXPECT_FALSE(result->success);
-  EXPECT_EQ(result->message, error_message(EACCES));
+  EXPECT_EQ(result->message, error_message(EACCES, 0));
   EXPECT_EQ(read_bytes(file), "protected");
   EXPECT_EQ(entries_under(dir), std::set<std::string>{"TelemetryConfiguration.json"});
 }
@@ -295,10 +307,22 @@ TEST_F(LiftoffConfig, WriteFailingPartWayKeepsTheFormerFile) {
     return std::string(result.success ? "1\n" : "0\n") + result.message;
   });
   ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, "0\n" + error_message(EFBIG));
+  EXPECT_EQ(*text, "0\n" + error_message(EFBIG, 0));
   EXPECT_EQ(read_bytes(file), "former");
   EXPECT_EQ(entries_under(dir), std::set<std::string>{"TelemetryConfiguration.json"});
 }
+
+#else
+TEST(LiftoffConfigUnprivileged, WriteProtectedFileIsNotBypassed) {
+  GTEST_SKIP() << "needs POSIX permission bits, fork and setuid; Windows: read-only file test";
+}
+TEST(LiftoffConfigUnprivileged, ClosedDirectoryWritableFileRewrittenInPlace) {
+  GTEST_SKIP() << "needs POSIX permission bits, fork and setuid";
+}
+TEST_F(LiftoffConfig, WriteFailingPartWayKeepsTheFormerFile) {
+  GTEST_SKIP() << "needs fork and a file size limit (RLIMIT_FSIZE)";
+}
+#endif
 
 }  // namespace
 }  // namespace skyvane

@@ -2,7 +2,8 @@
 // and the datagrams a real listener gets from it.
 
 #include <gtest/gtest.h>
-#include <signal.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <mutex>
@@ -180,6 +181,9 @@ TEST(SkyvaneSimProgram, DurationEndsTheFlight) {
 }
 
 TEST(SkyvaneSimProgram, AnEndlessFlightStopsOnSigtermWithStatusZero) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs SIGTERM; Windows stops a console program by its console's Ctrl-C";
+#else
   Receiver receiver;
   TempDir dir;
   test::ProgramRun run(SKYVANE_SIM_PROGRAM, {"--port", receiver.port()}, dir);
@@ -189,6 +193,7 @@ TEST(SkyvaneSimProgram, AnEndlessFlightStopsOnSigtermWithStatusZero) {
   const std::size_t after = receiver.count();
   EXPECT_EQ(run.err(), "");
   EXPECT_GE(after, 10U);
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/system_text.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
 
@@ -172,12 +173,16 @@ TEST_F(ListenerTest, PortHeldByAnotherSocket) {
   const auto error = listener.start_listening("127.0.0.1", port);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->title, "Socket Error");
-  EXPECT_EQ(error->message, "Failed to bind socket: Address already in use");
+  EXPECT_EQ(error->message,
+            "Failed to bind socket: " + test::system_text(EADDRINUSE, test::WSA_ADDRESS_IN_USE));
   EXPECT_FALSE(listener.is_listening.load());
 }
 
 TEST_F(ListenerTest, UnresolvableAddressAndForeignAddressFailToBind) {
   for (const char* ip : {"no-such-host.invalid", "203.0.113.7", "999.1.1.1"}) {
+    if (test::running_under_wine() && std::string_view(ip) == "203.0.113.7") {
+      continue;  // Wine binds a UDP socket to any address asked for
+    }
     const auto error = listener.start_listening(ip, "0");
     ASSERT_TRUE(error.has_value()) << ip;
     EXPECT_EQ(error->title, "Socket Error") << ip;

@@ -1,15 +1,14 @@
 // skyvane-sim: sends a simulated race flight, or replays a recorded one, as the
 // game's telemetry datagrams. See --help.
 
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_runner.h"
 
@@ -17,14 +16,12 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-extern "C" void request_stop(int /*signal*/) { stop_requested.store(true); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace skyvane::sim;
-  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> utf8 = skyvane::utf8_arguments(argc, argv);
+  const std::vector<std::string_view> args(utf8.begin(), utf8.end());
   auto parsed = parse_sim_options(args);
   if (auto* error = std::get_if<OptionsError>(&parsed)) {
     std::cerr << "skyvane-sim: " << error->message << '\n';
@@ -35,10 +32,9 @@ int main(int argc, char** argv) {
     std::cout << sim_help_text();
     return exit_code::DONE;
   }
-  std::signal(SIGINT, request_stop);
-  std::signal(SIGTERM, request_stop);
+  skyvane::set_stop_flag_on_interrupt(stop_requested);
   try {
-    RunContext context{std::cerr, !options.quiet && isatty(STDERR_FILENO) == 1, stop_requested};
+    RunContext context{std::cerr, !options.quiet && skyvane::stderr_is_terminal(), stop_requested};
     return run_sim(options, context);
   } catch (const std::exception& e) {
     std::cerr << "skyvane-sim: " << e.what() << '\n';

@@ -2,27 +2,87 @@
 // Running one of the project's programs as a user would: its own process, its
 // output in files, its exit status.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/utf16.h"
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char** environ;
+#endif
 
 namespace skyvane::test {
+
+#if defined(_WIN32)
+// One argument as the C runtime's command-line parser reads it back.
+inline std::wstring quoted_argument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    return arg;
+  }
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+inline HANDLE inheritable_file(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(native::widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+#endif
 
 class ProgramRun {
  public:
   // Starts `program` with `args`; its standard output and error go to files in `dir`.
   ProgramRun(const std::string& program, const std::vector<std::string>& args, const TempDir& dir)
       : out_(dir.file("stdout.txt")), err_(dir.file("stderr.txt")) {
+#if defined(_WIN32)
+    std::wstring command = quoted_argument(native::widen(program));
+    for (const std::string& a : args) {
+      command += L" " + quoted_argument(native::widen(a));
+    }
+    const HANDLE in = inheritable_file("NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = inheritable_file(out_, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = inheritable_file(err_, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION info{};
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &info)) {
+      ::CloseHandle(info.hThread);
+      process_ = info.hProcess;
+    } else {
+      ADD_FAILURE() << "cannot start " << program << " (system error " << ::GetLastError() << ")";
+    }
+    for (const HANDLE h : {in, out, err}) {
+      if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    }
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -40,36 +100,73 @@ class ProgramRun {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+#endif
   }
   ~ProgramRun() {
+#if defined(_WIN32)
+    if (process_ != nullptr) {
+      ::TerminateProcess(process_, 255);
+      wait();
+    }
+#else
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       wait();
     }
+#endif
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   // Waits for the end; the exit status, or -1 when it did not exit normally.
   int wait() {
+#if defined(_WIN32)
+    if (process_ == nullptr) return status_;
+    ::WaitForSingleObject(process_, INFINITE);
+    DWORD code = 0;
+    status_ = ::GetExitCodeProcess(process_, &code) ? static_cast<int>(code) : -1;
+    ::CloseHandle(process_);
+    process_ = nullptr;
+#else
     if (pid_ <= 0) return status_;
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return status_;
   }
+#if !defined(_WIN32)
   void signal(int sig) const {
     if (pid_ > 0) ::kill(pid_, sig);
   }
+#endif
 
-  std::string out() const { return read_bytes(out_); }
-  std::string err() const { return read_bytes(err_); }
+  // What the program wrote, with the line ends a reader sees: Windows' console
+  // streams end lines in CR LF.
+  std::string out() const { return text_of(out_); }
+  std::string err() const { return text_of(err_); }
 
  private:
+  static std::string text_of(const std::string& file) {
+    std::string text = read_bytes(file);
+#if defined(_WIN32)
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    }
+    text = lines;
+#endif
+    return text;
+  }
+
   std::string out_, err_;
+#if defined(_WIN32)
+  HANDLE process_ = nullptr;
+#else
   pid_t pid_ = -1;
+#endif
   int status_ = -1;
 };
 

@@ -3,12 +3,12 @@
 // helpers to look at what a test left on the disk.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
@@ -18,12 +18,24 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
+  // A name no entry has yet, readable by its owner only (as mkdtemp makes it).
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "skyvane-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "cannot create a temporary directory under " << pattern;
+    std::random_device seed;
+    std::mt19937_64 random(
+        seed() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path base = fs::temp_directory_path();
+    for (int i = 0; i < 100; ++i) {
+      const fs::path candidate =
+          base / ("skyvane-test-" + std::to_string(random() % 1000000000000));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) {
+        fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
+        path_ = candidate;
+        return;
+      }
     }
-    path_ = pattern;
+    ADD_FAILURE() << "cannot create a temporary directory under " << base;
   }
   ~TempDir() {
     // Entries a test made unreadable must not stop the clean-up.

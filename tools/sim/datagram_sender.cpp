@@ -1,5 +1,7 @@
 #include "tools/sim/datagram_sender.h"
 
+#include "platform/error_text.h"
+
 namespace skyvane::sim {
 
 DatagramSender::DatagramSender(asio::ip::udp::endpoint target)
@@ -13,13 +15,13 @@ std::variant<std::unique_ptr<DatagramSender>, std::string> DatagramSender::open(
   const auto found = resolver.resolve(asio::ip::udp::v4(), host, std::to_string(port), ec);
   if (ec || found.empty()) {
     return "cannot resolve \"" + host +
-           "\" to an IPv4 address: " + (ec ? ec.message() : std::string("no address"));
+           "\" to an IPv4 address: " + (ec ? error_text(ec) : std::string("no address"));
   }
   // The first address only: datagrams go to one place.
   std::unique_ptr<DatagramSender> sender(new DatagramSender(found.begin()->endpoint()));
   sender->socket_.open(asio::ip::udp::v4(), ec);
   if (ec) {
-    return "cannot open a UDP socket: " + ec.message();
+    return "cannot open a UDP socket: " + error_text(ec);
   }
   return sender;
 }
@@ -29,7 +31,7 @@ std::optional<std::string> DatagramSender::send(const TelemetrySample& sample) {
   asio::error_code ec;
   socket_.send_to(asio::buffer(bytes.data(), bytes.size()), target_, 0, ec);
   if (ec && ec != asio::error::connection_refused) {
-    return "cannot send to " + destination() + ": " + ec.message();
+    return "cannot send to " + destination() + ": " + error_text(ec);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/utf8_path.h"
 #include "tools/sim/csv_replay.h"
 #include "tools/sim/datagram_sender.h"
 #include "tools/sim/flight_model.h"
@@ -65,7 +66,7 @@ int fly(const SimOptions& o, RunContext& c, DatagramSender& sender) {
 }
 
 int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
-  auto read = read_replay_csv(*o.replay);
+  auto read = read_replay_csv(utf8_path(*o.replay));
   if (auto* error = std::get_if<ReplayError>(&read)) {
     c.err << "skyvane-sim: " << error->message << '\n';
     return error->kind == ReplayError::Kind::Unreadable ? exit_code::UNREADABLE

@@ -1,9 +1,5 @@
 #include "gamelink/file_replace.h"
 
-#if defined(_WIN32)
-#error "replace_file needs a Windows version (CreateFileW, FlushFileBuffers, MoveFileExW)"
-#endif
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,0 +1,7 @@
+#include "platform/error_text.h"
+
+namespace skyvane {
+
+std::string error_text(const std::error_code& error) { return error.message(); }
+
+}  // namespace skyvane

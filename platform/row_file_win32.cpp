@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include "platform/row_file.h"
+#include "platform/utf16.h"
+
+namespace skyvane::native {
+namespace {
+
+HANDLE handle_of(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+std::error_code create_or_truncate(const std::string& utf8_path, FileHandle& file) {
+  // Others may read the recording while it grows, and rename or delete it.
+  const HANDLE h = ::CreateFileW(widen(utf8_path).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return last_system_error();
+  }
+  file = reinterpret_cast<FileHandle>(h);
+  return {};
+}
+
+std::error_code write_some(FileHandle file, const char* data, std::size_t size,
+                           std::size_t& written) noexcept {
+  constexpr std::size_t MOST = 0x40000000;  // one call takes a DWORD's worth at most
+  DWORD n = 0;
+  const BOOL ok = ::WriteFile(handle_of(file), data, static_cast<DWORD>(size < MOST ? size : MOST),
+                              &n, nullptr);
+  written = n;
+  return ok ? std::error_code() : last_system_error();
+}
+
+bool truncate_to(FileHandle file, std::int64_t size) noexcept {
+  LARGE_INTEGER position;
+  position.QuadPart = size;
+  return ::SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN) &&
+         ::SetEndOfFile(handle_of(file));
+}
+
+void close_file(FileHandle file) noexcept { ::CloseHandle(handle_of(file)); }
+
+}  // namespace skyvane::native
