@@ -112,6 +112,13 @@ bool listening(const test::ProgramRun& run) {
   return test::wait_until([&] { return run.out().find('\n') != std::string::npos; });
 }
 
+// The port named in the listening line.
+std::string port_in(const std::string& line) {
+  const auto comma = line.find(',');
+  const auto colon = line.rfind(':', comma);
+  return line.substr(colon + 1, comma - colon - 1);
+}
+
 std::string listening_line(const std::string& port, const std::string& file,
                            const std::string& rate_words) {
   return "Listening on 127.0.0.1:" + port + ", writing " + file + " at " + rate_words + "\n";
@@ -280,15 +287,14 @@ TEST(SkyvaneRecordProgram, AFileThatCannotBeCreatedEndsWithStatus4) {
 TEST(SkyvaneRecordProgram, DurationEndsTheRecordingOnAWholeRow) {
   TempDir dir;
   const std::string out = dir.file("out.csv");
-  test::ProgramRun run(PROGRAM, {"--port", "0", "--duration", "0.5", out}, dir);
+  // Read before the start, so that the time measured is at least the program's life.
   const auto started = std::chrono::steady_clock::now();
+  test::ProgramRun run(PROGRAM, {"--port", "0", "--duration", "0.5", out}, dir);
   ASSERT_TRUE(listening(run)) << run.err();
   // Port 0 takes a free port; the line tells which.
   const std::string line = run.out();
-  const std::string prefix = "Listening on 127.0.0.1:";
-  ASSERT_TRUE(line.starts_with(prefix)) << line;
-  const std::string port = line.substr(prefix.size(), line.find(',') - prefix.size());
-  EXPECT_EQ(line, listening_line(port, out, "10 rows a second"));
+  const std::string port = port_in(line);
+  ASSERT_EQ(line, listening_line(port, out, "10 rows a second"));
   ASSERT_NE(port, "0");
   Flood flood(port_number(port));
   EXPECT_EQ(run.wait(), exit_code::DONE) << run.err();
@@ -314,7 +320,8 @@ TEST(SkyvaneRecordProgram, SigtermEndsTheRecordingWithStatus0AndAWholeRow) {
   test::ProgramRun run(PROGRAM, {"--port", "0", "--rate", "max", out}, dir);
   ASSERT_TRUE(listening(run)) << run.err();
   const std::string line = run.out();
-  const std::string port = line.substr(line.find(':') + 1, line.find(',') - line.find(':') - 1);
+  const std::string port = port_in(line);
+  ASSERT_EQ(line, listening_line(port, out, "Max (Unlimited), a row for every datagram"));
   Flood flood(port_number(port));
   // Rows are being written when the signal comes.
   ASSERT_TRUE(test::wait_until([&] { return read_bytes(out).size() > 20'000; }));
