@@ -43,6 +43,7 @@ std::optional<std::string> CsvRecorder::start_logging(const std::string& path) {
       csv_file.close();
     } else {
       last_log_time = WallTime{};
+      rows_written_.store(0);
     }
   }
   if (error) {
@@ -87,7 +88,9 @@ void CsvRecorder::log_to_csv_handler(const TelemetryUpdate& update) {
   // The Timestamp is when the row is formed: a reading of its own.
   const auto line = make_csv_row(update, clock_(), row_buffer_);
   // A row that does not fit on the disk is lost; the file keeps whole lines only.
-  (void)csv_file.write_line(line);
+  if (!csv_file.write_line(line)) {
+    rows_written_.fetch_add(1);
+  }
 }
 
 bool CsvRecorder::has_file() const {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ struct RateSetting {
 // that only the GUI thread changes. csv_file, last_log_time, hz_setting and the row
 // buffer are guarded by csv_lock, which is held only while the file is created with its
 // header or closed, while a rate is stored, and for one update's rate check and row;
-// never while anything waits for a user, and no other lock is taken under it.
+// never while anything waits for a user, and no other lock is taken under it. The count
+// of rows written changes only under csv_lock but is an atomic, read without the lock.
 class CsvRecorder {
  public:
   explicit CsvRecorder(WallClock clock = system_wall_clock);
@@ -69,6 +71,10 @@ class CsvRecorder {
   bool has_file() const;
   // The rate text in force (takes csv_lock).
   std::string rate_text() const;
+  // Rows the file took since the last start: a row lost to a full disk does not count.
+  // Without csv_lock, from any thread; exact on the thread that calls
+  // log_to_csv_handler(), which is the only one that adds to it.
+  std::uint64_t rows_written() const { return rows_written_.load(); }
 
   std::atomic<bool> is_logging{false};
 
@@ -79,6 +85,7 @@ class CsvRecorder {
   WallTime last_log_time{};  // the Unix epoch: the first update after a start gets a row
   RateSetting hz_setting;
   CsvRowBuffer row_buffer_;
+  std::atomic<std::uint64_t> rows_written_{0};
 };
 
 }  // namespace skyvane

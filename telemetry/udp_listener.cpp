@@ -22,6 +22,7 @@ struct UdpListener::Session {
   FlightTracker tracker;  // the session's start_pos and prev_time
   std::thread listen_thread;
   std::uint16_t port = 0;
+  std::string address;
   int queue_bytes = 0;
 };
 
@@ -99,7 +100,9 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
     session->sock.close(ignored);
     return bind_error(error_text(ec));
   }
-  session->port = session->sock.local_endpoint(ec).port();
+  const udp::endpoint bound = session->sock.local_endpoint(ec);
+  session->port = bound.port();
+  session->address = bound.address().to_string();
 
   halted_.store(false);
   is_listening.store(true);
@@ -131,6 +134,8 @@ void UdpListener::stop_listening() {
 }
 
 std::uint16_t UdpListener::bound_port() const { return session_ ? session_->port : 0; }
+
+std::string UdpListener::bound_address() const { return session_ ? session_->address : ""; }
 
 int UdpListener::receive_queue_bytes() const { return session_ ? session_->queue_bytes : 0; }
 

@@ -60,6 +60,10 @@ class UdpListener {
   // The port the running session is bound to (useful with port 0), else 0.
   std::uint16_t bound_port() const;
 
+  // The IPv4 address the running session is bound to, as dotted text ("0.0.0.0" for
+  // every interface, a host name's address once resolved), else empty.
+  std::string bound_address() const;
+
   // The receive queue the system granted the running session's socket, in bytes as
   // asked for (Linux keeps twice that to count its bookkeeping), else 0.
   int receive_queue_bytes() const;

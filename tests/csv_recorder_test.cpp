@@ -208,6 +208,29 @@ TEST_F(RecorderTest, TimestampIsAFreshReadingAfterTheRateCheck) {
   EXPECT_EQ(row_times(), std::vector{ms_text(BASE + 1ms)});
 }
 
+// The count says how many rows the file holds: updates the rate turns away and
+// updates without a file are not counted, and every start counts from zero.
+TEST_F(RecorderTest, RowsWrittenIsTheRowsInTheFileSinceTheStart) {
+  ASSERT_TRUE(recorder.set_rate("50"));
+  recorder.log_to_csv_handler(update_at(1.0));
+  EXPECT_EQ(recorder.rows_written(), 0U) << "no file yet";
+  start();
+  for (int i = 0; i < 10; ++i) {
+    clock.now = BASE + 10ms * i;  // every other update is too early for 50 rows a second
+    recorder.log_to_csv_handler(update_at(i));
+  }
+  EXPECT_EQ(recorder.rows_written(), 5U);
+  EXPECT_EQ(rows().size(), 5U);
+  recorder.stop_logging();
+  recorder.log_to_csv_handler(update_at(11.0));
+  EXPECT_EQ(recorder.rows_written(), 5U) << "the last recording's count stays until a start";
+  start();
+  EXPECT_EQ(recorder.rows_written(), 0U);
+  clock.now += 1s;
+  recorder.log_to_csv_handler(update_at(12.0));
+  EXPECT_EQ(recorder.rows_written(), 1U);
+}
+
 TEST_F(RecorderTest, RateTextsThatAreNoRateChangeNothing) {
   for (const char* text : {"", "fast", "0", "-10", "nan", "inf", "10 ", " 10", "Max"}) {
     EXPECT_FALSE(recorder.set_rate(text)) << text;
@@ -362,8 +385,14 @@ TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
     if (!recorder.is_logging.load() || !recorder.has_file()) {
       _exit(12);
     }
+    if (recorder.rows_written() != 2) {
+      _exit(13);  // a lost row must not count as written
+    }
     setrlimit(RLIMIT_FSIZE, &original);  // room again
     recorder.log_to_csv_handler(update);
+    if (recorder.rows_written() != 3) {
+      _exit(14);
+    }
     recorder.stop_logging();
     _exit(0);
   }

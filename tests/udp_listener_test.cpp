@@ -129,14 +129,19 @@ TEST_F(ListenerTest, EveryLengthUpTo600WithRandomBytes) {
 
 TEST_F(ListenerTest, EmptyAddressBindsAllInterfaces) {
   UdpSender sender(start(""));
+  EXPECT_EQ(listener.bound_address(), "0.0.0.0");
   sender.send(sample_at(1.0));
   EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
 }
 
 TEST_F(ListenerTest, HostNameIsResolved) {
   UdpSender sender(start(" localhost "));
+  EXPECT_EQ(listener.bound_address(), "127.0.0.1");
   sender.send(sample_at(1.0));
   EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
+  listener.stop_listening();
+  EXPECT_EQ(listener.bound_address(), "");
+  EXPECT_EQ(listener.bound_port(), 0);
 }
 
 TEST_F(ListenerTest, PortTextErrors) {

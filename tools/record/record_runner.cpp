@@ -1,0 +1,124 @@
+#include "tools/record/record_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "recording/csv_recorder.h"
+#include "telemetry/udp_listener.h"
+#include "tools/record/record_progress.h"
+
+namespace skyvane::record {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// How often the main thread looks at the stop flag, the count and the clock: short
+// enough that Ctrl-C feels immediate and --duration ends close to its time.
+constexpr Seconds POLL{0.02};
+constexpr double PROGRESS_EVERY = 0.25;  // seconds
+
+// Shows the progress line now and then, and for good when the recording ends.
+class ProgressShow {
+ public:
+  explicit ProgressShow(RunContext& c) : c_(c) {}
+  void maybe(const RecordProgress& p) {
+    if (c_.progress && p.elapsed >= next_) {
+      next_ = p.elapsed + PROGRESS_EVERY;
+      c_.err << "\r\033[K" << progress_text(p) << std::flush;
+    }
+  }
+  void finish(const RecordProgress& p) {
+    if (c_.progress) {
+      c_.err << "\r\033[K" << progress_text(p) << '\n' << std::flush;
+    }
+  }
+
+ private:
+  RunContext& c_;
+  double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
+};
+
+// The listener's one failure that is about what was typed rather than the network:
+// the window shows it in a box titled "Error", bind failures under "Socket Error".
+bool port_is_no_number(const ListenError& error) { return error.title == "Error"; }
+
+std::string rate_words(const std::string& rate) {
+  if (rate == RATE_UNLIMITED) return std::string(RATE_UNLIMITED) + ", a row for every datagram";
+  return rate + " rows a second";
+}
+
+}  // namespace
+
+int run_record(const RecordOptions& o, RunContext& c) {
+  CsvRecorder recorder;
+  if (!recorder.set_rate(o.rate)) {
+    c.err << "skyvane-record: the recorder takes no rate \"" << o.rate << "\"\n";
+    return exit_code::INTERNAL;
+  }
+  const std::uint64_t row_limit = o.count.value_or(std::numeric_limits<std::uint64_t>::max());
+  std::atomic<std::uint64_t> datagrams{0};
+  // Declared after what it writes to: the receive thread is joined before those go.
+  UdpListener listener([&](const TelemetryUpdate& update) {
+    if (!recorder.is_logging.load()) {
+      return;
+    }
+    datagrams.fetch_add(1, std::memory_order_relaxed);
+    // This thread is the only one that adds rows, so the count read here is exact and
+    // no row goes past the limit.
+    if (recorder.rows_written() < row_limit) {
+      recorder.log_to_csv_handler(update);
+    }
+  });
+
+  // Listening comes first: a port that cannot be had leaves the file untouched.
+  if (const auto error = listener.start_listening(o.ip, o.port)) {
+    c.err << "skyvane-record: " << error->message << '\n';
+    return port_is_no_number(*error) ? exit_code::USAGE : exit_code::CANNOT_BIND;
+  }
+  if (const auto error = recorder.start_logging(o.file)) {
+    listener.stop_listening();
+    c.err << "skyvane-record: " << *error << '\n';
+    return exit_code::CANNOT_CREATE;
+  }
+  const auto started = Clock::now();
+  // Flushed at once: whoever started the program may wait for this line to send.
+  c.out << "Listening on " << listener.bound_address() << ':' << listener.bound_port()
+        << ", writing " << o.file << " at " << rate_words(o.rate) << '\n'
+        << std::flush;
+
+  ProgressShow show(c);
+  RecordProgress p;
+  bool halted = false;
+  while (true) {
+    p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
+    if (c.stop.load() || p.rows >= row_limit || (o.duration && p.elapsed >= *o.duration)) {
+      break;
+    }
+    if (listener.halted()) {
+      halted = true;
+      break;
+    }
+    show.maybe(p);
+    auto nap = POLL;
+    if (o.duration) nap = std::min(nap, Seconds(*o.duration - p.elapsed));
+    std::this_thread::sleep_for(nap);
+  }
+  // As the window does: recording ends before listening. The recorder closes the file
+  // under its lock, so a row being written is finished first.
+  recorder.stop_logging();
+  listener.stop_listening();
+  p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
+  show.finish(p);
+  if (halted) {
+    c.err << "skyvane-record: the socket stopped receiving; " << o.file
+          << " holds the rows up to then\n";
+  }
+  c.out << p.rows << (p.rows == 1 ? " row" : " rows") << " written to " << o.file << '\n'
+        << std::flush;
+  return halted ? exit_code::INTERNAL : exit_code::DONE;
+}
+
+}  // namespace skyvane::record
