@@ -2,7 +2,7 @@
 #   make run    install what is missing, build an optimised program, open the window
 #   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
-.PHONY: all deps run demo test asan tsan format clean
+.PHONY: all deps run demo test asan tsan windows format clean
 
 all: test
 
@@ -11,7 +11,7 @@ deps:
 
 run: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target skyvane
+	@cmake --build --preset release --target skyvane skyvane-record
 	@scripts/start-window.sh build/release/bin/skyvane
 
 demo: deps
@@ -27,6 +27,9 @@ asan: deps
 
 tsan: deps
 	@cmake --workflow --preset tsan
+
+windows: deps
+	@cmake --workflow --preset windows
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -10,13 +10,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   cat <<MSG
 skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
-  standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer.
+  standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
+  for the Windows cross build MinGW-w64 (posix threads) and Wine.
 MSG
   exit 0
 fi

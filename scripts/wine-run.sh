@@ -19,4 +19,7 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# Keeps Wine's server up between the test programs (each would otherwise start and stop
+# one, a few seconds each); it ends by itself 30 s after the last program.
+wineserver -p30 2>/dev/null || true
 exec "$wine" "$@"

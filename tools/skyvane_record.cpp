@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,8 @@ std::atomic<bool> stop_requested{false};
 
 int main(int argc, char** argv) {
   using namespace skyvane::record;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> utf8 = skyvane::utf8_arguments(argc, argv);
+  const std::vector<std::string_view> args(utf8.begin(), utf8.end());
   auto parsed = parse_record_options(args);
   if (auto* error = std::get_if<OptionsError>(&parsed)) {
     std::cerr << "skyvane-record: " << error->message << '\n';
