@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/telemetry_app.h"
 
@@ -35,6 +36,7 @@ QLabel* make_caption(const QString& text, QWidget* parent) {
 
 QLineEdit* make_entry(int chars, QWidget* parent) {
   auto* entry = new QLineEdit(parent);
+  entry->setFont(default_text_font(entry));
   entry->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background-color: %2; "
                                       "border: 1px solid %3; selection-background-color: %4; }")
                            .arg(COLOR_TEXT_PRIMARY, COLOR_ENTRY, COLOR_BORDER, COLOR_ACCENT));
@@ -60,9 +62,9 @@ QFrame* TelemetryApp::create_left_panel() {
   panel->setFixedWidth(LEFT_WIDTH);
   panel->setStyleSheet(QStringLiteral("QFrame#left_panel { background-color: %1; }").arg(COLOR_BG));
   panel->setObjectName(QStringLiteral("left_panel"));
-  auto* stack = new QVBoxLayout(panel);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  // Laid out from the top; when the window is too low, the credit line gives up its
+  // room first, then the logging box.
+  auto* stack = new PackLayout(Qt::Vertical, panel);
 
   // 1. Network settings.
   auto* conn_frame = make_group(QStringLiteral(" 1. Network Settings "), panel);
@@ -97,8 +99,8 @@ QFrame* TelemetryApp::create_left_panel() {
   conn->addLayout(setup_cell, 1, 0, 1, 4);
   pin_top_left(conn, 2, 4);
   connect(btn_setup, &QPushButton::clicked, this, &TelemetryApp::action_setup_liftoff);
-  stack->addWidget(conn_frame);
-  stack->addSpacing(10);
+  stack->add_widget(conn_frame);
+  stack->add_spacing(10);
 
   // 2. The listener button, as wide as the panel.
   btn_listen = new QPushButton(QStringLiteral("Start UDP Listener"), panel);
@@ -107,8 +109,8 @@ QFrame* TelemetryApp::create_left_panel() {
   btn_listen->setCursor(Qt::PointingHandCursor);
   set_listen_button(btn_listen->text(), COLOR_GREEN);
   connect(btn_listen, &QPushButton::clicked, this, &TelemetryApp::toggle_listening);
-  stack->addWidget(btn_listen);
-  stack->addSpacing(10);
+  stack->add_widget(btn_listen);
+  stack->add_spacing(10);
 
   // 3. CSV logging settings.
   auto* log_frame = make_group(QStringLiteral(" 2. CSV Logging Settings "), panel);
@@ -117,6 +119,7 @@ QFrame* TelemetryApp::create_left_panel() {
   log->setSpacing(0);
   log->addWidget(make_caption(QStringLiteral("Logging Rate:"), log_frame), 0, 0, Qt::AlignLeft);
   hz_selector = new QComboBox(log_frame);
+  hz_selector->setFont(default_text_font(hz_selector));
   hz_selector->setEditable(false);
   hz_selector->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
                          QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
@@ -132,7 +135,8 @@ QFrame* TelemetryApp::create_left_panel() {
 
   btn_select_file = new QPushButton(QStringLiteral("Select Log CSV..."), log_frame);
   btn_select_file->setFont(ui_font(9));
-  btn_select_file->setStyleSheet(button_style(COLOR_TEXT_PRIMARY, COLOR_ENTRY, {}, COLOR_BORDER));
+  btn_select_file->setStyleSheet(
+      button_style(COLOR_TEXT_PRIMARY, COLOR_ENTRY, default_text_color(), COLOR_BORDER));
   btn_select_file->setFixedHeight(lines_high(btn_select_file->font(), 1));
   auto* file_cell = new QVBoxLayout;
   file_cell->setContentsMargins(10, 5, 10, 5);
@@ -168,17 +172,17 @@ QFrame* TelemetryApp::create_left_panel() {
   log->addLayout(log_cell, 3, 0, 1, 2);
   connect(btn_log, &QPushButton::clicked, this, &TelemetryApp::toggle_logging);
   pin_top_left(log, 4, 2);
-  stack->addWidget(log_frame);
-  stack->addSpacing(10);
+  stack->add_widget(log_frame);
+  stack->add_spacing(10);
 
   // 4. The credit line at the bottom edge.
-  stack->addStretch(1);
+  stack->add_stretch();
   auto* credit = new QLabel(QStringLiteral("prod by mirovask"), panel);
   credit->setFont(ui_font(8));
   credit->setStyleSheet(label_style(COLOR_CREDIT, COLOR_BG));
   credit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   credit->setContentsMargins(4, 4, 4, 0);
-  stack->addWidget(credit);
+  stack->add_widget(credit);
   return panel;
 }
 

@@ -1,6 +1,9 @@
 #include "app/palette.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPalette>
+#include <QWidget>
 
 namespace skyvane {
 
@@ -21,6 +24,16 @@ QFont mono_font(int point_size, bool bold) {
   font.setPointSize(point_size);
   font.setBold(bold);
   return font;
+}
+
+QFont default_text_font(const QWidget* widget) {
+  QFont font = QApplication::font(widget);
+  font.setResolveMask(QFont::AllPropertiesResolved);
+  return font;
+}
+
+QString default_text_color() {
+  return QApplication::palette().color(QPalette::Active, QPalette::ButtonText).name();
 }
 
 QString label_style(const QString& fg, const QString& bg) {

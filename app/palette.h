@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace skyvane {
 
 inline const QString COLOR_BG = QStringLiteral("#121212");
@@ -24,8 +26,15 @@ inline const QString COLOR_CREDIT = QStringLiteral("#666666");
 QFont ui_font(int point_size, bool bold = false);
 QFont mono_font(int point_size, bool bold = false);
 
+// The toolkit's own text font for a widget of that class, every property of it set, so
+// that it holds against the font a parent passes down (a group box's caption font).
+QFont default_text_font(const QWidget* widget);
+
+// The toolkit's own text colour (the style's, black with Fusion).
+QString default_text_color();
+
 // Style sheets for one widget: text colour on a background, and for buttons the
-// colours while pressed. An empty pressed_fg keeps the toolkit's default text colour.
+// colours while pressed. An empty pressed_fg keeps the normal text colour.
 QString label_style(const QString& fg, const QString& bg);
 QString button_style(const QString& fg, const QString& bg, const QString& pressed_fg,
                      const QString& pressed_bg);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/resource_path.h"
 
@@ -40,10 +41,9 @@ void TelemetryApp::set_ui_theme() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(styleSheet() + QStringLiteral(
-                                   "QProgressBar { background-color: %1; border: none; "
-                                   "min-height: 15px; max-height: 15px; }"
-                                   "QProgressBar::chunk { background-color: %2; }")
+  setStyleSheet(styleSheet() + QStringLiteral("QProgressBar { background-color: %1; border: none; "
+                                              "min-height: 15px; max-height: 15px; }"
+                                              "QProgressBar::chunk { background-color: %2; }")
                                    .arg(COLOR_BORDER, COLOR_ACCENT));
 }
 
@@ -51,27 +51,23 @@ void TelemetryApp::create_widgets() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("central"));
   central->setStyleSheet(QStringLiteral("#central { background-color: %1; }").arg(COLOR_BG));
-  auto* column = new QVBoxLayout(central);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
   // No minimum from the content: the window may be made smaller than what it holds,
-  // and the items laid out last give up their room first.
-  column->setSizeConstraint(QLayout::SetNoConstraint);
-
-  column->addWidget(create_header());
+  // and the items laid out last give up their room first: the body before the
+  // header, the right panel before the left one.
+  auto* column = new PackLayout(Qt::Vertical, central);
+  column->add_widget(create_header());
 
   auto* body_frame = new QFrame(central);
-  auto* body = new QHBoxLayout(body_frame);
+  auto* body = new PackLayout(Qt::Horizontal, body_frame);
   body->setContentsMargins(15, 5, 15, 5);
-  body->setSpacing(0);
   left_panel = create_left_panel();
   left_panel->setParent(body_frame);
-  body->addWidget(left_panel);
-  body->addSpacing(10);
+  body->add_widget(left_panel);
+  body->add_spacing(10);
   right_panel = new QFrame(body_frame);
   right_panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  body->addWidget(right_panel, 1);
-  column->addWidget(body_frame, 1);
+  body->add_widget(right_panel, true);
+  column->add_widget(body_frame, true);
 
   setCentralWidget(central);
   create_dashboard(right_panel);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -218,6 +221,122 @@ TEST_F(WindowTest, WideningWidensOnlyTheRightPanel) {
   QTest::qWait(10);
   EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
   EXPECT_EQ(app.right_panel->width(), right + 300);
+}
+
+// The part of a widget that shows: its rectangle cut by every widget it lies in.
+QRect visible_part(QWidget* w) {
+  QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+  }
+  return r.isValid() ? r : QRect();
+}
+
+template <typename T>
+T* child_with_text(QWidget* root, const QString& text) {
+  for (T* w : root->findChildren<T*>()) {
+    if constexpr (std::is_same_v<T, QGroupBox>) {
+      if (w->title() == text) return w;
+    } else {
+      if (w->text() == text) return w;
+    }
+  }
+  return nullptr;
+}
+
+// No minimum size: smaller than its content, the window cuts off what was laid out
+// last: the body before the header, the right panel before the left one, the credit
+// line before the logging box.
+TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
+  QWidget* title = child_with_text<QLabel>(&app, QStringLiteral("SKYVANE"));
+  QWidget* credit = child_with_text<QLabel>(&app, QStringLiteral("prod by mirovask"));
+  QWidget* log_box = child_with_text<QGroupBox>(&app, QStringLiteral(" 2. CSV Logging Settings "));
+  ASSERT_TRUE(title && credit && log_box);
+  QWidget* header = title->parentWidget();
+  QWidget* body = app.left_panel->parentWidget();
+  const int header_h = header->height();
+  const int credit_h = credit->height();
+  const int log_h = log_box->height();
+  // Where the credit line would end if the stack had no room to spare.
+  const int stack_h = app.left_panel->layout()->sizeHint().height();
+  auto shrink_to = [&](int w, int h) {
+    app.resize(w, h);
+    QTest::qWait(10);
+    EXPECT_EQ(app.size(), QSize(w, h)) << "the window takes any size";
+  };
+
+  // Left panel one pixel row short of its content: the credit line loses it.
+  const int short_by_one = header_h + 5 + stack_h - 1 + 5;
+  shrink_to(980, short_by_one);
+  EXPECT_EQ(visible_part(header).height(), header_h);
+  EXPECT_EQ(visible_part(credit).height(), credit_h - 1);
+  EXPECT_EQ(visible_part(log_box).height(), log_h);
+
+  // Half the credit line's room and more gone: still the credit line alone pays.
+  shrink_to(980, short_by_one - credit_h + 2);
+  EXPECT_EQ(visible_part(credit).height(), 1);
+  EXPECT_EQ(visible_part(log_box).height(), log_h);
+
+  // Lower than the header: the body is gone, the header cut at the bottom.
+  shrink_to(980, header_h / 2);
+  EXPECT_EQ(visible_part(header).height(), header_h / 2);
+  EXPECT_TRUE(visible_part(body).isEmpty());
+
+  // Narrower than the left panel: the right panel is gone first, then the left one is
+  // cut at the window's edge, keeping its width.
+  shrink_to(15 + LEFT_WIDTH + 10 + 40 + 15, 680);
+  EXPECT_EQ(visible_part(app.right_panel).width(), 40)
+      << "right panel at " << app.right_panel->geometry().x() << " width "
+      << app.right_panel->width();
+  EXPECT_EQ(visible_part(app.left_panel).width(), LEFT_WIDTH);
+  shrink_to(200, 680);
+  EXPECT_TRUE(visible_part(app.right_panel).isEmpty());
+  EXPECT_EQ(visible_part(app.left_panel).width(), 200 - 15);
+  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+
+  shrink_to(980, 680);
+  EXPECT_EQ(visible_part(credit).height(), credit_h);
+}
+
+// Looks that differ from what the parent passes down: the entries and the drop-down
+// use the toolkit's own text font (the group box's is "Segoe UI" 10 bold), and the
+// file button shows the toolkit's own text colour while pressed.
+TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
+  const QFont toolkit = QApplication::font();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{app.ip_entry, app.port_entry, app.hz_selector}) {
+    SCOPED_TRACE(w->accessibleName().toStdString());
+    EXPECT_EQ(w->font().family(), toolkit.family());
+    EXPECT_EQ(w->font().pointSizeF(), toolkit.pointSizeF());
+    EXPECT_FALSE(w->font().bold());
+  }
+  // Widths in characters of that font.
+  EXPECT_EQ(app.ip_entry->width(), char_width(toolkit, 15) + 8);
+  EXPECT_EQ(app.port_entry->width(), char_width(toolkit, 6) + 8);
+  EXPECT_EQ(app.hz_selector->width(), char_width(toolkit, 15) + 30);
+
+  struct PressedLook {
+    QPushButton* button;
+    QString text;
+    QString background;
+  };
+  const QString toolkit_text = QApplication::palette().color(QPalette::ButtonText).name();
+  ASSERT_NE(toolkit_text, QColor(Qt::white).name());
+  app.btn_log->setEnabled(true);
+  const PressedLook looks[] = {
+      {app.btn_select_file, toolkit_text, COLOR_BORDER},
+      {app.btn_setup, QColor(Qt::white).name(), COLOR_ACCENT},
+      {app.btn_listen, QColor(Qt::white).name(), COLOR_GREEN},
+      {app.btn_log, QColor(Qt::white).name(), COLOR_ACCENT},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.button->text().toStdString());
+    look.button->setDown(true);
+    const auto colours = test::drawn_colours(look.button);
+    look.button->setDown(false);
+    EXPECT_EQ(colours.background, look.background);
+    EXPECT_EQ(colours.text, look.text);
+  }
 }
 
 TEST_F(WindowTest, CloseWhileIdle) {

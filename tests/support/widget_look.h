@@ -1,9 +1,13 @@
 #pragma once
 // What the user sees of a widget, for window tests.
 
+#include <QColor>
+#include <QImage>
+#include <QMap>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <cstdlib>
 
 namespace skyvane::test {
 
@@ -11,6 +15,36 @@ namespace skyvane::test {
 inline QString fg(QWidget* w) {
   w->ensurePolished();
   return w->palette().color(w->foregroundRole()).name();
+}
+
+// The colours a widget is drawn in, from its pixels inside its border: the background
+// is the colour at the middle of its left side; the text is the colour that differs most
+// from it among those drawn at least a few times (antialiased edges blend text and
+// background; the full strokes of the glyphs are the text colour itself).
+struct DrawnColours {
+  QString background;
+  QString text;
+};
+inline DrawnColours drawn_colours(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  const QRgb background = image.pixel(3, image.height() / 2);
+  QMap<QRgb, int> seen;
+  for (int y = 3; y < image.height() - 3; ++y) {
+    for (int x = 3; x < image.width() - 3; ++x) {
+      ++seen[image.pixel(x, y)];
+    }
+  }
+  auto distance = [background](QRgb c) {
+    return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+           std::abs(qBlue(c) - qBlue(background));
+  };
+  QRgb text = background;
+  for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+    if (it.value() >= 3 && distance(it.key()) > distance(text)) {
+      text = it.key();
+    }
+  }
+  return {QColor(background).name(), QColor(text).name()};
 }
 
 }  // namespace skyvane::test
