@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gamelink/host_system.h"
 #include "gamelink/liftoff_config.h"
@@ -141,6 +144,46 @@ TEST(Windows, DatagramLongerThanTheBufferIsDroppedAndListeningGoesOn) {
   EXPECT_TRUE(test::wait_until([&] { return updates.load() == 4; })) << updates.load();
   EXPECT_FALSE(listener.halted());
   EXPECT_TRUE(listener.is_listening.load());
+}
+
+// The names of this process's threads, where the system keeps them.
+std::vector<std::string> thread_names() {
+  using GetDescription = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto get = reinterpret_cast<GetDescription>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  std::vector<std::string> names;
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (get == nullptr || snapshot == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more;
+       more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != ::GetCurrentProcessId()) continue;
+    const HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    PWSTR name = nullptr;
+    if (SUCCEEDED(get(thread, &name)) && name != nullptr) {
+      names.push_back(native::narrow(name));
+      ::LocalFree(name);
+    }
+    ::CloseHandle(thread);
+  }
+  ::CloseHandle(snapshot);
+  return names;
+}
+
+TEST(Windows, ReceiveThreadCarriesItsName) {
+  auto named = [] {
+    const auto names = thread_names();
+    return std::find(names.begin(), names.end(), UdpListener::RECEIVE_THREAD_NAME) != names.end();
+  };
+  UdpListener listener;
+  ASSERT_FALSE(listener.start_listening("127.0.0.1", "0").has_value());
+  EXPECT_TRUE(test::wait_until(named));
+  listener.stop_listening();
+  EXPECT_FALSE(named());
 }
 
 }  // namespace
