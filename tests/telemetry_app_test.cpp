@@ -11,7 +11,9 @@
 #include <asio.hpp>
 
 #include "app/palette.h"
+#include "platform/error_text.h"
 #include "tests/support/modal.h"
+#include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
 
@@ -142,6 +144,29 @@ TEST_F(WindowTest, PortHeldByAnotherSocket) {
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->title, "Socket Error");
   EXPECT_EQ(box->text, "Failed to bind socket: Address already in use");
+  expect_idle();
+}
+
+// The system refuses the receive thread: the box says why, the window stays idle, and
+// the next press listens once a thread can be had.
+TEST_F(WindowTest, RefusedReceiveThreadShowsASocketErrorAndStaysIdle) {
+  app.port_var.set(QString::number(free_port()));
+  app.listener.set_thread_starter(test::refusing_thread_starter());
+  const auto box = press_listen();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->title, "Socket Error");
+  EXPECT_EQ(box->icon, QMessageBox::Critical);
+  EXPECT_EQ(box->text.toStdString(),
+            "Failed to start the receive thread: " + error_text(test::thread_refused()));
+  expect_idle();
+  QTest::qWait(120);  // the following ticks keep it idle
+  expect_idle();
+
+  app.listener.set_thread_starter({});
+  EXPECT_FALSE(press_listen().has_value());
+  EXPECT_EQ(app.status_lbl->text(), "Connecting...");
+  EXPECT_EQ(app.btn_listen->text(), "Stop UDP Listener");
+  EXPECT_FALSE(press_listen().has_value());
   expect_idle();
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_text.h"
+#include "tests/support/refused_thread.h"
 #include "tests/support/system_text.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
@@ -255,6 +257,37 @@ TEST_F(ListenerTest, StopWhenIdleIsHarmless) {
   listener.stop_listening();
   listener.stop_listening();
   EXPECT_FALSE(listener.is_listening.load());
+}
+
+// The system refuses the receive thread: the start fails with the system's reason,
+// nothing listens, and the socket is gone, so the port can be bound again at once.
+TEST_F(ListenerTest, RefusedReceiveThreadReleasesThePort) {
+  const std::uint16_t port = test::free_port();
+  const std::string port_text = std::to_string(port);
+  listener.set_thread_starter(test::refusing_thread_starter());
+  const auto error = listener.start_listening("127.0.0.1", port_text);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->title, "Socket Error");
+  EXPECT_EQ(error->message,
+            "Failed to start the receive thread: " + error_text(test::thread_refused()));
+  EXPECT_FALSE(listener.is_listening.load());
+  EXPECT_EQ(listener.bound_port(), 0);
+  EXPECT_FALSE(listener.halted());
+
+  {
+    asio::io_context io;
+    asio::ip::udp::socket again(io, asio::ip::udp::v4());
+    asio::error_code ec;
+    again.bind(asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port), ec);
+    EXPECT_FALSE(ec) << "the port is still held: " << error_text(ec);
+  }
+
+  // With threads to be had again, the same port listens.
+  listener.set_thread_starter({});
+  UdpSender sender(start("127.0.0.1", port_text.c_str()));
+  EXPECT_EQ(listener.bound_port(), port);
+  sender.send(sample_at(1.0));
+  EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
 }
 
 }  // namespace
