@@ -253,10 +253,20 @@ TEST_F(ListenerTest, StopWakesAWaitingReceive) {
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
+// Stopping a listener that never started, or stopping twice, leaves it idle and
+// ready: nothing bound, nothing in the slot, and the next start receives.
 TEST_F(ListenerTest, StopWhenIdleIsHarmless) {
   listener.stop_listening();
   listener.stop_listening();
   EXPECT_FALSE(listener.is_listening.load());
+  EXPECT_EQ(listener.bound_port(), 0);
+  EXPECT_FALSE(listener.telemetry_queue.take().has_value());
+  EXPECT_FALSE(listener.halted());
+
+  UdpSender sender(start());
+  sender.send(sample_at(3.0));
+  ASSERT_TRUE(wait_until([&] { return got.size() == 1; }));
+  EXPECT_EQ(listener.telemetry_queue.take()->telemetry.time, 3.0);
 }
 
 // The system refuses the receive thread: the start fails with the system's reason,
