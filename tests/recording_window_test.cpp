@@ -9,17 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <asio.hpp>
-#include <atomic>
 #include <csignal>
 #include <future>
 #include <random>
-#include <thread>
 
 #include <sys/resource.h>
 
 #include "app/palette.h"
 #include "app/telemetry_app.h"
 #include "tests/support/csv_lines.h"
+#include "tests/support/flood.h"
 #if !defined(_WIN32)
 #include "tests/support/fifo.h"
 #endif
@@ -437,14 +436,7 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
   pick_rate(Qt::Key_End);
   press_listen();
   ASSERT_FALSE(press_log());
-  std::atomic<bool> flooding{true};
-  std::thread flood([&] {
-    test::UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      sender.send(sample_at(t += 0.01));
-    }
-  });
+  test::Flood flood(port, test::times_every(0.01));
   // Watched by its size: reading the whole file while rows pour in can fall behind
   // for good on a slow machine. A row of these updates is shorter than 400 bytes.
   const auto enough = make_csv_header().size() + 200 * 400;
@@ -452,8 +444,7 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
       QTest::qWaitFor([&] { return std::filesystem::file_size(path) > enough; }, 10000);
   const QString caption = app.btn_log->text();
   app.close();  // while rows keep coming
-  flooding = false;
-  flood.join();
+  flood.stop();
   ASSERT_TRUE(filled);
   EXPECT_FALSE(app.is_logging());
   EXPECT_FALSE(app.recorder.has_file());

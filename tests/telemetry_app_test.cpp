@@ -12,6 +12,7 @@
 
 #include "app/palette.h"
 #include "platform/error_text.h"
+#include "tests/support/flood.h"
 #include "tests/support/modal.h"
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
@@ -207,14 +208,7 @@ TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
 TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
   const auto port = free_port();
   app.port_var.set(QString::number(port));
-  std::atomic<bool> flooding{true};
-  std::thread flood([&] {
-    test::UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      sender.send(test::sample_at(t += 0.01));
-    }
-  });
+  test::Flood flood(port, test::times_every(0.01));
   for (int i = 0; i < 5; ++i) {
     ASSERT_FALSE(press_listen().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
@@ -223,8 +217,6 @@ TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
     QTest::qWait(150);
     expect_idle();
   }
-  flooding = false;
-  flood.join();
 }
 
 TEST_F(WindowTest, LongPathWidensNothing) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error_text.h"
+#include "tests/support/flood.h"
 #include "tests/support/refused_thread.h"
 #include "tests/support/system_text.h"
 #include "tests/support/udp_sender.h"
@@ -203,16 +204,11 @@ TEST_F(ListenerTest, UnresolvableAddressAndForeignAddressFailToBind) {
 TEST_F(ListenerTest, StopDuringFloodThenRebindSamePort) {
   const std::uint16_t port = start();
   const std::string port_text = std::to_string(port);
-  std::atomic<bool> flooding{true};
   std::atomic<int> generation{1};
-  std::thread flood([&] {
-    UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      auto s = sample_at(t += 0.001);
-      s.position = {static_cast<double>(generation.load()), 0, 0};
-      sender.send(s);
-    }
+  test::Flood flood(port, [&](std::uint64_t k) {
+    auto s = sample_at(static_cast<double>(k + 1) * 0.001);
+    s.position = {static_cast<double>(generation.load()), 0, 0};
+    return s;
   });
 
   for (int cycle = 0; cycle < 20; ++cycle) {
@@ -237,8 +233,6 @@ TEST_F(ListenerTest, StopDuringFloodThenRebindSamePort) {
     EXPECT_EQ(first.start_pos, first.telemetry.position);
     EXPECT_EQ(first.distance, 0.0);
   }
-  flooding = false;
-  flood.join();
 }
 
 // With no datagrams the receive thread waits in its one-second receive; a stop must
