@@ -14,6 +14,9 @@ using FileHandle = std::intptr_t;
 inline constexpr FileHandle NO_FILE = -1;
 
 // Creates the file at `utf8_path`, or empties an existing one, for writing only.
+// Returns at once, never waiting for another program. POSIX systems: only a regular
+// file or a character device is taken; a FIFO or a socket is refused with ENXIO, the
+// reason the system gives for a FIFO that nobody reads.
 std::error_code create_or_truncate(const std::string& utf8_path, FileHandle& file);
 
 // Writes as much of `data` as the system takes in one call (retried when interrupted

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +9,34 @@
 namespace skyvane::native {
 
 std::error_code create_or_truncate(const std::string& utf8_path, FileHandle& file) {
-  const int fd = ::open(utf8_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Opened so that it never waits: the caller holds csv_lock, which the receive thread
+  // needs for every row. A FIFO without a reader fails at once (ENXIO) instead of
+  // waiting for one, and a terminal line does not wait for its carrier.
+  const int fd =
+      ::open(utf8_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     return {errno, std::system_category()};
+  }
+  // Rows go to a file or a device that takes them (/dev/null, /dev/full). A FIFO or a
+  // socket would make the receive thread wait on whoever reads it, and could never
+  // have a cut-off row taken back; they are refused as the system refuses a FIFO that
+  // has no reader, so the same path gives the same reason whether one reads it or not.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {error, std::system_category()};
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
+    ::close(fd);
+    return {ENXIO, std::system_category()};
+  }
+  // Writes wait for the device as before: a row is written whole or fails.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {error, std::system_category()};
   }
   file = fd;
   return {};

@@ -10,6 +10,7 @@ std::error_code CsvFile::open(const std::string& path) {
   }
   file_ = file;
   size_ = 0;
+  ends_in_fragment_ = false;
   return {};
 }
 
@@ -17,8 +18,23 @@ std::error_code CsvFile::write_line(std::string_view line) noexcept {
   if (file_ == native::NO_FILE) {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  const char* next = line.data();
-  std::size_t left = line.size();
+  if (!ends_in_fragment_) {
+    return write_all(line);
+  }
+  // The fragment is ended by this line's own write, never by a write of its own that
+  // could be lost: a reader sees the fragment as one broken line, then whole lines.
+  try {
+    pending_.assign(1, '\n');
+    pending_.append(line);
+  } catch (...) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
+  return write_all(pending_);
+}
+
+std::error_code CsvFile::write_all(std::string_view bytes) noexcept {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     std::size_t n = 0;
     std::error_code error = native::write_some(file_, next, left, n);
@@ -26,17 +42,22 @@ std::error_code CsvFile::write_line(std::string_view line) noexcept {
       error = std::make_error_code(std::errc::io_error);
     }
     if (error) {
-      // Drop what part of the line got in, and write the next line in its place. Where
-      // the file cannot be cut (a pipe, a device) there is nothing to undo.
-      if (next != line.data()) {
-        native::truncate_to(file_, size_);
+      const auto taken = static_cast<std::size_t>(next - bytes.data());
+      // Drop what part of the line got in, and write the next line in its place.
+      if (taken > 0 && !native::truncate_to(file_, size_)) {
+        // It stays in the file (a device, a file that may not shrink): the file now
+        // ends wherever this part ended, in a fragment unless only the line end that
+        // closes an earlier fragment got in.
+        size_ += static_cast<std::int64_t>(taken);
+        ends_in_fragment_ = bytes[taken - 1] != '\n';
       }
       return error;
     }
     next += n;
     left -= n;
   }
-  size_ += static_cast<std::int64_t>(line.size());
+  size_ += static_cast<std::int64_t>(bytes.size());
+  ends_in_fragment_ = false;
   return {};
 }
 

@@ -27,7 +27,10 @@ class CsvFile {
 
   // Writes the whole line or nothing: if the system takes only part of it (a full
   // disk, a size limit), that part is cut off again, so the file always ends in a
-  // complete line and the next line starts where this one would have.
+  // complete line and the next line starts where this one would have. Where the part
+  // cannot be cut off (a device, a file that may not shrink), the next line begins
+  // with a line end of its own, in the same write, so that no line is ever glued onto
+  // the fragment.
   std::error_code write_line(std::string_view line) noexcept;
 
   // Closes the file; a failure to close is ignored.
@@ -36,8 +39,14 @@ class CsvFile {
   bool is_open() const noexcept { return file_ != native::NO_FILE; }
 
  private:
+  std::error_code write_all(std::string_view bytes) noexcept;
+
   native::FileHandle file_ = native::NO_FILE;
-  std::int64_t size_ = 0;  // bytes of complete lines in the file
+  // Bytes in the file up to the end of its last line: complete lines and, when
+  // ends_in_fragment_, the fragment of a line that could not be cut off.
+  std::int64_t size_ = 0;
+  bool ends_in_fragment_ = false;
+  std::string pending_;  // a line end and a line, while the file ends in a fragment
 };
 
 }  // namespace skyvane

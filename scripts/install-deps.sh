@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64
 )
@@ -18,6 +18,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
 skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
   standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
+  clang-format 14 for CI's format check;
   for the Windows cross build MinGW-w64 (posix threads) and Wine.
 MSG
   exit 0

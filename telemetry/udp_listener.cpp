@@ -3,6 +3,7 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "platform/error_text.h"
@@ -34,6 +35,10 @@ namespace {
 
 ListenError bind_error(const std::string& why) {
   return {"Socket Error", "Failed to bind socket: " + why};
+}
+
+ListenError thread_error(const std::string& why) {
+  return {"Socket Error", "Failed to start the receive thread: " + why};
 }
 
 // The empty text binds every local interface; a dotted address binds that address;
@@ -107,13 +112,15 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
   halted_.store(false);
   is_listening.store(true);
   try {
-    session->listen_thread = std::thread([this, s = session.get()] { udp_listen_worker(*s); });
-  } catch (const std::system_error&) {
-    // No thread, no session: the window stays idle and shows nothing.
+    auto body = [this, s = session.get()] { udp_listen_worker(*s); };
+    session->listen_thread = start_thread_ ? start_thread_(body) : std::thread(body);
+  } catch (const std::system_error& e) {
+    // No thread, no session: the port is released here, so that the user can try
+    // again at once, and the window stays idle with the system's reason in a box.
     is_listening.store(false);
     asio::error_code ignored;
     session->sock.close(ignored);
-    return std::nullopt;
+    return thread_error(error_text(e.code()));
   }
   session_ = std::move(session);
   return std::nullopt;

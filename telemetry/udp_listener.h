@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "telemetry/flight_tracker.h"
 #include "telemetry/update_slot.h"
@@ -31,6 +32,10 @@ class UdpListener {
   // Called on the receive thread with every accepted update, after it was put into
   // telemetry_queue. It must not wait for the GUI thread.
   using UpdateSink = std::function<void(const TelemetryUpdate&)>;
+  // Makes the thread a session receives on. The system may refuse a thread (too many
+  // threads, too little memory): a starter then throws std::system_error, as
+  // std::thread's constructor does.
+  using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
   static constexpr std::size_t RECEIVE_BUFFER_SIZE = 512;
   static constexpr double RECEIVE_TIMEOUT_SECONDS = 1.0;
@@ -47,8 +52,14 @@ class UdpListener {
   UdpListener(const UdpListener&) = delete;
   UdpListener& operator=(const UdpListener&) = delete;
 
-  // Binds the address and port texts (trimmed here) and starts a session.
+  // Binds the address and port texts (trimmed here) and starts a session. On failure
+  // nothing listens: the socket is released and is_listening is false.
   std::optional<ListenError> start_listening(std::string_view ip_text, std::string_view port_text);
+
+  // Replaces how the receive thread is made, from the GUI thread while no session
+  // runs; an empty starter means std::thread. Tests use it to see a refused thread
+  // handled.
+  void set_thread_starter(ThreadStarter starter) { start_thread_ = std::move(starter); }
 
   // Ends the session at once: the waiting receive ends, the socket is closed, the
   // port can be bound again, the slot is emptied and flight tracking starts anew.
@@ -80,6 +91,7 @@ class UdpListener {
   void udp_listen_worker(Session& session);
 
   UpdateSink sink_;
+  ThreadStarter start_thread_;
   std::unique_ptr<Session> session_;
   std::atomic<bool> halted_{false};
 };

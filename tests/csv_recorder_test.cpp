@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/fifo.h"
 #endif
 
 namespace skyvane {
@@ -285,6 +286,50 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
     EXPECT_FALSE(recorder.has_file());
   }
 }
+
+// A FIFO chosen as the file, read by nobody or by another program. Creating the file
+// must not wait for a reader: the caller holds csv_lock, and through it the receive
+// thread. Nor could a row cut short in a FIFO be taken back. The start fails at once
+// with the system's reason for a FIFO without a reader, and nothing reaches a reader.
+#if !defined(_WIN32)
+TEST_F(RecorderTest, AFifoIsRefusedAtOnceWithOrWithoutAReader) {
+  for (const bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "a reader holds it open" : "nobody reads it");
+    test::Fifo fifo(dir.file(reader ? "read.csv" : "unread.csv"));
+    ASSERT_TRUE(fifo.ok());
+    if (reader) {
+      ASSERT_TRUE(fifo.open_reader());
+    }
+    std::optional<std::string> error;
+    EXPECT_TRUE(test::ends_without_waiting_for_a_reader(fifo, [&] {
+      error = recorder.start_logging(fifo.path());
+    })) << "start_logging waited for a reader";
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "Could not create CSV file: " + test::system_text(ENXIO, 0));
+    EXPECT_FALSE(recorder.is_logging.load());
+    EXPECT_FALSE(recorder.has_file());
+    fifo.open_reader();
+    EXPECT_EQ(fifo.drain(), "");
+  }
+}
+#else
+TEST_F(RecorderTest, AFifoIsRefusedAtOnceWithOrWithoutAReader) { GTEST_SKIP() << "needs mkfifo"; }
+#endif
+
+// Devices that take bytes as a file does are recorded into: /dev/null takes every row.
+#if !defined(_WIN32)
+TEST_F(RecorderTest, ACharacterDeviceTakesRows) {
+  ASSERT_TRUE(recorder.set_rate(RATE_UNLIMITED));
+  const auto error = recorder.start_logging("/dev/null");
+  ASSERT_FALSE(error.has_value()) << *error;
+  EXPECT_TRUE(recorder.has_file());
+  recorder.log_to_csv_handler(update_at(1.0));
+  recorder.log_to_csv_handler(update_at(2.0));
+  EXPECT_EQ(recorder.rows_written(), 2U);
+}
+#else
+TEST_F(RecorderTest, ACharacterDeviceTakesRows) { GTEST_SKIP() << "needs /dev/null"; }
+#endif
 
 // Paths the user may not write: a directory that takes no new file, and a file that is
 // write-protected. Root passes every permission check, so the recorder runs in a child

@@ -17,9 +17,9 @@
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 #include "tests/support/csv_lines.h"
+#include "tests/support/flood.h"
 #include "tests/support/stress_scale.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
 
 namespace skyvane {
@@ -31,15 +31,9 @@ using test::split_cells;
 using test::split_lines;
 using test::wait_until;
 
-// Sends datagrams as fast as it can, each tagged with the current session number.
-class Flood {
+// The flood's datagrams, each tagged with the current session number.
+class SessionTags {
  public:
-  explicit Flood(std::uint16_t port) : thread_([this, port] { run(port); }) {}
-  ~Flood() {
-    running_ = false;
-    thread_.join();
-  }
-
   // Tags every datagram sent from now on with `session`; returns once no datagram with
   // an older tag can still be on its way.
   bool switch_to(int session) {
@@ -47,25 +41,20 @@ class Flood {
     return wait_until([&] { return sending_ == session; });
   }
 
- private:
-  void run(std::uint16_t port) {
-    test::UdpSender sender(port);
-    double t = 0.0;
-    while (running_) {
-      const int session = session_.load();
-      // Published before the send: a datagram sent after `sending_` shows a session
-      // carries that session's tag, and every earlier one has been sent already.
-      sending_ = session;
-      auto sample = test::sample_at(t += 0.001);
-      sample.position = {static_cast<double>(session), 0.0, 0.0};
-      sender.send(sample);
-    }
+  // Datagram k, on the flood's thread just before it is sent.
+  TelemetrySample datagram(std::uint64_t k) {
+    const int session = session_.load();
+    // Published before the send: a datagram sent after `sending_` shows a session
+    // carries that session's tag, and every earlier one has been sent already.
+    sending_ = session;
+    auto sample = test::sample_at(static_cast<double>(k + 1) * 0.001);
+    sample.position = {static_cast<double>(session), 0.0, 0.0};
+    return sample;
   }
 
-  std::atomic<bool> running_{true};
+ private:
   std::atomic<int> session_{0};
   std::atomic<int> sending_{-1};
-  std::thread thread_;
 };
 
 TEST(ListenerStress, StartStopCyclesWhileFlooded) {
@@ -93,7 +82,8 @@ TEST(ListenerStress, StartStopCyclesWhileFlooded) {
   const std::uint16_t port = listener.bound_port();
   const std::string port_text = std::to_string(port);
   listener.stop_listening();
-  Flood flood(port);
+  SessionTags tags;
+  test::Flood flood(port, [&tags](std::uint64_t k) { return tags.datagram(k); });
 
   const std::string header = make_csv_header();
   long updates_seen = 0;
@@ -105,7 +95,7 @@ TEST(ListenerStress, StartStopCyclesWhileFlooded) {
     SCOPED_TRACE("session " + std::to_string(cycle));
     session = cycle;
     session_updates = 0;
-    ASSERT_TRUE(flood.switch_to(cycle));
+    ASSERT_TRUE(tags.switch_to(cycle));
 
     // Recording starts before listening in one session of three, after the first
     // update in another, and not at all in the third.

@@ -9,17 +9,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <asio.hpp>
-#include <atomic>
 #include <csignal>
 #include <future>
 #include <random>
-#include <thread>
 
 #include <sys/resource.h>
 
 #include "app/palette.h"
 #include "app/telemetry_app.h"
 #include "tests/support/csv_lines.h"
+#include "tests/support/flood.h"
+#if !defined(_WIN32)
+#include "tests/support/fifo.h"
+#endif
 #include "tests/support/modal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
@@ -101,6 +103,25 @@ class RecordingWindowTest : public ::testing::Test {
         });
     EXPECT_TRUE(seen);
     return app.log_path_var.get();
+  }
+
+  // Chooses the existing entry `name` in the save dialog and says yes when the dialog
+  // asks whether to replace it.
+  QString choose_existing_file(const std::string& name) {
+    bool asked = false;
+    QTimer confirm;
+    confirm.setInterval(5);
+    QObject::connect(&confirm, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr && box->button(QMessageBox::Yes) != nullptr && !asked) {
+        asked = true;
+        box->button(QMessageBox::Yes)->click();  // the answer is the button clicked
+      }
+    });
+    confirm.start();
+    const QString chosen = choose_file(name);
+    EXPECT_TRUE(asked) << "no question before replacing " << name;
+    return chosen;
   }
 
   // Presses the logging button; returns the box it raised, if any.
@@ -288,6 +309,47 @@ TEST_F(RecordingWindowTest, FileErrorBoxAfterTheLockIsReleased) {
   }
 }
 
+// A FIFO chosen in the dialog (replacing it confirmed, as the dialog asks): Start gives
+// the File Error box at once, whether or not another program reads the FIFO, instead
+// of a window that hangs waiting for a reader; the window and the receive thread go on.
+#if !defined(_WIN32)
+TEST_F(RecordingWindowTest, AFifoChosenAsTheFileGivesAFileErrorBox) {
+  press_listen();
+  test::UdpSender sender(port);
+  double time = 0;
+  for (const bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "a reader holds it open" : "nobody reads it");
+    const std::string name = reader ? "read.csv" : "unread.csv";
+    test::Fifo fifo(dir.file(name));
+    ASSERT_TRUE(fifo.ok());
+    if (reader) {
+      ASSERT_TRUE(fifo.open_reader());
+    }
+    ASSERT_EQ(choose_existing_file(name).toStdString(), fifo.path());
+    std::optional<test::BoxSeen> box;
+    EXPECT_TRUE(test::ends_without_waiting_for_a_reader(fifo, [&] { box = press_log(); }))
+        << "the window waited for a reader";
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, "File Error");
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    EXPECT_EQ(box->text.toStdString(),
+              "Could not create CSV file: " + std::system_category().message(ENXIO));
+    EXPECT_FALSE(app.is_logging());
+    EXPECT_FALSE(app.recorder.has_file());
+    EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
+    sender.send(sample_at(time += 1));
+    const QString shown = QString::asprintf("%8.3f s", time);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == shown; }, 5000))
+        << app.lbl_time->text().toStdString();
+  }
+  press_listen();
+}
+#else
+TEST_F(RecordingWindowTest, AFifoChosenAsTheFileGivesAFileErrorBox) {
+  GTEST_SKIP() << "needs mkfifo";
+}
+#endif
+
 // Random bytes of every length from 0 to 600 while recording every update: the window
 // stays up, only the 97-byte datagrams give rows, and every row is whole whatever
 // numbers the bytes hold (NaN, infinities, 39-digit values).
@@ -374,14 +436,7 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
   pick_rate(Qt::Key_End);
   press_listen();
   ASSERT_FALSE(press_log());
-  std::atomic<bool> flooding{true};
-  std::thread flood([&] {
-    test::UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      sender.send(sample_at(t += 0.01));
-    }
-  });
+  test::Flood flood(port, test::times_every(0.01));
   // Watched by its size: reading the whole file while rows pour in can fall behind
   // for good on a slow machine. A row of these updates is shorter than 400 bytes.
   const auto enough = make_csv_header().size() + 200 * 400;
@@ -389,8 +444,7 @@ TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
       QTest::qWaitFor([&] { return std::filesystem::file_size(path) > enough; }, 10000);
   const QString caption = app.btn_log->text();
   app.close();  // while rows keep coming
-  flooding = false;
-  flood.join();
+  flood.stop();
   ASSERT_TRUE(filled);
   EXPECT_FALSE(app.is_logging());
   EXPECT_FALSE(app.recorder.has_file());

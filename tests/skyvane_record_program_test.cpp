@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 #include "tests/support/csv_lines.h"
+#include "tests/support/flood.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
@@ -70,31 +69,9 @@ std::string window_row(std::uint64_t first, std::uint64_t k) {
 
 // Sends datagram 0, 1, 2, ... to a port until told to stop, with a breath every few
 // so that the receive queue never overflows on a busy machine.
-class Flood {
+class Flood : public test::Flood {
  public:
-  explicit Flood(std::uint16_t port)
-      : thread_([this, port] {
-          test::UdpSender sender(port);
-          for (std::uint64_t k = 0; !stop_.load(); ++k) {
-            sender.send(sent_sample(k));
-            sent_.store(k + 1);
-            if (k % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-        }) {}
-  ~Flood() { stop(); }
-  Flood(const Flood&) = delete;
-  Flood& operator=(const Flood&) = delete;
-
-  std::uint64_t stop() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-    return sent_.load();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<std::uint64_t> sent_{0};
-  std::thread thread_;
+  explicit Flood(std::uint16_t port) : test::Flood(port, sent_sample, 50) {}
 };
 
 std::uint16_t port_number(const std::string& text) {

@@ -14,7 +14,10 @@
 #include <asio.hpp>
 
 #include "app/palette.h"
+#include "platform/error_text.h"
+#include "tests/support/flood.h"
 #include "tests/support/modal.h"
+#include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
 
@@ -148,6 +151,29 @@ TEST_F(WindowTest, PortHeldByAnotherSocket) {
   expect_idle();
 }
 
+// The system refuses the receive thread: the box says why, the window stays idle, and
+// the next press listens once a thread can be had.
+TEST_F(WindowTest, RefusedReceiveThreadShowsASocketErrorAndStaysIdle) {
+  app.port_var.set(QString::number(free_port()));
+  app.listener.set_thread_starter(test::refusing_thread_starter());
+  const auto box = press_listen();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->title, "Socket Error");
+  EXPECT_EQ(box->icon, QMessageBox::Critical);
+  EXPECT_EQ(box->text.toStdString(),
+            "Failed to start the receive thread: " + error_text(test::thread_refused()));
+  expect_idle();
+  QTest::qWait(120);  // the following ticks keep it idle
+  expect_idle();
+
+  app.listener.set_thread_starter({});
+  EXPECT_FALSE(press_listen().has_value());
+  EXPECT_EQ(app.status_lbl->text(), "Connecting...");
+  EXPECT_EQ(app.btn_listen->text(), "Stop UDP Listener");
+  EXPECT_FALSE(press_listen().has_value());
+  expect_idle();
+}
+
 TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
   const auto port = free_port();
   app.port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed
@@ -185,14 +211,7 @@ TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
 TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
   const auto port = free_port();
   app.port_var.set(QString::number(port));
-  std::atomic<bool> flooding{true};
-  std::thread flood([&] {
-    test::UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      sender.send(test::sample_at(t += 0.01));
-    }
-  });
+  test::Flood flood(port, test::times_every(0.01));
   for (int i = 0; i < 5; ++i) {
     ASSERT_FALSE(press_listen().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
@@ -201,8 +220,6 @@ TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
     QTest::qWait(150);
     expect_idle();
   }
-  flooding = false;
-  flood.join();
 }
 
 TEST_F(WindowTest, LongPathWidensNothing) {

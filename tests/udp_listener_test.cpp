@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_text.h"
+#include "tests/support/flood.h"
+#include "tests/support/refused_thread.h"
 #include "tests/support/system_text.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
@@ -201,16 +204,11 @@ TEST_F(ListenerTest, UnresolvableAddressAndForeignAddressFailToBind) {
 TEST_F(ListenerTest, StopDuringFloodThenRebindSamePort) {
   const std::uint16_t port = start();
   const std::string port_text = std::to_string(port);
-  std::atomic<bool> flooding{true};
   std::atomic<int> generation{1};
-  std::thread flood([&] {
-    UdpSender sender(port);
-    double t = 0;
-    while (flooding) {
-      auto s = sample_at(t += 0.001);
-      s.position = {static_cast<double>(generation.load()), 0, 0};
-      sender.send(s);
-    }
+  test::Flood flood(port, [&](std::uint64_t k) {
+    auto s = sample_at(static_cast<double>(k + 1) * 0.001);
+    s.position = {static_cast<double>(generation.load()), 0, 0};
+    return s;
   });
 
   for (int cycle = 0; cycle < 20; ++cycle) {
@@ -235,8 +233,6 @@ TEST_F(ListenerTest, StopDuringFloodThenRebindSamePort) {
     EXPECT_EQ(first.start_pos, first.telemetry.position);
     EXPECT_EQ(first.distance, 0.0);
   }
-  flooding = false;
-  flood.join();
 }
 
 // With no datagrams the receive thread waits in its one-second receive; a stop must
@@ -251,10 +247,51 @@ TEST_F(ListenerTest, StopWakesAWaitingReceive) {
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
+// Stopping a listener that never started, or stopping twice, leaves it idle and
+// ready: nothing bound, nothing in the slot, and the next start receives.
 TEST_F(ListenerTest, StopWhenIdleIsHarmless) {
   listener.stop_listening();
   listener.stop_listening();
   EXPECT_FALSE(listener.is_listening.load());
+  EXPECT_EQ(listener.bound_port(), 0);
+  EXPECT_FALSE(listener.telemetry_queue.take().has_value());
+  EXPECT_FALSE(listener.halted());
+
+  UdpSender sender(start());
+  sender.send(sample_at(3.0));
+  ASSERT_TRUE(wait_until([&] { return got.size() == 1; }));
+  EXPECT_EQ(listener.telemetry_queue.take()->telemetry.time, 3.0);
+}
+
+// The system refuses the receive thread: the start fails with the system's reason,
+// nothing listens, and the socket is gone, so the port can be bound again at once.
+TEST_F(ListenerTest, RefusedReceiveThreadReleasesThePort) {
+  const std::uint16_t port = test::free_port();
+  const std::string port_text = std::to_string(port);
+  listener.set_thread_starter(test::refusing_thread_starter());
+  const auto error = listener.start_listening("127.0.0.1", port_text);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->title, "Socket Error");
+  EXPECT_EQ(error->message,
+            "Failed to start the receive thread: " + error_text(test::thread_refused()));
+  EXPECT_FALSE(listener.is_listening.load());
+  EXPECT_EQ(listener.bound_port(), 0);
+  EXPECT_FALSE(listener.halted());
+
+  {
+    asio::io_context io;
+    asio::ip::udp::socket again(io, asio::ip::udp::v4());
+    asio::error_code ec;
+    again.bind(asio::ip::udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port), ec);
+    EXPECT_FALSE(ec) << "the port is still held: " << error_text(ec);
+  }
+
+  // With threads to be had again, the same port listens.
+  listener.set_thread_starter({});
+  UdpSender sender(start("127.0.0.1", port_text.c_str()));
+  EXPECT_EQ(listener.bound_port(), port);
+  sender.send(sample_at(1.0));
+  EXPECT_TRUE(wait_until([&] { return got.size() == 1; }));
 }
 
 }  // namespace
