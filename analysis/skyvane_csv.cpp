@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <system_error>
+
+#include "platform/memory_hint.h"
 
 namespace skyvane {
 namespace {
@@ -17,6 +20,7 @@ constexpr std::size_t COLUMNS = LOG_COLUMN_COUNT;
 constexpr std::size_t BLOCK_SIZE = std::size_t{4} << 20;
 // The shortest possible row: 31 one-character cells, their commas and the LF.
 constexpr std::size_t MIN_ROW_CHARS = 2 * COLUMNS;
+constexpr std::size_t ROW_STEP = 16384;
 
 const std::array<std::string_view, COLUMNS>& header_names() {
   static const auto names = [] {
@@ -66,6 +70,46 @@ const char* parse_number(const char* p, const char* end, double& out) {
   return ptr;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> EXACT_POWERS = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The recorder's own form, "-123.4567" with at most 15 digits, read as from_chars
+// would but without its generality: the digits make a whole number a double holds
+// exactly, and one division by an exact power of ten rounds correctly, so the result
+// is the nearest double all the same. Anything else (exponents, nan, long numbers,
+// a stray character) is left to from_chars: nullptr.
+inline const char* parse_plain_decimal(const char* p, const char* end, double& out) {
+  const bool negative = p != end && *p == '-';
+  const char* q = p + (negative ? 1 : 0);
+  std::uint64_t whole = 0;
+  int digits = 0;
+  const char* const first_digit = q;
+  while (q != end && static_cast<unsigned>(*q - '0') < 10) {
+    whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    ++digits;
+    ++q;
+  }
+  if (q == first_digit) return nullptr;
+  int decimals = 0;
+  if (q != end && *q == '.') {
+    ++q;
+    const char* const first_decimal = q;
+    while (q != end && static_cast<unsigned>(*q - '0') < 10) {
+      whole = whole * 10 + static_cast<unsigned>(*q - '0');
+      ++digits;
+      ++q;
+    }
+    decimals = static_cast<int>(q - first_decimal);
+    if (decimals == 0) return nullptr;
+  }
+  if (digits > 15 || (q != end && *q != ',')) return nullptr;
+  const double value = static_cast<double>(whole) / EXACT_POWERS[decimals];
+  out = negative ? -value : value;
+  return q;
+}
+
 // What is wrong with a line that did not parse, found the slow way for its message.
 struct RowFault {
   enum class Kind { None, Empty, CellCount, Cell } kind = Kind::None;
@@ -82,8 +126,13 @@ class Reader {
     }
   }
 
+  // Room for `rows` rows at once; columns that grew by doubling would for a moment
+  // need twice the memory. Room never touched costs none.
   void reserve(std::size_t rows) {
-    for (auto& column : csv_.columns) column.reserve(rows);
+    for (auto& column : csv_.columns) {
+      column.reserve(rows);
+      prefer_large_pages(column.data(), column.capacity() * sizeof(double));
+    }
   }
 
   // `text` holds whole lines only, each with its LF.
@@ -105,7 +154,7 @@ class Reader {
       if (header_seen_ && pending_empty_ == 0) {
         if (auto cut = cut_last_line(tail)) {
           csv_.notes.push_back(*cut);
-          return std::move(csv_);
+          return take();
         }
       }
       if (auto bad = line(tail)) return *bad;
@@ -114,10 +163,25 @@ class Reader {
       return CsvError{CsvError::Kind::NotSkyvaneCsv,
                       std::string(name_) + ": empty file, not a Skyvane CSV"};
     }
-    return std::move(csv_);
+    return take();
   }
 
  private:
+  SkyvaneCsv take() {
+    for (auto& column : csv_.columns) column.resize(rows_);
+    return std::move(csv_);
+  }
+
+  // Rows are written in place, column by column; the columns are sized ahead in steps
+  // (within the room reserved, so nothing moves) and cut to the rows read at the end.
+  void make_room() {
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      csv_.columns[c].resize(rows_ + ROW_STEP);
+      column_[c] = csv_.columns[c].data();
+    }
+    room_ = csv_.columns[0].size();
+  }
+
   CsvError error(std::size_t line, const std::string& what) const {
     return {CsvError::Kind::NotSkyvaneCsv,
             std::string(name_) + ':' + std::to_string(line) + ": " + what};
@@ -167,13 +231,20 @@ class Reader {
 
   // The common case, kept lean: every cell parsed in place, straight into its column.
   bool row(std::string_view text) {
-    std::array<double, COLUMNS> value;
+    if (rows_ == room_) make_room();
+    double value;
     const char* p = text.data();
     const char* const end = p + text.size();
     for (std::size_t c = 0; c < COLUMNS; ++c) {
-      p = float_[c] ? parse_number<float>(p, end, value[c])
-                    : parse_number<double>(p, end, value[c]);
+      if (float_[c]) {
+        p = parse_number<float>(p, end, value);
+      } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+        p = plain;
+      } else {
+        p = parse_number<double>(p, end, value);
+      }
       if (p == nullptr) return false;
+      column_[c][rows_] = value;
       if (c + 1 < COLUMNS) {
         if (p == end || *p != ',') return false;
         ++p;
@@ -181,7 +252,7 @@ class Reader {
         return false;
       }
     }
-    for (std::size_t c = 0; c < COLUMNS; ++c) csv_.columns[c].push_back(value[c]);
+    ++rows_;
     return true;
   }
 
@@ -245,6 +316,9 @@ class Reader {
   CsvReadOptions options_;
   std::array<bool, COLUMNS> float_{};
   SkyvaneCsv csv_;
+  std::array<double*, COLUMNS> column_{};
+  std::size_t rows_ = 0;           // rows read
+  std::size_t room_ = 0;           // rows the columns are sized for
   std::size_t number_ = 0;         // lines seen
   std::size_t pending_empty_ = 0;  // the first of the empty lines just seen, or 0
   bool header_seen_ = false;
@@ -300,8 +374,7 @@ CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions
     if (got == 0) return reader.finish(text);
     const std::size_t whole = last_lf == std::string_view::npos ? 0 : last_lf + 1;
     if (first && whole > 0 && !ec) {
-      // Room for the rows at once, from the shortest line seen; columns that grew by
-      // doubling would for a moment need twice the memory. Room never touched costs none.
+      // As many rows as the shortest line seen so far fits into the file.
       std::size_t shortest = whole;
       for (std::size_t at = 0; at < whole;) {
         const std::size_t nl = text.find('\n', at);
