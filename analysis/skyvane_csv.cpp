@@ -175,8 +175,11 @@ class Reader {
   // Rows are written in place, column by column; the columns are sized ahead in steps
   // (within the room reserved, so nothing moves) and cut to the rows read at the end.
   void make_room() {
+    const std::size_t reserved = csv_.columns[0].capacity() - rows_;
+    const std::size_t step =
+        reserved > 0 ? std::min(reserved, ROW_STEP) : std::max<std::size_t>(rows_ / 2, 64);
     for (std::size_t c = 0; c < COLUMNS; ++c) {
-      csv_.columns[c].resize(rows_ + ROW_STEP);
+      csv_.columns[c].resize(rows_ + step);
       column_[c] = csv_.columns[c].data();
     }
     room_ = csv_.columns[0].size();
