@@ -8,7 +8,7 @@ namespace skyvane {
 
 std::vector<FlightRows> split_flights(const SkyvaneCsv& csv) {
   std::vector<FlightRows> flights;
-  const std::vector<double>& time = csv.columns[csv_column::SIM_TIME];
+  const CsvColumn& time = csv.columns[csv_column::SIM_TIME];
   std::optional<double> prev_time;
   for (std::size_t r = 0; r < time.size(); ++r) {
     if (starts_new_flight(prev_time, time[r])) {

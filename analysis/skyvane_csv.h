@@ -12,8 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,10 +50,33 @@ inline constexpr std::size_t M1_RPM = 27;
 // than the recorder's or the listener's own (Timestamp, start point, distance, speeds).
 bool is_datagram_column(std::size_t c) noexcept;
 
+// Room for numbers that is not zeroed when a column grows: the reader writes every
+// cell at once, and zeroing hundreds of megabytes first would cost a tenth of the load.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <typename U>
+  UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using CsvColumn = std::vector<double, UnzeroedAllocator<double>>;
+
 // The file's rows, one vector per column: a plot or a summary walks one column.
 // Row r came from line r + 2 (line 1 is the header).
 struct SkyvaneCsv {
-  std::array<std::vector<double>, LOG_COLUMN_COUNT> columns;
+  std::array<CsvColumn, LOG_COLUMN_COUNT> columns;
   // Things the caller may tell the user, e.g. "NAME:LINE: note: ..." for a cut last line.
   std::vector<std::string> notes;
 
