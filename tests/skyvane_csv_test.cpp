@@ -141,7 +141,7 @@ TEST(SkyvaneCsv, AFileReadInBlocksIsTheTextParsed) {
   std::string text = HEADER;
   for (int k = 0; text.size() < (std::size_t{9} << 20); ++k) {
     text += csv_row({{1, std::to_string(k) + ".25"},
-                     {2, "-" + std::to_string(k % 977) + ".5"},
+                     {2, std::to_string(-(k % 977) - 1) + ".5"},
                      {18, k % 3 ? "nan" : "1e3"}});
   }
   text += csv_row({{1, "7"}}).substr(0, 20);
