@@ -29,7 +29,9 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     std::size_t nl = text.find('\n', at);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = text.substr(at, nl - at);
+    // A line loses one CR before its LF; the text's very end loses every CR.
     if (line.ends_with('\r')) line.remove_suffix(1);
+    while (nl == text.size() && line.ends_with('\r')) line.remove_suffix(1);
     out.push_back(line);
     at = nl + 1;
   }
