@@ -21,7 +21,7 @@ if [ ! -s "$csv" ]; then
   mkdir -p "$(dirname "$csv")"
   "$build"/bin/skyvane-make-recording "$csv" 1000000
 fi
-echo "$(wc -l <"$csv") lines, $(($(stat -c %s "$csv") / 1000000)) MB: $csv"
+echo "$(wc -l <"$csv") lines, $(($(stat -L -c %s "$csv") / 1000000)) MB: $csv"
 cat "$csv" >/dev/null  # into the page cache
 
 # One line per run: elapsed seconds and peak resident memory in KB.
