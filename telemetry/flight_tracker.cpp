@@ -4,10 +4,13 @@
 
 namespace skyvane {
 
+bool starts_new_flight(std::optional<double> prev_time, double time) noexcept {
+  return !prev_time || time < *prev_time;
+}
+
 TelemetryUpdate FlightTracker::track(const TelemetrySample& sample) noexcept {
-  // A NaN time compares false both ways: it takes no new start point, and neither
-  // does the datagram after it.
-  if (!start_pos_ || sample.time < prev_time_) {
+  if (starts_new_flight(start_pos_ ? std::optional<double>(prev_time_) : std::nullopt,
+                        sample.time)) {
     start_pos_ = sample.position;
   }
   prev_time_ = sample.time;

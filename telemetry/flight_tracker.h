@@ -16,6 +16,13 @@ struct TelemetryUpdate {
   double speed_kmh = 0.0;  // speed_mps * 3.6
 };
 
+// Whether a sample taken at `time` begins a new flight, given the time of the sample
+// before it in the same session (none: it is the session's first). The game restarts
+// its clock on a reset, so time going back means a new flight; a NaN time compares
+// false both ways and so starts none, nor does the sample after it. Every program that
+// splits flights asks this, so the live listener and a file read later agree.
+bool starts_new_flight(std::optional<double> prev_time, double time) noexcept;
+
 // Takes a start point at the first sample and whenever the simulation time goes
 // backwards (a reset in the game). Belongs to one listening session and is used by
 // its receive thread only.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace skyvane {
@@ -77,6 +79,29 @@ TEST(FlightTracker, ResetForgetsTheStartPoint) {
   EXPECT_EQ(tracker.prev_time(), -1.0);
   const auto u = tracker.track(at(20, {5, 5, 5}));
   EXPECT_EQ(u.start_pos, (Vec3{5, 5, 5}));
+}
+
+}  // namespace
+}  // namespace skyvane
+
+namespace skyvane {
+namespace {
+
+TEST(StartsNewFlight, TheRuleEveryProgramSplitsBy) {
+  const double NaN = std::nan("");
+  struct Case {
+    std::optional<double> prev;
+    double time;
+    bool starts;
+  } cases[] = {
+      {std::nullopt, 5.0, true}, {std::nullopt, NaN, true}, {1.0, 0.5, true},
+      {1.0, -1.0, true},         {1.0, 1.0, false},         {1.0, 2.0, false},
+      {1.0, NaN, false},         {NaN, 0.0, false},         {-0.0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(starts_new_flight(c.prev, c.time), c.starts)
+        << (c.prev ? std::to_string(*c.prev) : "none") << " -> " << c.time;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 # Installs the build into a fresh prefix and checks that the icon sits where the
 # installed program looks for it: <bin dir>/../assets/icons/skyvane.ico, with the
-# command-line recorder beside the program.
+# command-line recorder and review beside the program.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/skyvane bin/skyvane-record assets/icons/skyvane.ico)
+foreach(path bin/skyvane bin/skyvane-record bin/skyvane-review assets/icons/skyvane.ico)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "missing after install: ${path}")
   endif()

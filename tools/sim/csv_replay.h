@@ -1,10 +1,7 @@
 #pragma once
-// Reads a CSV file that Skyvane recorded, for replaying it.
-//
-// The file must be what the recorder writes: the header line of the 31 columns,
-// then rows of 31 numbers. Line ends may be LF or CR LF, a UTF-8 byte-order mark
-// before the header and empty lines at the very end are let through (a spreadsheet
-// may add them); anything else that differs is an error that names the line.
+// The rows of a Skyvane CSV as the replay sends them again. The file is read by the
+// one reader of recordings (analysis/skyvane_csv.h), with the datagram's cells as
+// float32, so each comes back as the float the game sent (or one that prints the same).
 
 #include <cstddef>
 #include <filesystem>
@@ -13,13 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/skyvane_csv.h"
 #include "telemetry/packet.h"
 
 namespace skyvane::sim {
 
-// One data row. The sample's cells are read as the nearest 32-bit float, as the
-// datagram carries them; n_motors is 4. The listener's own columns are kept as
-// written, for comparison.
+// One data row; n_motors is 4. The listener's own columns are kept as written, for
+// comparison.
 struct ReplayRow {
   std::size_t line = 0;  // 1 is the header
   TelemetrySample sample;
@@ -29,18 +26,17 @@ struct ReplayRow {
   double speed_kmh = 0.0;
 };
 
-struct ReplayError {
-  enum class Kind { Unreadable, NotSkyvaneCsv };
-  Kind kind = Kind::NotSkyvaneCsv;
-  std::string message;  // "NAME:LINE: what is wrong", or "NAME: what is wrong"
-};
+using ReplayError = CsvError;
 
 using ReplayRead = std::variant<std::vector<ReplayRow>, ReplayError>;
 
-// The rows of `text`; `name` is the file name used in error messages.
-ReplayRead parse_replay_csv(std::string_view text, std::string_view name);
+// The rows of `text`; `name` is the file name used in error messages. The reader's
+// notes (a cut last line left out) are added to `notes` when given.
+ReplayRead parse_replay_csv(std::string_view text, std::string_view name,
+                            std::vector<std::string>* notes = nullptr);
 
-// Reads the file at `path` whole and parses it.
-ReplayRead read_replay_csv(const std::filesystem::path& path);
+// Reads the file at `path` and parses it.
+ReplayRead read_replay_csv(const std::filesystem::path& path,
+                           std::vector<std::string>* notes = nullptr);
 
 }  // namespace skyvane::sim

@@ -144,7 +144,7 @@ std::size_t flight_end(const std::vector<ReplayRow>& rows, std::size_t first) {
   double prev = rows[first].sample.time;
   std::size_t k = first + 1;
   for (; k < rows.size(); ++k) {
-    if (rows[k].sample.time < prev) break;
+    if (starts_new_flight(prev, rows[k].sample.time)) break;
     prev = rows[k].sample.time;
   }
   return k;
@@ -283,7 +283,9 @@ ReplayFit fit_replay(const std::vector<ReplayRow>& rows) {
     const ReplayRow& row = rows[k];
     TelemetrySample sample = row.sample;
 
-    const bool new_start = !tracker.start_pos() || sample.time < tracker.prev_time();
+    const bool new_start = starts_new_flight(
+        tracker.start_pos() ? std::optional<double>(tracker.prev_time()) : std::nullopt,
+        sample.time);
     if (new_start) {
       flight_start_cells = row.start_pos;
       // Only where the recording holds the row the listener took its start from.

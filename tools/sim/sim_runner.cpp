@@ -66,7 +66,9 @@ int fly(const SimOptions& o, RunContext& c, DatagramSender& sender) {
 }
 
 int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
-  auto read = read_replay_csv(utf8_path(*o.replay));
+  std::vector<std::string> notes;
+  auto read = read_replay_csv(utf8_path(*o.replay), &notes);
+  for (const std::string& note : notes) c.err << "skyvane-sim: " << note << '\n';
   if (auto* error = std::get_if<ReplayError>(&read)) {
     c.err << "skyvane-sim: " << error->message << '\n';
     return error->kind == ReplayError::Kind::Unreadable ? exit_code::UNREADABLE

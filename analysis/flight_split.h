@@ -1,0 +1,24 @@
+#pragma once
+// The flights of a recording, split where the live listener took a new start point.
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/skyvane_csv.h"
+
+namespace skyvane {
+
+// Rows [first, end) of a recording.
+struct FlightRows {
+  std::size_t first = 0;
+  std::size_t end = 0;
+
+  std::size_t size() const noexcept { return end - first; }
+  friend bool operator==(const FlightRows&, const FlightRows&) = default;
+};
+
+// The flights in row order; none for a file without rows. A file holds one listening
+// session, so its first row starts a flight and starts_new_flight decides the others.
+std::vector<FlightRows> split_flights(const SkyvaneCsv& csv);
+
+}  // namespace skyvane

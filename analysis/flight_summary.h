@@ -1,0 +1,37 @@
+#pragma once
+// The figures of one flight, as the review's summary shows them.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "analysis/flight_split.h"
+#include "analysis/skyvane_csv.h"
+
+namespace skyvane {
+
+// Non-finite cells are left out of every figure; a figure without any finite cell to
+// come from is none. A step of the distance flown with a non-finite end is left out.
+struct FlightSummary {
+  std::size_t flight = 0;  // 1-based
+  std::size_t rows = 0;
+  std::optional<double> sim_time_start;           // first finite SimTime, s
+  std::optional<double> sim_time_end;             // last finite SimTime, s
+  std::optional<double> duration;                 // end minus start, s
+  std::optional<double> distance_flown;           // sum of the straight 3D steps, m
+  std::optional<double> top_speed_mps;            // highest Speed_mps
+  std::optional<double> top_speed_kmh;            // top_speed_mps * 3.6
+  std::optional<double> max_altitude;             // highest PosY, m
+  std::optional<double> max_distance_from_start;  // highest DistanceToStart, m
+  std::optional<double> min_voltage;              // lowest BatteryVoltage, V
+  std::optional<double> charge_used;              // first minus last finite ChargePercent
+  std::optional<double> mean_throttle;            // mean InputThrottle
+  std::optional<double> peak_gyro;  // largest |GyroRoll|, |GyroPitch|, |GyroYaw|, deg/s
+};
+
+FlightSummary summarize_flight(const SkyvaneCsv& csv, const FlightRows& rows, std::size_t number);
+
+// One summary per flight of split_flights, numbered from 1.
+std::vector<FlightSummary> summarize_flights(const SkyvaneCsv& csv);
+
+}  // namespace skyvane

@@ -1,0 +1,396 @@
+#include "analysis/skyvane_csv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "platform/memory_hint.h"
+
+namespace skyvane {
+namespace {
+
+constexpr std::size_t COLUMNS = LOG_COLUMN_COUNT;
+// Big enough that the read calls cost nothing beside the parsing, small enough that
+// the text never weighs beside the numbers.
+constexpr std::size_t BLOCK_SIZE = std::size_t{4} << 20;
+// The shortest possible row: 31 one-character cells, their commas and the LF.
+constexpr std::size_t MIN_ROW_CHARS = 2 * COLUMNS;
+constexpr std::size_t ROW_STEP = 16384;
+
+const std::array<std::string_view, COLUMNS>& header_names() {
+  static const auto names = [] {
+    std::array<std::string_view, COLUMNS> out{};
+    std::size_t c = 0;
+    for (const LogColumnGroup& group : LOG_COLUMNS) {
+      for (std::string_view name : group.headers) out[c++] = name;
+    }
+    return out;
+  }();
+  return names;
+}
+
+// A cell as it can be shown in a message: at most 40 characters, no control bytes.
+std::string shown(std::string_view cell) {
+  std::string out;
+  for (char ch : cell.substr(0, 40)) {
+    const auto u = static_cast<unsigned char>(ch);
+    out += (u < 0x20 || u == 0x7F) ? '?' : ch;
+  }
+  if (cell.size() > 40) out += "...";
+  return out;
+}
+
+std::vector<std::string_view> split_cells(std::string_view line) {
+  std::vector<std::string_view> cells;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      cells.push_back(line.substr(start));
+      return cells;
+    }
+    cells.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+// Parses one number at `p`; the end of what it took, or nullptr when nothing or not
+// all of a number is there.
+template <typename T>
+const char* parse_number(const char* p, const char* end, double& out) {
+  T value{};
+  const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+  if (ec != std::errc{}) return nullptr;
+  out = static_cast<double>(value);
+  return ptr;
+}
+
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> EXACT_POWERS = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The recorder's own form, "-123.4567" with at most 15 digits, read as from_chars
+// would but without its generality: the digits make a whole number a double holds
+// exactly, and one division by an exact power of ten rounds correctly, so the result
+// is the nearest double all the same. Anything else (exponents, nan, long numbers,
+// a stray character) is left to from_chars: nullptr.
+inline const char* parse_plain_decimal(const char* p, const char* end, double& out) {
+  const bool negative = p != end && *p == '-';
+  const char* q = p + (negative ? 1 : 0);
+  std::uint64_t whole = 0;
+  int digits = 0;
+  const char* const first_digit = q;
+  while (q != end && static_cast<unsigned>(*q - '0') < 10) {
+    whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    ++digits;
+    ++q;
+  }
+  if (q == first_digit) return nullptr;
+  int decimals = 0;
+  if (q != end && *q == '.') {
+    ++q;
+    const char* const first_decimal = q;
+    while (q != end && static_cast<unsigned>(*q - '0') < 10) {
+      whole = whole * 10 + static_cast<unsigned>(*q - '0');
+      ++digits;
+      ++q;
+    }
+    decimals = static_cast<int>(q - first_decimal);
+    if (decimals == 0) return nullptr;
+  }
+  if (digits > 15 || (q != end && *q != ',')) return nullptr;
+  const double value = static_cast<double>(whole) / EXACT_POWERS[decimals];
+  out = negative ? -value : value;
+  return q;
+}
+
+// What is wrong with a line that did not parse, found the slow way for its message.
+struct RowFault {
+  enum class Kind { None, Empty, CellCount, Cell } kind = Kind::None;
+  std::size_t cells = 0;
+  std::size_t column = 0;  // 0-based, for Kind::Cell
+  std::string_view cell;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view name, const CsvReadOptions& options) : name_(name), options_(options) {
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      float_[c] = options_.datagram_floats && is_datagram_column(c);
+    }
+  }
+
+  // Room for `rows` rows at once; columns that grew by doubling would for a moment
+  // need twice the memory. Room never touched costs none.
+  void reserve(std::size_t rows) {
+    for (auto& column : csv_.columns) {
+      column.reserve(rows);
+      prefer_large_pages(column.data(), column.capacity() * sizeof(double));
+    }
+  }
+
+  // `text` holds whole lines only, each with its LF.
+  std::optional<CsvError> lines(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const auto* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+      if (auto bad = line(std::string_view(p, nl - p))) return bad;
+      p = nl + 1;
+    }
+    return std::nullopt;
+  }
+
+  // `tail` is what follows the last LF.
+  std::variant<SkyvaneCsv, CsvError> finish(std::string_view tail) {
+    while (!tail.empty() && tail.back() == '\r') tail.remove_suffix(1);
+    if (!tail.empty()) {
+      if (header_seen_ && pending_empty_ == 0) {
+        if (auto cut = cut_last_line(tail)) {
+          csv_.notes.push_back(*cut);
+          return take();
+        }
+      }
+      if (auto bad = line(tail)) return *bad;
+    }
+    if (!header_seen_) {
+      return CsvError{CsvError::Kind::NotSkyvaneCsv,
+                      std::string(name_) + ": empty file, not a Skyvane CSV"};
+    }
+    return take();
+  }
+
+ private:
+  SkyvaneCsv take() {
+    for (auto& column : csv_.columns) column.resize(rows_);
+    return std::move(csv_);
+  }
+
+  // Rows are written in place, column by column; the columns are sized ahead in steps
+  // (within the room reserved, so nothing moves) and cut to the rows read at the end.
+  void make_room() {
+    const std::size_t reserved = csv_.columns[0].capacity() - rows_;
+    const std::size_t step =
+        reserved > 0 ? std::min(reserved, ROW_STEP) : std::max<std::size_t>(rows_ / 2, 64);
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      csv_.columns[c].resize(rows_ + step);
+      column_[c] = csv_.columns[c].data();
+    }
+    room_ = csv_.columns[0].size();
+  }
+
+  CsvError error(std::size_t line, const std::string& what) const {
+    return {CsvError::Kind::NotSkyvaneCsv,
+            std::string(name_) + ':' + std::to_string(line) + ": " + what};
+  }
+
+  std::optional<CsvError> line(std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    ++number_;
+    if (number_ == 1) {
+      constexpr std::string_view BOM = "\xEF\xBB\xBF";
+      if (text.substr(0, BOM.size()) == BOM) text.remove_prefix(BOM.size());
+    }
+    // Empty lines are let through at the very end only; until another line comes,
+    // they may be that.
+    if (text.empty()) {
+      if (pending_empty_ == 0) pending_empty_ = number_;
+      return std::nullopt;
+    }
+    if (pending_empty_ != 0) {
+      if (pending_empty_ == 1) return check_header("");
+      return error(pending_empty_,
+                   "empty line, expected a row of " + std::to_string(COLUMNS) + " cells");
+    }
+    if (!header_seen_) {
+      header_seen_ = true;
+      return check_header(text);
+    }
+    if (row(text)) return std::nullopt;
+    return row_error(fault_of(text));
+  }
+
+  std::optional<CsvError> check_header(std::string_view line) const {
+    const auto cells = split_cells(line);
+    for (std::size_t c = 0; c < std::min(cells.size(), COLUMNS); ++c) {
+      if (cells[c] != header_names()[c]) {
+        return error(1, "not a Skyvane CSV: header column " + std::to_string(c + 1) + " is \"" +
+                            shown(cells[c]) + "\", expected \"" + std::string(header_names()[c]) +
+                            "\"");
+      }
+    }
+    if (cells.size() != COLUMNS) {
+      return error(1, "not a Skyvane CSV: the header has " + std::to_string(cells.size()) +
+                          " columns, expected " + std::to_string(COLUMNS));
+    }
+    return std::nullopt;
+  }
+
+  // The common case, kept lean: every cell parsed in place, straight into its column.
+  bool row(std::string_view text) {
+    if (rows_ == room_) make_room();
+    double value;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (float_[c]) {
+        p = parse_number<float>(p, end, value);
+      } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+        p = plain;
+      } else {
+        p = parse_number<double>(p, end, value);
+      }
+      if (p == nullptr) return false;
+      column_[c][rows_] = value;
+      if (c + 1 < COLUMNS) {
+        if (p == end || *p != ',') return false;
+        ++p;
+      } else if (p != end) {
+        return false;
+      }
+    }
+    ++rows_;
+    return true;
+  }
+
+  RowFault fault_of(std::string_view text) const {
+    if (text.empty()) return {RowFault::Kind::Empty, 0, 0, {}};
+    const auto cells = split_cells(text);
+    for (std::size_t c = 0; c < std::min(cells.size(), COLUMNS); ++c) {
+      const char* end = cells[c].data() + cells[c].size();
+      double ignored = 0.0;
+      const char* p = float_[c] ? parse_number<float>(cells[c].data(), end, ignored)
+                                : parse_number<double>(cells[c].data(), end, ignored);
+      if (p != end || cells[c].empty()) {
+        if (cells.size() != COLUMNS) return {RowFault::Kind::CellCount, cells.size(), c, cells[c]};
+        return {RowFault::Kind::Cell, cells.size(), c, cells[c]};
+      }
+    }
+    if (cells.size() != COLUMNS) return {RowFault::Kind::CellCount, cells.size(), COLUMNS, {}};
+    return {};
+  }
+
+  CsvError row_error(const RowFault& f) const {
+    switch (f.kind) {
+      case RowFault::Kind::Empty:
+      case RowFault::Kind::None:
+        return error(number_,
+                     "empty line, expected a row of " + std::to_string(COLUMNS) + " cells");
+      case RowFault::Kind::CellCount:
+        return error(number_, std::string(f.cells < COLUMNS ? "short" : "long") +
+                                  " row: " + std::to_string(f.cells) + " cells, expected " +
+                                  std::to_string(COLUMNS));
+      case RowFault::Kind::Cell:
+        break;
+    }
+    const std::string why =
+        float_[f.column] ? " is not a number that a datagram can carry" : " is not a number";
+    return error(number_, "column " + std::to_string(f.column + 1) + " (" +
+                              std::string(header_names()[f.column]) + "): \"" + shown(f.cell) +
+                              "\"" + why);
+  }
+
+  // A last line that stops short where a writer killed mid-row would stop it: every
+  // cell before its last is whole, and it lacks cells or its last cell is no number.
+  // The note to keep, or none when the line is whole or wrong in another way.
+  std::optional<std::string> cut_last_line(std::string_view text) {
+    if (row_would_parse(text)) return std::nullopt;
+    const RowFault f = fault_of(text);
+    const bool cut = f.cells <= COLUMNS && f.column + 1 >= std::min(f.cells, COLUMNS) &&
+                     (f.kind == RowFault::Kind::CellCount || f.kind == RowFault::Kind::Cell);
+    if (!cut) return std::nullopt;
+    return std::string(name_) + ':' + std::to_string(number_ + 1) +
+           ": note: the last line stops short (" + std::to_string(f.cells) + " of " +
+           std::to_string(COLUMNS) +
+           " cells, no line end), as when the recording ended mid-row; it is left out";
+  }
+
+  bool row_would_parse(std::string_view text) const {
+    return fault_of(text).kind == RowFault::Kind::None;
+  }
+
+  std::string_view name_;
+  CsvReadOptions options_;
+  std::array<bool, COLUMNS> float_{};
+  SkyvaneCsv csv_;
+  std::array<double*, COLUMNS> column_{};
+  std::size_t rows_ = 0;           // rows read
+  std::size_t room_ = 0;           // rows the columns are sized for
+  std::size_t number_ = 0;         // lines seen
+  std::size_t pending_empty_ = 0;  // the first of the empty lines just seen, or 0
+  bool header_seen_ = false;
+};
+
+std::string utf8_name(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+CsvError unreadable(const std::string& name, const char* what) {
+  return {CsvError::Kind::Unreadable,
+          name + ": " + what + ": " + std::generic_category().message(errno)};
+}
+
+}  // namespace
+
+bool is_datagram_column(std::size_t c) noexcept {
+  return (c >= 1 && c <= 4) || (c >= 9 && c != 12 && c != 13);
+}
+
+CsvRead parse_skyvane_csv(std::string_view text, std::string_view name,
+                          const CsvReadOptions& options) {
+  Reader reader(name, options);
+  reader.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  const std::size_t last_lf = text.rfind('\n');
+  const std::size_t whole = last_lf == std::string_view::npos ? 0 : last_lf + 1;
+  if (auto bad = reader.lines(text.substr(0, whole))) return *bad;
+  return reader.finish(text.substr(whole));
+}
+
+CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options) {
+  const std::string name = utf8_name(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return CsvError{CsvError::Kind::Unreadable, name + ": is a directory, not a CSV file"};
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return unreadable(name, "cannot open");
+  const auto size = std::filesystem::file_size(path, ec);
+
+  Reader reader(name, options);
+  std::vector<char> buffer(BLOCK_SIZE);
+  std::size_t kept = 0;  // bytes of an unfinished line at the buffer's start
+  bool first = true;
+  while (true) {
+    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);  // one very long line
+    in.read(buffer.data() + kept, static_cast<std::streamsize>(buffer.size() - kept));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return unreadable(name, "cannot read");
+    const std::string_view text(buffer.data(), kept + got);
+    const std::size_t last_lf = got == 0 ? std::string_view::npos : text.rfind('\n');
+    if (got == 0) return reader.finish(text);
+    const std::size_t whole = last_lf == std::string_view::npos ? 0 : last_lf + 1;
+    if (first && whole > 0 && !ec) {
+      // As many rows as the shortest line seen so far fits into the file.
+      std::size_t shortest = whole;
+      for (std::size_t at = 0; at < whole;) {
+        const std::size_t nl = text.find('\n', at);
+        shortest = std::min(shortest, nl + 1 - at);
+        at = nl + 1;
+      }
+      reader.reserve(static_cast<std::size_t>(size) / std::max(shortest, MIN_ROW_CHARS) + 16);
+      first = false;
+    }
+    if (auto bad = reader.lines(text.substr(0, whole))) return *bad;
+    kept = text.size() - whole;
+    std::memmove(buffer.data(), buffer.data() + whole, kept);
+  }
+}
+
+}  // namespace skyvane

@@ -1,0 +1,14 @@
+#pragma once
+// Hints to the system about large blocks of memory.
+
+#include <cstddef>
+
+namespace skyvane {
+
+// `size` bytes at `data` are about to be filled front to back and kept: back them with
+// large pages where the system can. Reading a recording fills hundreds of megabytes,
+// and on some machines taking them a small page at a time costs more than the parsing.
+// A hint only: nothing changes where the system has no such thing.
+void prefer_large_pages(void* data, std::size_t size) noexcept;
+
+}  // namespace skyvane

@@ -1,0 +1,25 @@
+#include "platform/memory_hint.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace skyvane {
+
+void prefer_large_pages(void* data, std::size_t size) noexcept {
+#if defined(MADV_HUGEPAGE)
+  // madvise wants whole pages; the block's own first and last pages are left as they are.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+  if (end > begin) {
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace skyvane

@@ -1,0 +1,9 @@
+#include "platform/memory_hint.h"
+
+namespace skyvane {
+
+// Windows gives large pages only to processes granted the lock-pages privilege, and
+// only through its own allocation call: no hint to give for ordinary memory.
+void prefer_large_pages(void*, std::size_t) noexcept {}
+
+}  // namespace skyvane

@@ -1,0 +1,193 @@
+#include "analysis/skyvane_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/csv_rows.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane {
+namespace {
+
+using test::csv_row;
+
+const std::string HEADER = make_csv_header();
+
+SkyvaneCsv csv_of(const std::string& text) {
+  auto read = parse_skyvane_csv(text, "f.csv");
+  if (auto* e = std::get_if<CsvError>(&read)) {
+    ADD_FAILURE() << e->message;
+    return {};
+  }
+  return std::get<SkyvaneCsv>(std::move(read));
+}
+
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+double from_chars_double(const std::string& text) {
+  double d = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
+TEST(SkyvaneCsv, EveryCellIsTheNearestDouble) {
+  // Texts the quick path for plain decimals takes, and texts it leaves to from_chars:
+  // each must come back as the very double from_chars gives.
+  const std::vector<std::string> texts = {"0",
+                                          "-0.0000",
+                                          "1700000000123",
+                                          "0.1",
+                                          "-142.2537",
+                                          "12453.2",
+                                          "999999999999999",
+                                          "0.000000000000001",
+                                          "9007199254740993",
+                                          "1234567890.123456789",
+                                          "1e-5",
+                                          "2.5E3",
+                                          "-1.7976931348623157e308",
+                                          "4.9e-324",
+                                          "0.30000000000000004",
+                                          "123456789012345.6",
+                                          "00012.50"};
+  std::string text = HEADER;
+  for (const std::string& t : texts) text += csv_row({{1, t}, {2, t}});
+  const SkyvaneCsv csv = csv_of(text);
+  ASSERT_EQ(csv.rows(), texts.size());
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    EXPECT_EQ(bits(csv.cell(r, csv_column::SIM_TIME)), bits(from_chars_double(texts[r])))
+        << texts[r];
+    EXPECT_EQ(bits(csv.cell(r, csv_column::POS_X)), bits(from_chars_double(texts[r]))) << texts[r];
+  }
+  EXPECT_TRUE(std::signbit(csv.cell(1, csv_column::SIM_TIME))) << "-0.0000 keeps its sign";
+}
+
+TEST(SkyvaneCsv, NanAndInfinitiesAreNumbers) {
+  const SkyvaneCsv csv = csv_of(HEADER + csv_row({{1, "nan"}, {2, "inf"}, {3, "-inf"}}));
+  ASSERT_EQ(csv.rows(), 1U);
+  EXPECT_TRUE(std::isnan(csv.cell(0, 1)));
+  EXPECT_EQ(csv.cell(0, 2), INFINITY);
+  EXPECT_EQ(csv.cell(0, 3), -INFINITY);
+}
+
+TEST(SkyvaneCsv, RefusesWhatIsNotASkyvaneCsvAndNotesACutLastLine) {
+  const std::string row = csv_row({{1, "1.5"}});
+  const std::string body = row.substr(0, row.size() - 1);
+  struct Case {
+    std::string text;
+    std::string error;  // empty: read, with `note` and `rows`
+    std::string note = {};
+    std::size_t rows = 0;
+  } cases[] = {
+      {"", "f.csv: empty file, not a Skyvane CSV"},
+      {"Timestamp,SimTime\n" + row,
+       "f.csv:1: not a Skyvane CSV: the header has 2 columns, expected 31"},
+      {"Timestamp;SimTime\n" + row,
+       "f.csv:1: not a Skyvane CSV: header column 1 is \"Timestamp;SimTime\", expected "
+       "\"Timestamp\""},
+      {HEADER + row + body + ",0\n", "f.csv:3: long row: 32 cells, expected 31"},
+      {HEADER + body.substr(0, body.rfind(',')) + "\n" + row,
+       "f.csv:2: short row: 30 cells, expected 31"},
+      {HEADER + csv_row({{3, "1.5.0"}}), "f.csv:2: column 4 (PosY): \"1.5.0\" is not a number"},
+      {HEADER + csv_row({{30, "0x10"}}), "f.csv:2: column 31 (M4_RPM): \"0x10\" is not a number"},
+      {HEADER + csv_row({{0, "-"}}), "f.csv:2: column 1 (Timestamp): \"-\" is not a number"},
+      {HEADER + row + "\n" + row, "f.csv:3: empty line, expected a row of 31 cells"},
+      // A recording killed mid-row: the last line lacks its LF and stops short.
+      {HEADER + row + row.substr(0, 40), "",
+       "f.csv:3: note: the last line stops short (" +
+           std::to_string(std::count(row.begin(), row.begin() + 40, ',') + 1) +
+           " of 31 cells, no line end), as when the recording ended mid-row; it is left out",
+       1},
+      {HEADER + row + body.substr(0, body.size() - 1) + "-", "",
+       "f.csv:3: note: the last line stops short (31 of 31 cells, no line end), as when the "
+       "recording ended mid-row; it is left out",
+       1},
+      {HEADER + row + body + ",", "f.csv:3: long row: 32 cells, expected 31"},
+      // Whole last rows without their LF, and CR LF line ends, are rows.
+      {HEADER + row + body, "", "", 2},
+      {"\xEF\xBB\xBF" + HEADER.substr(0, HEADER.size() - 1) + "\r\n" + body + "\r\n\r\n", "", "",
+       1},
+      // A bad cell before the last is no cut, even on an unfinished line.
+      {HEADER + "0,0,x,0", "f.csv:2: short row: 4 cells, expected 31"},
+  };
+  for (const Case& c : cases) {
+    auto read = parse_skyvane_csv(c.text, "f.csv");
+    if (!c.error.empty()) {
+      ASSERT_TRUE(std::holds_alternative<CsvError>(read)) << c.text;
+      EXPECT_EQ(std::get<CsvError>(read).kind, CsvError::Kind::NotSkyvaneCsv);
+      EXPECT_EQ(std::get<CsvError>(read).message, c.error);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read)) << std::get<CsvError>(read).message;
+    const auto& csv = std::get<SkyvaneCsv>(read);
+    EXPECT_EQ(csv.rows(), c.rows) << c.text;
+    if (c.note.empty()) {
+      EXPECT_TRUE(csv.notes.empty()) << c.text;
+    } else {
+      EXPECT_EQ(csv.notes, std::vector<std::string>{c.note});
+    }
+  }
+}
+
+TEST(SkyvaneCsv, AFileReadInBlocksIsTheTextParsed) {
+  // Larger than one read block, so rows straddle the blocks; the last row is cut.
+  std::string text = HEADER;
+  for (int k = 0; text.size() < (std::size_t{9} << 20); ++k) {
+    text += csv_row({{1, std::to_string(k) + ".25"},
+                     {2, std::to_string(-(k % 977) - 1) + ".5"},
+                     {18, k % 3 ? "nan" : "1e3"}});
+  }
+  text += csv_row({{1, "7"}}).substr(0, 20);
+  test::TempDir dir;
+  test::write_bytes(dir.path() / "big.csv", text);
+  auto read = read_skyvane_csv(dir.path() / "big.csv");
+  ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read)) << std::get<CsvError>(read).message;
+  auto parsed = parse_skyvane_csv(text, dir.file("big.csv"));
+  ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(parsed));
+  const auto& whole = std::get<SkyvaneCsv>(parsed);
+  const auto& csv = std::get<SkyvaneCsv>(read);
+  ASSERT_EQ(csv.rows(), whole.rows());
+  EXPECT_EQ(csv.notes, whole.notes);
+  ASSERT_EQ(csv.notes.size(), 1U);
+  for (std::size_t c = 0; c < LOG_COLUMN_COUNT; ++c) {
+    for (std::size_t r = 0; r < csv.rows(); ++r) {
+      if (bits(csv.cell(r, c)) != bits(whole.cell(r, c))) {
+        FAIL() << "row " << r << " column " << c;
+      }
+    }
+  }
+  EXPECT_EQ(csv.cell(csv.rows() - 1, 1), static_cast<double>(csv.rows() - 1) + 0.25);
+}
+
+TEST(SkyvaneCsv, ErrorsInAFileNameTheFile) {
+  test::TempDir dir;
+  struct Case {
+    std::filesystem::path path;
+    CsvError::Kind kind;
+    std::string message;
+  } cases[] = {
+      {dir.path() / "none.csv", CsvError::Kind::Unreadable,
+       dir.file("none.csv") + ": cannot open: No such file or directory"},
+      {dir.path(), CsvError::Kind::Unreadable,
+       dir.path().string() + ": is a directory, not a CSV file"},
+      {dir.path() / "bad.csv", CsvError::Kind::NotSkyvaneCsv,
+       dir.file("bad.csv") + ":3: column 2 (SimTime): \"soon\" is not a number"},
+  };
+  test::write_bytes(dir.path() / "bad.csv", HEADER + csv_row({}) + csv_row({{1, "soon"}}));
+  for (const Case& c : cases) {
+    auto read = read_skyvane_csv(c.path);
+    ASSERT_TRUE(std::holds_alternative<CsvError>(read)) << c.path;
+    EXPECT_EQ(std::get<CsvError>(read).kind, c.kind);
+    EXPECT_EQ(std::get<CsvError>(read).message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace skyvane

@@ -1,0 +1,113 @@
+// skyvane-review as a user runs it: its command line, its output, its exit status.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "analysis/flight_summary.h"
+#include "tests/support/csv_rows.h"
+#include "tests/support/flat_json.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tools/review/review_options.h"
+
+namespace skyvane::review {
+namespace {
+
+using test::csv_row;
+using test::run_program;
+using test::TempDir;
+
+const std::string PROGRAM = SKYVANE_REVIEW_PROGRAM;
+
+// Two flights (the clock goes back at the third row), a NaN speed, and a last row the
+// recorder did not finish.
+std::string recording() {
+  namespace col = csv_column;
+  std::string text = make_csv_header();
+  text += csv_row({{col::SIM_TIME, "10.0"}, {col::POS_X, "0"}, {col::SPEED_MPS, "4.5"}});
+  text += csv_row({{col::SIM_TIME, "10.5"}, {col::POS_X, "6"}, {col::SPEED_MPS, "nan"}});
+  text += csv_row({{col::SIM_TIME, "0.0"}, {col::POS_Y, "2.25"}, {col::BATTERY_VOLTAGE, "15.1"}});
+  return text + csv_row({{col::SIM_TIME, "0.5"}}).substr(0, 12);
+}
+
+TEST(SkyvaneReviewProgram, SummaryAsJsonReadsBackAsTheFlights) {
+  TempDir dir;
+  test::write_bytes(dir.path() / "flight.csv", recording());
+  const auto run = run_program(PROGRAM, {"--summary", "--json", dir.file("flight.csv")});
+  EXPECT_EQ(run.status, exit_code::DONE) << run.err;
+  EXPECT_EQ(run.err, "skyvane-review: " + dir.file("flight.csv") +
+                         ":5: note: the last line stops short (6 of 31 cells, no line end), as "
+                         "when the recording ended mid-row; it is left out\n");
+  const auto parsed = test::FlatJson::parse(run.out);
+  ASSERT_TRUE(parsed.has_value()) << run.out;
+  ASSERT_EQ(parsed->size(), 2U);
+  auto value = [&](std::size_t flight, std::string_view key) -> std::optional<double> {
+    for (const auto& [k, v] : (*parsed)[flight]) {
+      if (k == key) return v;
+    }
+    ADD_FAILURE() << "no " << key;
+    return std::nullopt;
+  };
+  EXPECT_EQ(value(0, "flight"), 1.0);
+  EXPECT_EQ(value(0, "rows"), 2.0);
+  EXPECT_EQ(value(0, "duration_s"), 0.5);
+  EXPECT_EQ(value(0, "distance_flown_m"), 6.0);
+  EXPECT_EQ(value(0, "top_speed_mps"), 4.5);
+  EXPECT_EQ(value(0, "top_speed_kmh"), 4.5 * 3.6);
+  EXPECT_EQ(value(1, "flight"), 2.0);
+  EXPECT_EQ(value(1, "rows"), 1.0);
+  EXPECT_EQ(value(1, "distance_flown_m"), std::nullopt);
+  EXPECT_EQ(value(1, "max_altitude_m"), 2.25);
+  EXPECT_EQ(value(1, "min_voltage_v"), 15.1);
+}
+
+TEST(SkyvaneReviewProgram, SummaryTable) {
+  TempDir dir;
+  test::write_bytes(dir.path() / "flight.csv", recording());
+  const auto run = run_program(PROGRAM, {"--summary", dir.file("flight.csv")});
+  EXPECT_EQ(run.status, exit_code::DONE) << run.err;
+  ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+  EXPECT_TRUE(run.out.starts_with("flight  rows")) << run.out;
+  EXPECT_NE(run.out.find("\n     2     1 "), std::string::npos) << run.out;
+}
+
+TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
+  TempDir dir;
+  test::write_bytes(dir.path() / "flight.csv", recording());
+  test::write_bytes(dir.path() / "other.csv", "a,b,c\n1,2,3\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_has;
+  } cases[] = {
+      {{"--help"}, exit_code::DONE, ""},
+      {{}, exit_code::USAGE, "the review window is not built yet"},
+      {{dir.file("flight.csv")}, exit_code::USAGE, "the review window is not built yet"},
+      {{"--summary"}, exit_code::USAGE, "skyvane-review: --summary needs a CSV file"},
+      {{"--summary", "--colour", dir.file("flight.csv")},
+       exit_code::USAGE,
+       "unknown option --colour"},
+      {{"--summary", dir.file("missing.csv")},
+       exit_code::UNREADABLE,
+       dir.file("missing.csv") + ": cannot open"},
+      {{"--summary", dir.path().string()}, exit_code::UNREADABLE, "is a directory"},
+      {{"--summary", "--json", dir.file("other.csv")},
+       exit_code::NOT_SKYVANE_CSV,
+       dir.file("other.csv") + ":1: not a Skyvane CSV: header column 1 is \"a\""},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_program(PROGRAM, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    if (c.status != exit_code::DONE) {
+      EXPECT_EQ(run.out, "") << "nothing half-printed";
+    }
+  }
+  EXPECT_NE(run_program(PROGRAM, {"--help"}).out.find("--summary"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skyvane::review

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of skyvane-review.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace skyvane::review {
+
+// What the program's exit status says.
+namespace exit_code {
+inline constexpr int DONE = 0;
+inline constexpr int INTERNAL = 1;         // an unexpected failure
+inline constexpr int USAGE = 2;            // the command line is wrong
+inline constexpr int UNREADABLE = 3;       // the file cannot be read
+inline constexpr int NOT_SKYVANE_CSV = 4;  // the file is not a Skyvane CSV
+}  // namespace exit_code
+
+struct ReviewOptions {
+  std::optional<std::string> file;    // the recording to look at
+  std::optional<std::string> report;  // where the window's report goes
+  bool summary = false;               // print the flights' figures, no window
+  bool json = false;                  // the summary as JSON
+  bool help = false;
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+// Reads the arguments after the program name. "--report OUT" and "--report=OUT" are
+// both accepted; "--" ends the options, so a file may begin with "-".
+std::variant<ReviewOptions, OptionsError> parse_review_options(
+    std::span<const std::string_view> args);
+
+// What --help prints.
+std::string review_help_text();
+
+}  // namespace skyvane::review

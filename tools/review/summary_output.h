@@ -1,0 +1,19 @@
+#pragma once
+// The flights' figures as text: an aligned table for people, JSON for programs.
+
+#include <string>
+#include <vector>
+
+#include "analysis/flight_summary.h"
+
+namespace skyvane::review {
+
+// A header line, then one line per flight; columns aligned on the right; "-" for a
+// figure that is none.
+std::string summary_table(const std::vector<FlightSummary>& flights);
+
+// A JSON array of one object per flight, its keys always in the same order; numbers
+// in their shortest form that reads back as the same double, null for none.
+std::string summary_json(const std::vector<FlightSummary>& flights);
+
+}  // namespace skyvane::review
