@@ -55,12 +55,23 @@ bool LiveLabel::eventFilter(QObject* watched, QEvent* event) {
   return QLabel::eventFilter(watched, event);
 }
 
-bool LiveLabel::is_even(const QString& text) const {
-  if (!even_known_) {
+bool LiveLabel::is_even(const QString& text) {
+  if (!held_) {
     return false;
   }
+  // Fixed-pitch fonts do not kern, so a text of such characters is as wide as the sum
+  // of its characters (fontconfig does not always say whether a font is fixed-pitch).
+  // Each character is measured once, when first shown: measuring one the font lacks
+  // means a search through the fallback fonts.
   for (const QChar c : text) {
-    if (c.unicode() > 0xFF || !even_[c.unicode()]) {
+    if (c.unicode() > 0xFF) {
+      return false;
+    }
+    auto& even = even_[c.unicode()];
+    if (even == UNKNOWN) {
+      even = QFontMetricsF(font()).horizontalAdvance(c) == zero_advance_ ? EVEN : UNEVEN;
+    }
+    if (even == UNEVEN) {
       return false;
     }
   }
@@ -71,18 +82,11 @@ void LiveLabel::hold_size() {
   own_minimum_ = minimumSize();
   own_maximum_ = maximumSize();
   hint_held_ = sizeHint();
-  if (!even_known_) {
-    // Fixed-pitch fonts do not kern, so such a text is as wide as the sum of its
-    // characters; fontconfig does not always say whether a font is fixed-pitch.
-    const QFontMetricsF metrics(font());
-    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < 256; ++c) {
-      even_[c] = metrics.horizontalAdvance(QChar(c)) == zero;
-    }
-    even_known_ = true;
-    shown_even_ = is_even(text());
+  if (zero_advance_ == 0) {  // the font is final once the label is laid out
+    zero_advance_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
   }
   held_ = true;
+  shown_even_ = is_even(text());
   setFixedSize(size());
 }
 

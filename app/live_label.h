@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSize>
 #include <QString>
-#include <bitset>
+#include <array>
 
 namespace skyvane {
 
@@ -34,12 +34,15 @@ class LiveLabel : public QLabel {
   void hold_size();
   void let_go();
 
-  // Whether every character of `text` is as wide as "0" in this label's font.
-  bool is_even(const QString& text) const;
+  // Whether every character of `text` is as wide as "0" in this label's font; false
+  // while the size is not held.
+  bool is_even(const QString& text);
+
+  enum Evenness : unsigned char { UNKNOWN, EVEN, UNEVEN };
 
   bool held_ = false;
-  std::bitset<256> even_;  // Latin-1 characters as wide as "0"
-  bool even_known_ = false;
+  std::array<Evenness, 256> even_{};  // of each Latin-1 character, measured when first shown
+  qreal zero_advance_ = 0;
   bool shown_even_ = false;  // is_even(text())
   QSize hint_held_;          // the size the text asked for when the size was held
   QSize own_minimum_;

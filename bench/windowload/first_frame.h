@@ -43,7 +43,13 @@ class FirstFrameProbe : public QObject {
       const auto* window = static_cast<QWindow*>(watched);
       if (window->isExposed()) {
         seen_ = true;
-        QTimer::singleShot(0, this, [] { report_line("first-frame", monotonic_ns()); });
+        QTimer::singleShot(0, this, [] {
+          report_line("first-frame", monotonic_ns());
+          // For profiling the start alone (callgrind writes its counts at a normal exit).
+          if (qEnvironmentVariableIsSet("SKYVANE_EXIT_AT_FIRST_FRAME")) {
+            QCoreApplication::exit(0);
+          }
+        });
       }
     }
     return QObject::eventFilter(watched, event);
