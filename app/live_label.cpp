@@ -29,7 +29,8 @@ void LiveLabel::set_live_text(const QString& text) {
   const bool same_width = even && shown_even_ && text.size() == this->text().size();
   shown_even_ = even;
   setText(text);
-  if (held_ && !same_width && sizeHint() != hint_held_) {
+  // Not sizeHint(): a label's hint is never below its minimum size, which holds it.
+  if (held_ && !same_width && QFontMetricsF(font()).horizontalAdvance(text) != width_held_) {
     let_go();
   }
 }
@@ -81,7 +82,7 @@ bool LiveLabel::is_even(const QString& text) {
 void LiveLabel::hold_size() {
   own_minimum_ = minimumSize();
   own_maximum_ = maximumSize();
-  hint_held_ = sizeHint();
+  width_held_ = QFontMetricsF(font()).horizontalAdvance(text());
   if (zero_advance_ == 0) {  // the font is final once the label is laid out
     zero_advance_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
   }

@@ -2,7 +2,6 @@
 // A label for a value that changes many times a second.
 
 #include <QLabel>
-#include <QSize>
 #include <QString>
 #include <array>
 
@@ -44,7 +43,7 @@ class LiveLabel : public QLabel {
   std::array<Evenness, 256> even_{};  // of each Latin-1 character, measured when first shown
   qreal zero_advance_ = 0;
   bool shown_even_ = false;  // is_even(text())
-  QSize hint_held_;          // the size the text asked for when the size was held
+  qreal width_held_ = 0;     // of the text shown when the size was held
   QSize own_minimum_;
   QSize own_maximum_;
 };
