@@ -32,6 +32,7 @@ struct Options {
   int rate = 500;                             // datagrams per second
   std::string recording = "Max (Unlimited)";  // empty: the window's default rate
   std::string platform;                       // empty: the display's, else offscreen
+  std::string live_program;                   // empty: skyvane-livewindow beside this program
 };
 
 const char* USAGE =
@@ -50,6 +51,8 @@ process as a share of one core, VmRSS and VmHWM at the end.
   --default-rate     record at the window's default logging rate, not "Max (Unlimited)"
   --platform NAME    Qt platform for both windows (default: the display's, offscreen
                      without one)
+  --live-program P   measure P instead of skyvane-livewindow (e.g. one built from an
+                     earlier commit, to compare two versions against the same reference)
   --quick            one run of 2 s each: a smoke run
 
 Run it under a display, e.g.: xvfb-run -a build/release/bin/skyvane-windowload
@@ -71,7 +74,7 @@ std::optional<Options> parse(int argc, char** argv) {
     } else if (arg == "--default-rate") {
       o.recording.clear();
     } else if (const char* v = (arg == "--repeats" || arg == "--seconds" || arg == "--settle" ||
-                                arg == "--rate" || arg == "--platform")
+                                arg == "--rate" || arg == "--platform" || arg == "--live-program")
                                    ? value()
                                    : nullptr) {
       if (arg == "--repeats") o.repeats = std::max(1, std::atoi(v));
@@ -79,6 +82,7 @@ std::optional<Options> parse(int argc, char** argv) {
       if (arg == "--settle") o.settle = std::max(0.0, std::atof(v));
       if (arg == "--rate") o.rate = std::clamp(std::atoi(v), 1, 10000);
       if (arg == "--platform") o.platform = v;
+      if (arg == "--live-program") o.live_program = v;
     } else {
       std::fprintf(stderr, "skyvane-windowload: unknown or incomplete option %s (see --help)\n",
                    arg.c_str());
@@ -166,7 +170,9 @@ Run run_window(bool live, int repeat, const Options& o, const std::vector<std::s
   const std::string bin = bin_dir();
   const std::string csv = dir + "/live-" + std::to_string(repeat) + ".csv";
   const std::string log = dir + (live ? "/live.log" : "/plain.log");
-  std::vector<std::string> argv{bin + (live ? "/skyvane-livewindow" : "/skyvane-plainwindow")};
+  std::vector<std::string> argv{!live                    ? bin + "/skyvane-plainwindow"
+                                : o.live_program.empty() ? bin + "/skyvane-livewindow"
+                                                         : o.live_program};
   if (live) {
     argv.push_back(csv);
     if (!o.recording.empty()) {
