@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <array>
 
+#include "app/live_label.h"
 #include "app/palette.h"
 #include "app/stick_bar.h"
 #include "app/telemetry_app.h"
@@ -111,10 +112,12 @@ QBoxLayout* column_layout(QWidget* parent) {
   return column;
 }
 
-// Sets a label's text from a live text; the QString is the only allocation.
+// Sets a value label's text from a live text; the QString is the only allocation. The
+// dashboard makes every value label a LiveLabel.
 void set_live(QLabel* label, const LiveText& text) {
   const auto latin1 = text.view();
-  label->setText(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+  static_cast<LiveLabel*>(label)->set_live_text(
+      QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
 }
 
 }  // namespace
@@ -202,7 +205,7 @@ QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
   line->addWidget(desc_lbl);
   line->addStretch(1);
 
-  auto* val_lbl = new QLabel(default_val, row_frame);
+  auto* val_lbl = new LiveLabel(default_val, row_frame);
   val_lbl->setFont(mono_font(10, true));
   val_lbl->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -244,7 +247,7 @@ std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* parent, in
 
   // Six characters wide, and wider while a text needs more ("-100.0%"): a percent
   // text is never cut, so its sign always shows.
-  auto* lbl_val = new QLabel(STICK_IDLE_TEXT, bar_frame);
+  auto* lbl_val = new LiveLabel(STICK_IDLE_TEXT, bar_frame);
   lbl_val->setFont(mono_font(9, true));
   lbl_val->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
   lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -288,12 +291,12 @@ void TelemetryApp::update_dashboard_values(const TelemetryUpdate& update) {
 void TelemetryApp::reset_dashboard_values() {
   for (const auto& section : SECTIONS) {
     for (const auto& row : section.rows) {
-      (this->*row.field)->setText(QString::fromUtf8(row.idle_text));
+      static_cast<LiveLabel*>(this->*row.field)->set_live_text(QString::fromUtf8(row.idle_text));
     }
   }
   for (const auto& stick : STICKS) {
     (this->*stick.bar)->set_stick_value(0.0);
-    (this->*stick.percent)->setText(STICK_IDLE_TEXT);
+    static_cast<LiveLabel*>(this->*stick.percent)->set_live_text(STICK_IDLE_TEXT);
   }
 }
 

@@ -40,14 +40,21 @@ void PackLayout::add_stretch() {
   invalidate();
 }
 
-void PackLayout::addItem(QLayoutItem* item) { entries_.append({item, false}); }
+void PackLayout::addItem(QLayoutItem* item) {
+  entries_.append({item, false});
+  invalidate();
+}
 
 QLayoutItem* PackLayout::itemAt(int index) const {
   return index >= 0 && index < entries_.size() ? entries_[index].item : nullptr;
 }
 
 QLayoutItem* PackLayout::takeAt(int index) {
-  return index >= 0 && index < entries_.size() ? entries_.takeAt(index).item : nullptr;
+  if (index < 0 || index >= entries_.size()) {
+    return nullptr;
+  }
+  hint_ = QSize();
+  return entries_.takeAt(index).item;
 }
 
 int PackLayout::count() const { return static_cast<int>(entries_.size()); }
@@ -66,6 +73,9 @@ int PackLayout::across(const QSize& size) const {
 }
 
 QSize PackLayout::sizeHint() const {
+  if (hint_.isValid()) {
+    return hint_;
+  }
   int length = 0;
   int breadth = 0;
   for (const Entry& e : entries_) {
@@ -77,7 +87,13 @@ QSize PackLayout::sizeHint() const {
   const QMargins m = contentsMargins();
   const QSize inner =
       orientation_ == Qt::Vertical ? QSize(breadth, length) : QSize(length, breadth);
-  return inner.grownBy(m);
+  hint_ = inner.grownBy(m);
+  return hint_;
+}
+
+void PackLayout::invalidate() {
+  hint_ = QSize();
+  QLayout::invalidate();
 }
 
 QSize PackLayout::minimumSize() const { return {0, 0}; }

@@ -30,6 +30,7 @@ class PackLayout : public QLayout {
   QSize minimumSize() const override;
   Qt::Orientations expandingDirections() const override;
   void setGeometry(const QRect& rect) override;
+  void invalidate() override;
 
  private:
   struct Entry {
@@ -42,6 +43,9 @@ class PackLayout : public QLayout {
 
   Qt::Orientation orientation_;
   QList<Entry> entries_;
+  // The size hint until the next invalidate(): nested packs ask each other for it many
+  // times while a window is first laid out.
+  mutable QSize hint_;
 };
 
 }  // namespace skyvane

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <QEvent>
+
 #include "recording/number_text.h"
 
 namespace skyvane {
@@ -13,6 +15,17 @@ StickBar::StickBar(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 100);
   setValue(0);
   setTextVisible(false);
+}
+
+bool StickBar::event(QEvent* event) {
+  const bool handled = QProgressBar::event(event);
+  if (event->type() == QEvent::Polish) {
+    // The style sheet's groove fills the whole bar (no border, no margin): a new value
+    // repaints the bar alone, not the frames under it. Set after polishing, as the
+    // style clears it for progress bars.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  return handled;
 }
 
 int StickBar::drawn_value(double value) {

@@ -27,6 +27,9 @@ class StickBar : public QProgressBar {
   // style's text, which is never cut to the drawn range.
   QString text() const override;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   double stick_value_ = 0.0;
 };

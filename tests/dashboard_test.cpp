@@ -2,9 +2,11 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cfloat>
 #include <cmath>
@@ -336,6 +338,115 @@ TEST_F(DashboardTest, WideNumbersAreShownWhole) {
   EXPECT_TRUE(distance.endsWith(".00 m"));
   EXPECT_EQ(app.lbl_start_pos->text(),
             "(1000000000000000019884624838656.0, -1000000000000000019884624838656.0,   0.0) m");
+}
+
+// A flight's updates: every value moves a little, every text keeps its width.
+TelemetryUpdate flight_update(double k) {
+  TelemetrySample s;
+  s.time = 10.0 + k;
+  s.position = {-12.34 + k, 5.0 + k, 234.56 + k};
+  s.attitude = {0.01 * k, -0.7071, 0.02, 0.7071};
+  s.gyro = {-1.5 * k, 100.5 + k, -250.25 + k};
+  s.input = {0.2 + 0.1 * k, -0.3 - 0.1 * k, 0.4 + 0.01 * k, 0.5 - 0.01 * k};
+  s.battery_voltage = 16.5 - 0.1 * k;
+  s.charge_percent = 0.8 - 0.01 * k;
+  s.n_motors = 4;
+  s.motor_rpm = {20000 + 100 * k, 21000 - 100 * k, 22000 + 10 * k, 23000 - 10 * k};
+  return update_via_bytes(s, {-12.3, 5, 1.5}, 12.5 + k, 25 + k, 90 + k);
+}
+
+// Counts the layout passes asked for anywhere in the application.
+class LayoutRequests : public QObject {
+ public:
+  LayoutRequests() { QCoreApplication::instance()->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+    return false;
+  }
+};
+
+TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) {
+  app.update_dashboard_values(flight_update(1));
+  QTest::qWait(2 * TICK_MS);  // the labels settle at their sizes
+  std::map<QLabel*, QRect> placed;
+  for (QLabel* label : text_fields()) {
+    placed[label] = label->geometry();
+  }
+
+  const auto before = all_label_texts();
+  LayoutRequests layouts;
+  for (double k : {2.0, 3.0, 4.0}) {
+    app.update_dashboard_values(flight_update(k));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(layouts.count, 0);
+  for (QLabel* label : text_fields()) {
+    const std::string what = label->accessibleDescription().toStdString();
+    // The start point stays where the flight began.
+    if (label != app.lbl_start_pos) {
+      EXPECT_NE(label->text(), before.at(label)) << what;
+    }
+    EXPECT_EQ(label->geometry(), placed.at(label)) << what;
+  }
+  // What the window shows after repainting only what changed is what a full repaint
+  // draws: no old digit left, no frame drawn over a value.
+  const QImage shown = QGuiApplication::primaryScreen()
+                           ->grabWindow(app.winId())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage full = app.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), full.size());
+  for (QLabel* label : text_fields()) {
+    const QRect area(label->mapTo(&app, QPoint(0, 0)), label->size());
+    EXPECT_EQ(shown.copy(area), full.copy(area)) << label->accessibleDescription().toStdString();
+  }
+  for (const auto& stick : STICKS) {
+    StickBar* bar = app.*stick.bar;
+    const QRect area(bar->mapTo(&app, QPoint(0, 0)), bar->size());
+    EXPECT_EQ(shown.copy(area), full.copy(area)) << stick.name;
+  }
+  EXPECT_EQ(shown, full);
+}
+
+TEST_F(DashboardTest, AValueThatChangesWidthIsLaidOutAgain) {
+  app.update_dashboard_values(flight_update(1));
+  QTest::qWait(2 * TICK_MS);
+  std::map<QLabel*, QRect> placed;
+  for (QLabel* label : text_fields()) {
+    placed[label] = label->geometry();
+  }
+
+  // Wider texts, then the narrow ones again.
+  TelemetryUpdate wide = flight_update(1);
+  wide.telemetry.time = 1234567.0;
+  wide.telemetry.position = {-1234567.0, 7654321.0, -1e7};
+  wide.distance = 98765432.0;
+  app.update_dashboard_values(wide);
+  QTest::qWait(2 * TICK_MS);
+  for (QLabel* label :
+       {app.lbl_time, app.lbl_pos_x, app.lbl_pos_y, app.lbl_pos_z, app.lbl_distance}) {
+    const std::string what = label->text().toStdString();
+    EXPECT_GT(label->width(), placed.at(label).width()) << what;
+    EXPECT_GE(label->contentsRect().width(),
+              QFontMetrics(label->font()).horizontalAdvance(label->text()))
+        << what;
+    // The caption gives way, the value stays whole and right of it.
+    const auto row_labels = label->parentWidget()->findChildren<QLabel*>();
+    for (QLabel* other : row_labels) {
+      if (other != label) {
+        EXPECT_LT(other->geometry().right(), label->geometry().left()) << what;
+      }
+    }
+  }
+
+  app.update_dashboard_values(flight_update(1));
+  QTest::qWait(2 * TICK_MS);
+  for (QLabel* label : text_fields()) {
+    EXPECT_EQ(label->geometry(), placed.at(label)) << label->text().toStdString();
+  }
 }
 
 TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {

@@ -1,0 +1,59 @@
+// skyvane-livewindow: the program's own window, started as the program starts it, then
+// driven as a pilot drives it: the port entered, "Start UDP Listener" pressed, a CSV
+// file chosen, a logging rate picked and "Start CSV Logging" pressed. It writes
+// "first-frame <ns>" once its first frame is shown and "ready <port>" once it records,
+// so that skyvane-windowload can feed it datagrams and measure it.
+//
+// Usage: skyvane-livewindow CSV_PATH [RATE_TEXT]   (RATE_TEXT as in the drop-down;
+// without it the window's default rate stays)
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/telemetry_app.h"
+#include "bench/windowload/first_frame.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: skyvane-livewindow CSV_PATH [RATE_TEXT]\n", stderr);
+    return 2;
+  }
+  const QString csv_path = QString::fromLocal8Bit(argv[1]);
+  const QString rate = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
+
+  QApplication app(argc, argv);
+  skyvane::TelemetryApp window;
+  skyvane::windowload::FirstFrameProbe probe(&window);
+  window.show();
+
+  // After the first frame, as a pilot would: nothing of this is part of the start.
+  QTimer::singleShot(500, &window, [&] {
+    window.port_var.set(QStringLiteral("0"));  // a free port from the system
+    // A click moves the focus to the button, so no caret blinks in an entry.
+    window.btn_listen->setFocus(Qt::MouseFocusReason);
+    window.btn_listen->click();
+    if (!window.listener.is_listening.load()) {
+      std::fputs("skyvane-livewindow: the window does not listen\n", stderr);
+      QApplication::exit(3);
+      return;
+    }
+    // What choosing a file in the dialog does.
+    window.log_path_var.set(csv_path);
+    window.btn_log->setEnabled(true);
+    if (!rate.isEmpty()) {
+      window.hz_selector->setCurrentText(rate);
+      window.choose_rate(window.hz_selector->currentText());
+    }
+    window.btn_log->click();
+    if (!window.is_logging()) {
+      std::fputs("skyvane-livewindow: the window does not record\n", stderr);
+      QApplication::exit(3);
+      return;
+    }
+    skyvane::windowload::report_line("ready", window.listener.bound_port());
+  });
+  return QApplication::exec();
+}

@@ -1,0 +1,351 @@
+// skyvane-windowload: the live window against a plain Qt window doing the same work.
+// Starts the two programs one after the other, in alternating order, under the same
+// display, and measures each from outside: start to first frame, CPU of the whole
+// process while data flows, resident memory. See bench/README.md.
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/windowload/child.h"
+
+extern char** environ;
+
+namespace skyvane::windowload {
+namespace {
+
+struct Options {
+  int repeats = 5;
+  double seconds = 10.0;                      // measured, per window and repeat
+  double settle = 2.0;                        // after the window records, before measuring
+  int rate = 500;                             // datagrams per second
+  std::string recording = "Max (Unlimited)";  // empty: the window's default rate
+  std::string platform;                       // empty: the display's, else offscreen
+  std::string live_program;                   // empty: skyvane-livewindow beside this program
+};
+
+const char* USAGE =
+    R"USAGE(Usage: skyvane-windowload [OPTIONS]
+
+Runs skyvane-livewindow (the program's window, listening and recording, fed by
+skyvane-sim) and skyvane-plainwindow (a plain Qt window of the same size changing 20
+labels and 4 progress bars every 50 ms) one after the other, alternating which goes
+first, and prints for each run and as medians: start to first frame, CPU of the whole
+process as a share of one core, VmRSS and VmHWM at the end.
+
+  --repeats N        runs of each window (default 5)
+  --seconds S        measured seconds per run (default 10)
+  --settle S         seconds between the start of recording and the measurement (default 2)
+  --rate HZ          datagrams per second to the live window (default 500)
+  --default-rate     record at the window's default logging rate, not "Max (Unlimited)"
+  --platform NAME    Qt platform for both windows (default: the display's, offscreen
+                     without one)
+  --live-program P   measure P instead of skyvane-livewindow (e.g. one built from an
+                     earlier commit, to compare two versions against the same reference)
+  --quick            one run of 2 s each: a smoke run
+
+Run it under a display, e.g.: xvfb-run -a build/release/bin/skyvane-windowload
+The accessibility bridge is kept off in both windows (NO_AT_BRIDGE=1, QT_ACCESSIBILITY=0).
+)USAGE";
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(USAGE, stdout);
+      std::exit(0);
+    } else if (arg == "--quick") {
+      o.repeats = 1;
+      o.seconds = 2.0;
+      o.settle = 1.0;
+    } else if (arg == "--default-rate") {
+      o.recording.clear();
+    } else if (const char* v = (arg == "--repeats" || arg == "--seconds" || arg == "--settle" ||
+                                arg == "--rate" || arg == "--platform" || arg == "--live-program")
+                                   ? value()
+                                   : nullptr) {
+      if (arg == "--repeats") o.repeats = std::max(1, std::atoi(v));
+      if (arg == "--seconds") o.seconds = std::max(0.5, std::atof(v));
+      if (arg == "--settle") o.settle = std::max(0.0, std::atof(v));
+      if (arg == "--rate") o.rate = std::clamp(std::atoi(v), 1, 10000);
+      if (arg == "--platform") o.platform = v;
+      if (arg == "--live-program") o.live_program = v;
+    } else {
+      std::fprintf(stderr, "skyvane-windowload: unknown or incomplete option %s (see --help)\n",
+                   arg.c_str());
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string bin_dir() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) {
+    return ".";
+  }
+  return std::filesystem::path(std::string(path, static_cast<std::size_t>(n)))
+      .parent_path()
+      .string();
+}
+
+// The environment both windows get: this one without the accessibility bridge, on the
+// chosen platform.
+std::vector<std::string> child_env(const Options& o, std::string& platform_shown) {
+  std::vector<std::string> env;
+  bool has_platform = false;
+  bool has_display = false;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name == "QT_LINUX_ACCESSIBILITY_ALWAYS_ON" || name == "NO_AT_BRIDGE" ||
+        name == "QT_ACCESSIBILITY" || (name == "QT_QPA_PLATFORM" && !o.platform.empty())) {
+      continue;
+    }
+    has_platform |= name == "QT_QPA_PLATFORM";
+    has_display |= name == "DISPLAY" || name == "WAYLAND_DISPLAY";
+    env.push_back(entry);
+  }
+  env.push_back("NO_AT_BRIDGE=1");
+  env.push_back("QT_ACCESSIBILITY=0");
+  if (!o.platform.empty()) {
+    env.push_back("QT_QPA_PLATFORM=" + o.platform);
+    platform_shown = o.platform;
+  } else if (!has_platform && !has_display) {
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    platform_shown = "offscreen (no display)";
+  } else if (has_platform) {
+    platform_shown = std::getenv("QT_QPA_PLATFORM");
+  } else {
+    platform_shown = std::string("the display's (DISPLAY=") +
+                     (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + ")";
+  }
+  return env;
+}
+
+struct Run {
+  const char* window;
+  int repeat = 0;
+  double first_frame_ms = -1;
+  double cpu_share = -1;  // of one core
+  long rss_kb = -1;
+  long hwm_kb = -1;
+  long rows = -1;  // rows recorded (live window)
+  bool ok = false;
+  std::string problem;
+};
+
+long csv_rows(const std::string& path) {
+  std::ifstream in(path);
+  long lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lines;
+  }
+  return lines > 0 ? lines - 1 : 0;  // less the header
+}
+
+std::string tail_of(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.size() > 600 ? text.substr(text.size() - 600) : text;
+}
+
+Run run_window(bool live, int repeat, const Options& o, const std::vector<std::string>& env,
+               const std::string& dir) {
+  Run run{live ? "live" : "plain", repeat};
+  const std::string bin = bin_dir();
+  const std::string csv = dir + "/live-" + std::to_string(repeat) + ".csv";
+  const std::string log = dir + (live ? "/live.log" : "/plain.log");
+  std::vector<std::string> argv{!live                    ? bin + "/skyvane-plainwindow"
+                                : o.live_program.empty() ? bin + "/skyvane-livewindow"
+                                                         : o.live_program};
+  if (live) {
+    argv.push_back(csv);
+    if (!o.recording.empty()) {
+      argv.push_back(o.recording);
+    }
+  }
+  Child window(argv, env, log);
+  const auto frame = window.wait_for("first-frame", 30'000);
+  if (!frame) {
+    run.problem = "no first frame within 30 s; its stderr: " + tail_of(log);
+    return run;
+  }
+  run.first_frame_ms = static_cast<double>(*frame - window.started_ns()) / 1e6;
+
+  std::optional<Child> sim;
+  if (live) {
+    const auto port = window.wait_for("ready", 30'000);
+    if (!port) {
+      run.problem = "the window did not start recording; its stderr: " + tail_of(log);
+      return run;
+    }
+    sim.emplace(std::vector<std::string>{bin + "/skyvane-sim", "--port", std::to_string(*port),
+                                         "--rate", std::to_string(o.rate), "--quiet"},
+                env, dir + "/sim.log");
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
+  const long long wall0 = clock_ns();
+  const std::int64_t cpu0 = window.cpu_ns();
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  const std::int64_t cpu1 = window.cpu_ns();
+  const long long wall1 = clock_ns();
+  run.rss_kb = window.status_kb("VmRSS");
+  run.hwm_kb = window.status_kb("VmHWM");
+  if (cpu0 < 0 || cpu1 < 0) {
+    run.problem = "the window ended early; its stderr: " + tail_of(log);
+    return run;
+  }
+  run.cpu_share = static_cast<double>(cpu1 - cpu0) / static_cast<double>(wall1 - wall0);
+  if (sim) {
+    sim->stop();
+  }
+  window.stop();
+  if (live) {
+    run.rows = csv_rows(csv);
+    std::filesystem::remove(csv);
+    if (run.rows <= 0) {
+      run.problem = "no rows recorded";
+      return run;
+    }
+  }
+  run.ok = true;
+  return run;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) {
+    return 0;
+  }
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string machine() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one, five;
+  loadavg >> one >> five;
+  return std::to_string(std::thread::hardware_concurrency()) + " cores, load average " + one + " " +
+         five;
+}
+
+int run(const Options& o) {
+  std::string platform;
+  const auto env = child_env(o, platform);
+  std::string dir = (std::filesystem::temp_directory_path() / "skyvane-windowload-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) {
+    std::fputs("skyvane-windowload: cannot make a temporary directory\n", stderr);
+    return 2;
+  }
+  std::printf("# skyvane-windowload\n\nMachine: %s\nPlatform: %s\n", machine().c_str(),
+              platform.c_str());
+  std::printf(
+      "Live window: %d datagrams/s from skyvane-sim, recording at %s; %d repeats of "
+      "%.1f s each after %.1f s to settle\n\n",
+      o.rate, o.recording.empty() ? "the window's default rate" : o.recording.c_str(), o.repeats,
+      o.seconds, o.settle);
+  std::printf(
+      "| repeat | window | start to first frame, ms | CPU, %% of one core | VmRSS, MB | "
+      "VmHWM, MB | rows |\n|---:|---|---:|---:|---:|---:|---:|\n");
+  std::vector<Run> runs;
+  bool all_ok = true;
+  for (int r = 1; r <= o.repeats; ++r) {
+    // Alternating which goes first, so neither always follows the other's exit.
+    for (bool live : {r % 2 == 0, r % 2 != 0}) {
+      Run one = run_window(live, r, o, env, dir);
+      std::printf("| %d | %s | %.1f | %.2f%% | %.1f | %.1f | %s |\n", r, one.window,
+                  one.first_frame_ms, 100 * one.cpu_share, one.rss_kb / 1024.0, one.hwm_kb / 1024.0,
+                  live ? std::to_string(one.rows).c_str() : "-");
+      std::fflush(stdout);
+      if (!one.ok) {
+        std::fprintf(stderr, "skyvane-windowload: %s window, repeat %d: %s\n", one.window, r,
+                     one.problem.c_str());
+        all_ok = false;
+      }
+      runs.push_back(one);
+    }
+  }
+  std::filesystem::remove_all(dir);
+
+  auto column = [&](bool live, auto field) {
+    std::vector<double> v;
+    for (const auto& one : runs) {
+      if (one.ok && (std::strcmp(one.window, "live") == 0) == live) v.push_back(field(one));
+    }
+    return v;
+  };
+  // Ratios of the live window to the plain one within each repeat.
+  auto pair_ratios = [&](auto field) {
+    std::vector<double> v;
+    for (const auto& a : runs) {
+      for (const auto& b : runs) {
+        if (a.repeat == b.repeat && a.ok && b.ok && std::strcmp(a.window, "live") == 0 &&
+            std::strcmp(b.window, "plain") == 0 && field(b) > 0) {
+          v.push_back(field(a) / field(b));
+        }
+      }
+    }
+    return v;
+  };
+  struct Figure {
+    const char* name;
+    double scale;
+    const char* unit;
+    double (*field)(const Run&);
+  };
+  const Figure figures[] = {
+      {"CPU, % of one core", 100, "%", [](const Run& r) { return r.cpu_share; }},
+      {"start to first frame, ms", 1, "", [](const Run& r) { return r.first_frame_ms; }},
+      {"VmRSS, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.rss_kb); }},
+      {"VmHWM, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.hwm_kb); }},
+  };
+  std::printf(
+      "\nMedians of %d repeats (ratio: live ÷ plain; per repeat: the range of the "
+      "ratios within each repeat):\n\n| figure | live | plain | ratio of medians | "
+      "per repeat, min–max |\n|---|---:|---:|---:|---|\n",
+      o.repeats);
+  for (const auto& f : figures) {
+    const double live = median(column(true, f.field));
+    const double plain = median(column(false, f.field));
+    auto ratios = pair_ratios(f.field);
+    std::sort(ratios.begin(), ratios.end());
+    char range[64] = "-";
+    if (!ratios.empty()) {
+      std::snprintf(range, sizeof range, "%.2f–%.2f", ratios.front(), ratios.back());
+    }
+    std::printf("| %s | %.2f%s | %.2f%s | %.2f | %s |\n", f.name, live * f.scale, f.unit,
+                plain * f.scale, f.unit, plain > 0 ? live / plain : 0.0, range);
+  }
+  return all_ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace skyvane::windowload
+
+int main(int argc, char** argv) {
+  const auto options = skyvane::windowload::parse(argc, argv);
+  if (!options) {
+    return 2;
+  }
+  try {
+    return skyvane::windowload::run(*options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skyvane-windowload: %s\n", e.what());
+    return 2;
+  }
+}
