@@ -303,7 +303,9 @@ TEST(SkyvaneRecordProgram, SigtermEndsTheRecordingWithStatus0AndAWholeRow) {
   // Rows are being written when the signal comes.
   ASSERT_TRUE(test::wait_until([&] { return read_bytes(out).size() > 20'000; }));
   run.signal(SIGTERM);
-  EXPECT_EQ(run.wait(), exit_code::DONE) << run.err();
+  const auto status = run.wait_for(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << "still running after SIGTERM:\n" << run.thread_states();
+  EXPECT_EQ(*status, exit_code::DONE) << run.err();
   flood.stop();
   EXPECT_EQ(run.err(), "");
   const auto rows = rows_of(out);

@@ -189,7 +189,9 @@ TEST(SkyvaneSimProgram, AnEndlessFlightStopsOnSigtermWithStatusZero) {
   test::ProgramRun run(SKYVANE_SIM_PROGRAM, {"--port", receiver.port()}, dir);
   ASSERT_TRUE(test::wait_until([&] { return receiver.count() >= 10; }));
   run.signal(SIGTERM);
-  EXPECT_EQ(run.wait(), 0) << run.err();
+  const auto status = run.wait_for(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << "still running after SIGTERM:\n" << run.thread_states();
+  EXPECT_EQ(*status, 0) << run.err();
   const std::size_t after = receiver.count();
   EXPECT_EQ(run.err(), "");
   EXPECT_GE(after, 10U);

@@ -3,7 +3,10 @@
 // output in files, its exit status.
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -13,6 +16,7 @@
 
 #include "platform/utf16.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -140,6 +144,46 @@ class ProgramRun {
 #if !defined(_WIN32)
   void signal(int sig) const {
     if (pid_ > 0) ::kill(pid_, sig);
+  }
+
+  // Waits at most `limit` for the end: the exit status as wait() gives it, or nothing
+  // while the program still runs, so a test can say what it hangs in instead of
+  // hanging itself.
+  std::optional<int> wait_for(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else if (done < 0 && errno != EINTR) {
+        pid_ = -1;
+      } else if (std::chrono::steady_clock::now() > end) {
+        return std::nullopt;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    return status_;
+  }
+
+  // One line per thread of the running program: its name, its state and the kernel
+  // function it waits in, as Linux shows them.
+  std::string thread_states() const {
+    std::string lines;
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (dir == nullptr) return "(no threads to show)";
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string task = tasks + "/" + entry->d_name;
+      std::string stat = read_bytes(task + "/stat");
+      lines += stat.substr(0, stat.find(' ', stat.rfind(')') + 2)) + " in " +
+               read_bytes(task + "/wchan") + "\n";
+    }
+    ::closedir(dir);
+    return lines;
   }
 #endif
 
