@@ -1,0 +1,57 @@
+#pragma once
+// Where the drone flew through a gate.
+//
+// The track between two rows is taken as the straight step from one to the other in
+// the X/Z plane, flown at an even pace: a crossing's time is interpolated along its
+// step, never rounded to a row. Whether a step crosses is decided by the side of the
+// gate's line each row lies on (the sign of the cross product of the gate vector,
+// end 1 to end 2, with the row's position less end 1), each row's side computed once,
+// so the step into a row and the step out of it never disagree about where it is:
+//
+// - A step from one side to the other crosses where it meets the line, if that point
+//   lies on the segment, its end points included (a step through an end point counts,
+//   once).
+// - A row exactly on the line is where the drone reached it: when the track next
+//   leaves the line to the other side, that is one crossing at the row's time; when it
+//   goes back to the side it came from, the drone touched the gate and did not pass
+//   it. Steps lying along the line therefore cross nothing on their own.
+// - A row without finite PosX, PosZ or SimTime breaks the track: no step into or out
+//   of it crosses, and a row on the line before it is forgotten. So is the side of a
+//   flight's first row: whatever came before it belongs to another flight.
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/flight_split.h"
+#include "analysis/gate.h"
+#include "analysis/skyvane_csv.h"
+
+namespace skyvane {
+
+struct Crossing {
+  // The step from row - 1 to row; `fraction` of the way along it, in (0, 1] (1: at
+  // the row itself). Crossings order by (row, fraction).
+  std::size_t row = 0;
+  double fraction = 0.0;
+  double sim_time = 0.0;  // interpolated, s
+  // The way through: +1 when the cross product of the gate vector (end 1 to end 2)
+  // and the step is positive, else -1.
+  int direction = 0;
+
+  friend bool operator==(const Crossing&, const Crossing&) = default;
+};
+
+bool before(const Crossing& a, const Crossing& b) noexcept;
+
+// Every crossing of `gate` within the rows of one flight, both ways, in order.
+std::vector<Crossing> gate_crossings(const SkyvaneCsv& csv, const FlightRows& rows,
+                                     const Gate& gate);
+
+// The crossings of `gate` that count, one list per flight of `flights`: those the
+// same way as the file's first crossing of that gate. A course is flown one way round,
+// and flying back through a gate (turning around, a crash) must not start a lap.
+std::vector<std::vector<Crossing>> counted_crossings(const SkyvaneCsv& csv,
+                                                     const std::vector<FlightRows>& flights,
+                                                     const Gate& gate);
+
+}  // namespace skyvane

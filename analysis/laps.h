@@ -1,0 +1,69 @@
+#pragma once
+// Laps and sector times of a recording flown around a course of gates.
+//
+// A lap runs from one counted crossing of the start/finish gate to the next within
+// one flight; a reset (a new flight) ends a lap in progress, which is then left out.
+// Within a lap the split gates are looked for in their order: split k is the first
+// counted crossing of its gate after split k - 1 (or after the lap's start when split
+// k - 1 was missed) and before the lap's end. A missed split has no time, and both
+// sectors that it bounds are unknown: the time between the splits around it is known
+// but belongs to neither sector alone, and adding it to one would make that sector's
+// best look worse than it was. Later splits still count.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/flight_split.h"
+#include "analysis/gate.h"
+#include "analysis/gate_crossing.h"
+#include "analysis/skyvane_csv.h"
+
+namespace skyvane {
+
+struct LapId {
+  std::size_t flight = 0;  // 1-based
+  std::size_t lap = 0;     // 1-based, within its flight
+
+  friend bool operator==(const LapId&, const LapId&) = default;
+};
+
+// "F.L", e.g. "2.3" for the third lap of the second flight.
+std::string lap_id_text(const LapId& id);
+// The reverse: two whole numbers of at least 1 joined by a '.', nothing else.
+std::optional<LapId> parse_lap_id(std::string_view text);
+
+struct Lap {
+  LapId id;
+  Crossing start;  // of the start/finish gate
+  Crossing end;
+  double start_sim_time = 0.0;  // s
+  double time_s = 0.0;
+  std::vector<std::optional<double>> split_sim_times;  // one per split gate, s
+  std::vector<std::optional<double>> sectors_s;        // one more than the splits
+  // The highest finite Speed_mps of the rows within the lap, from start.row up to
+  // (not including) end.row; none without one.
+  std::optional<double> top_speed_mps;
+  bool best = false;  // the file's fastest lap (the first of equals)
+};
+
+struct LapTable {
+  std::vector<Lap> laps;            // in row order
+  std::optional<std::size_t> best;  // index into laps; none without laps
+  // Per sector, the lowest time of the laps that have one.
+  std::vector<std::optional<double>> best_sectors;
+  // The sum of best_sectors, none when a sector has no time in any lap.
+  std::optional<double> theoretical_best_s;
+};
+
+LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
+                   const GateSet& gates);
+// The same for the flights of split_flights(csv).
+LapTable find_laps(const SkyvaneCsv& csv, const GateSet& gates);
+
+// The lap, or none when the table has no such lap.
+const Lap* find_lap(const LapTable& table, const LapId& id);
+
+}  // namespace skyvane
