@@ -32,6 +32,12 @@ void append_gate(std::string& out, const Gate& g) {
   out += ']';
 }
 
+std::string gate_text(const Gate& g) {
+  std::string out;
+  append_gate(out, g);
+  return out;
+}
+
 // A reader for the one layout above; the first thing wrong ends it.
 class Reader {
  public:
@@ -171,15 +177,9 @@ class Reader {
     if (failed()) return g;
     if (const std::string problem = gate_problem(g); !problem.empty()) {
       line_ = line;
-      fail("gate " + gates_text(g) + ": " + problem);
+      fail("gate " + gate_text(g) + ": " + problem);
     }
     return g;
-  }
-
-  static std::string gates_text(const Gate& g) {
-    std::string out;
-    append_gate(out, g);
-    return out;
   }
 
   std::string_view text_;
@@ -234,6 +234,13 @@ std::variant<GateSet, GateError> read_gates_file(const std::filesystem::path& pa
 
 std::optional<GateError> write_gates_file(const std::filesystem::path& path, const GateSet& gates) {
   const std::string name = utf8_name(path);
+  // A file this program could not read back is never written.
+  for (std::size_t k = 0; k <= gates.splits.size(); ++k) {
+    const Gate& g = k == 0 ? gates.start_finish : gates.splits[k - 1];
+    if (const std::string problem = gate_problem(g); !problem.empty()) {
+      return GateError{GateError::Kind::BadText, name + ": gate " + gate_text(g) + ": " + problem};
+    }
+  }
   if (auto failure = replace_file(name, gates_json(gates))) {
     return GateError{GateError::Kind::Unwritable, name + ": cannot write: " + *failure};
   }

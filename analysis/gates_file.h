@@ -40,7 +40,8 @@ std::variant<GateSet, GateError> parse_gates_json(std::string_view text, std::st
 std::variant<GateSet, GateError> read_gates_file(const std::filesystem::path& path);
 
 // Replaces the file whole: a reader sees the old gates or the new, never a part.
-// Kind::Unwritable on failure.
+// Kind::Unwritable on failure; Kind::BadText, and nothing written, for a gate that
+// gate_problem refuses.
 std::optional<GateError> write_gates_file(const std::filesystem::path& path, const GateSet& gates);
 
 }  // namespace skyvane
