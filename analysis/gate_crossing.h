@@ -20,6 +20,7 @@
 //   flight's first row: whatever came before it belongs to another flight.
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "analysis/flight_split.h"
@@ -53,5 +54,9 @@ std::vector<Crossing> gate_crossings(const SkyvaneCsv& csv, const FlightRows& ro
 std::vector<std::vector<Crossing>> counted_crossings(const SkyvaneCsv& csv,
                                                      const std::vector<FlightRows>& flights,
                                                      const Gate& gate);
+
+// The same for several gates in one walk over the rows: [gate][flight].
+std::vector<std::vector<std::vector<Crossing>>> counted_crossings(
+    const SkyvaneCsv& csv, const std::vector<FlightRows>& flights, std::span<const Gate> gates);
 
 }  // namespace skyvane

@@ -75,9 +75,11 @@ std::optional<LapId> parse_lap_id(std::string_view text) {
 
 LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
                    const GateSet& gates) {
-  const auto start_finish = counted_crossings(csv, flights, gates.start_finish);
-  std::vector<std::vector<std::vector<Crossing>>> splits;  // [gate][flight]
-  for (const Gate& g : gates.splits) splits.push_back(counted_crossings(csv, flights, g));
+  std::vector<Gate> all{gates.start_finish};
+  all.insert(all.end(), gates.splits.begin(), gates.splits.end());
+  auto splits = counted_crossings(csv, flights, all);  // [gate][flight]
+  const auto start_finish = std::move(splits.front());
+  splits.erase(splits.begin());
 
   LapTable table;
   for (std::size_t f = 0; f < flights.size(); ++f) {
