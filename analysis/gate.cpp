@@ -16,10 +16,17 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal + a string.
+std::string in_quotes(std::string_view s) {
+  std::string out(1, '"');
+  out += s;
+  out += '"';
+  return out;
+}
+
 GateError bad(std::string_view text, std::string_view what) {
-  std::string message = "\"";
-  message += text;
-  message += "\": ";
+  std::string message = in_quotes(text);
+  message += ": ";
   message += what;
   return {GateError::Kind::BadText, message};
 }
@@ -47,13 +54,13 @@ std::variant<Gate, GateError> parse_gate(std::string_view text) {
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (ptr != field.data() + field.size() || ec == std::errc::invalid_argument) {
-      return bad(text, "\"" + std::string(field) + "\" is not a number; " + std::string(EXPECTED));
+      return bad(text, in_quotes(field) + " is not a number; " + std::string(EXPECTED));
     }
     if (ec == std::errc::result_out_of_range) {
-      return bad(text, "\"" + std::string(field) + "\" is out of range");
+      return bad(text, in_quotes(field) + " is out of range");
     }
     if (!std::isfinite(value)) {
-      return bad(text, "\"" + std::string(field) + "\" is not a finite number");
+      return bad(text, in_quotes(field) + " is not a finite number");
     }
     v[count++] = value;
     if (comma == std::string_view::npos) break;

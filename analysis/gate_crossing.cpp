@@ -37,6 +37,11 @@ class CrossingFinder {
     // Nearly every step stays on one side. (A product that underflows to 0 takes the
     // long way below, which decides by the signs themselves.)
     if (s0 * s1 > 0.0) return;
+    if (!std::isfinite(s0) || !std::isfinite(s1)) {
+      // Positions so far out that the side overflowed: as broken as a NaN row.
+      touch_.reset();
+      return;
+    }
     const int from = sign(s0);
     const int to = sign(s1);
     if (from == to && from != 0) return;

@@ -15,9 +15,10 @@
 //   leaves the line to the other side, that is one crossing at the row's time; when it
 //   goes back to the side it came from, the drone touched the gate and did not pass
 //   it. Steps lying along the line therefore cross nothing on their own.
-// - A row without finite PosX, PosZ or SimTime breaks the track: no step into or out
-//   of it crosses, and a row on the line before it is forgotten. So is the side of a
-//   flight's first row: whatever came before it belongs to another flight.
+// - A row without finite PosX, PosZ or SimTime (or so far out that its side is not
+//   finite) breaks the track: no step into or out of it crosses, and a row on the
+//   line before it is forgotten. So is the side of a flight's first row: whatever
+//   came before it belongs to another flight.
 
 #include <cstddef>
 #include <span>
@@ -31,7 +32,8 @@ namespace skyvane {
 
 struct Crossing {
   // The step from row - 1 to row; `fraction` of the way along it, in (0, 1] (1: at
-  // the row itself). Crossings order by (row, fraction).
+  // the row itself; 0 only where a side too small for a double rounds to nothing).
+  // Crossings order by (row, fraction).
   std::size_t row = 0;
   double fraction = 0.0;
   double sim_time = 0.0;  // interpolated, s

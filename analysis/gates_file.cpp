@@ -32,6 +32,14 @@ void append_gate(std::string& out, const Gate& g) {
   out += ']';
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal + a string.
+std::string in_quotes(std::string_view s) {
+  std::string out(1, '"');
+  out += s;
+  out += '"';
+  return out;
+}
+
 std::string gate_text(const Gate& g) {
   std::string out;
   append_gate(out, g);
@@ -67,9 +75,11 @@ class Reader {
           }
           expect(']');
         } else if (key == "start_finish" || key == "splits") {
-          fail("\"" + key + "\" is given twice");
+          fail(in_quotes(key) + " is given twice");
         } else {
-          fail("unknown member \"" + key + "\"; expected \"start_finish\" and \"splits\"");
+          fail(std::string("unknown member ")
+                   .append(in_quotes(key))
+                   .append("; expected \"start_finish\" and \"splits\""));
         }
       } while (!failed() && eat(','));
     }
@@ -105,7 +115,7 @@ class Reader {
 
   std::string seen() {
     if (at_ >= text_.size()) return "the end of the file";
-    return "\"" + std::string(text_.substr(at_, 1)) + "\"";
+    return in_quotes(text_.substr(at_, 1));
   }
 
   bool peek(char c) {
@@ -122,7 +132,12 @@ class Reader {
 
   void expect(char c) {
     if (failed()) return;
-    if (!eat(c)) fail(std::string("expected \"") + c + "\", found " + seen());
+    if (!eat(c)) {
+      fail(std::string("expected ")
+               .append(in_quotes(std::string_view(&c, 1)))
+               .append(", found ")
+               .append(seen()));
+    }
   }
 
   // Only the two member names are ever meant, so escapes are not read: a name with
@@ -150,15 +165,15 @@ class Reader {
     }
     const std::string_view token = text_.substr(at_, end - at_);
     if (token.empty()) {
-      fail("expected a number, found " + seen());
+      fail(std::string("expected a number, found ").append(seen()));
       return 0.0;
     }
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (ec == std::errc::invalid_argument || ptr != token.data() + token.size()) {
-      fail("\"" + std::string(token) + "\" is not a number");
+      fail(in_quotes(token) + " is not a number");
     } else if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
-      fail("\"" + std::string(token) + "\" is out of range");
+      fail(in_quotes(token) + " is out of range");
     }
     at_ = end;
     return value;
@@ -177,7 +192,7 @@ class Reader {
     if (failed()) return g;
     if (const std::string problem = gate_problem(g); !problem.empty()) {
       line_ = line;
-      fail("gate " + gate_text(g) + ": " + problem);
+      fail(std::string("gate ").append(gate_text(g)).append(": ").append(problem));
     }
     return g;
   }

@@ -4,11 +4,15 @@
 // A lap runs from one counted crossing of the start/finish gate to the next within
 // one flight; a reset (a new flight) ends a lap in progress, which is then left out.
 // Within a lap the split gates are looked for in their order: split k is the first
-// counted crossing of its gate after split k - 1 (or after the lap's start when split
-// k - 1 was missed) and before the lap's end. A missed split has no time, and both
-// sectors that it bounds are unknown: the time between the splits around it is known
-// but belongs to neither sector alone, and adding it to one would make that sector's
-// best look worse than it was. Later splits still count.
+// counted crossing of its gate after the last split found before it (or after the
+// lap's start) and before the lap's end, so a gate flown out of turn makes no
+// negative sector. A missed split has no time, and both sectors it bounds are
+// unknown: the time between the splits around it is known but belongs to neither
+// sector alone, and giving it to either would make that sector look slower than it
+// was flown. Later splits still count.
+//
+// Everything here only reads the recording: any thread may call it while nothing
+// changes the recording.
 
 #include <cstddef>
 #include <optional>

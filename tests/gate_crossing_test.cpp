@@ -62,6 +62,7 @@ const std::vector<Case> CASES = {
      {{0, 1, 0.5, 0.5}, {1, 4, 0.5, 2.0}}},
     {"a NaN position breaks the track", {{0, -1, 0}, {1, NaN, 0}, {2, 1, 0}}, {}},
     {"an infinite position", {{0, -1, 0}, {1, INF, 0}}, {}},
+    {"so far out that the side overflows", {{0, -1, 0}, {1, 1e308, 0}, {2, -1, 0}}, {}},
     {"a NaN time", {{0, -1, 0}, {NaN, 1, 0}}, {}},
     {"a row on the gate before a NaN row is forgotten",
      {{0, -1, 0}, {1, 0, 0}, {2, 0, NaN}, {3, 1, 0}},
