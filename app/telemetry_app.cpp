@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/dashboard_panel.h"
 #include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/resource_path.h"
@@ -73,6 +74,16 @@ void TelemetryApp::create_widgets() {
   create_dashboard(right_panel);
 }
 
+void TelemetryApp::create_dashboard(QFrame* parent) {
+  auto* fill = new QVBoxLayout(parent);
+  fill->setContentsMargins(0, 0, 0, 0);
+  parent->setObjectName(QStringLiteral("right_panel"));
+  parent->setStyleSheet(
+      QStringLiteral("QFrame#right_panel { background-color: %1; }").arg(COLOR_BG));
+  dashboard = new DashboardPanel(parent);
+  fill->addWidget(dashboard, 1);
+}
+
 QWidget* TelemetryApp::create_header() {
   auto* header_frame = new QFrame;
   auto* row = new QHBoxLayout(header_frame);
@@ -128,7 +139,7 @@ void TelemetryApp::update_gui_loop() {
 
   if (const auto update = listener.telemetry_queue.take()) {
     set_status(QStringLiteral("Connected"), COLOR_GREEN);
-    update_dashboard_values(*update);
+    dashboard->update_dashboard_values(*update);
   }
   refresh_log_button();
 }
