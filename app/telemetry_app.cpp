@@ -42,10 +42,7 @@ void TelemetryApp::set_ui_theme() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(styleSheet() + QStringLiteral("QProgressBar { background-color: %1; border: none; "
-                                              "min-height: 15px; max-height: 15px; }"
-                                              "QProgressBar::chunk { background-color: %2; }")
-                                   .arg(COLOR_BORDER, COLOR_ACCENT));
+  setStyleSheet(styleSheet() + progress_bar_style());
 }
 
 void TelemetryApp::create_widgets() {
