@@ -63,11 +63,31 @@ ReviewWindow::ReviewWindow() {
   // The same panel as the live window's, telling the row under the cursor.
   dashboard->setTitle(QStringLiteral(" Telemetry at Cursor "));
   side_column->addWidget(dashboard, 1);
+  // Here, unlike the live window, the splitter would squeeze the panel until its texts
+  // overlap; the room that wide live texts ask for is the least it gets.
+  TelemetryUpdate wide;
+  wide.telemetry.attitude = {-0.707, -0.707, -0.707, -0.707};
+  wide.telemetry.motor_rpm = {-20000, -20000, -20000, -20000};
+  wide.start_pos = {-1000, -1000, -1000};
+  dashboard->update_dashboard_values(wide);
+  // Its two columns share the width equally, so the wider column sets both.
+  auto hint = [this](const char* name) {
+    const auto* frame = dashboard->findChild<QWidget*>(QString::fromLatin1(name));
+    return frame == nullptr ? 0 : frame->sizeHint().width();
+  };
+  const int left_column = std::max(hint("time_speed_frame"), hint("att_frame"));
+  const int right_column = std::max(hint("kin_frame"), hint("batt_motor_frame"));
+  dashboard->setMinimumWidth(dashboard->sizeHint().width() - left_column - right_column +
+                             2 * std::max(left_column, right_column));
+  dashboard->reset_dashboard_values();
   playback = new Playback(side);
   side_column->addWidget(playback);
   columns->setStretchFactor(0, 2);
   columns->setStretchFactor(1, 5);
   columns->setStretchFactor(2, 3);
+  // The plots get the most room; the dashboard only as much as its texts need.
+  columns->setSizes({300, 600, 600});
+  left->setSizes({200, 500});
   setCentralWidget(columns);
   create_menus();
   statusBar()->showMessage(
