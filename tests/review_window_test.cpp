@@ -254,14 +254,14 @@ TEST_F(ReviewWindowTest, RemembersRecentFilesAndTheGeometry) {
     ReviewWindow window;
     window.show();
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-    window.setGeometry(40, 50, 1111, 777);
+    window.setGeometry(40, 50, 1480, 777);
     window.close();
   }
   const QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
   EXPECT_EQ(settings.value("recent_files").toStringList(),
             QStringList{QString::fromStdString(csv)});
   ReviewWindow again;
-  EXPECT_EQ(again.size(), QSize(1111, 777));
+  EXPECT_EQ(again.size(), QSize(1480, 777));
 }
 
 TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
