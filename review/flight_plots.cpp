@@ -142,9 +142,20 @@ void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
   }
   const double first = times.empty() ? 0.0 : times.front();
   const double last = times.empty() ? 1.0 : times.back();
-  set_time_range(QCPRange(first, last > first ? last : first + 1.0));
+  // Every box at once and one replot below: through follow_time_range the new range
+  // would queue a second full replot, which for a million rows costs as much again.
+  following_ = true;
+  for (auto* box : boxes_) {
+    box->axis(QCPAxis::atBottom)->setRange(first, last > first ? last : first + 1.0);
+  }
+  following_ = false;
+  emit time_range_changed(time_range());
   for (auto* line : cursor_lines_) line->setVisible(true);
-  set_cursor_time(first);
+  cursor_time_ = first;
+  for (auto* line : cursor_lines_) {
+    line->point1->setCoords(first, 0);
+    line->point2->setCoords(first, 1);
+  }
   replot();
 }
 
