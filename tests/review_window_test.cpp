@@ -223,6 +223,28 @@ TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFligh
   EXPECT_TRUE(window.open_file(QString::fromStdString(csv)));
 }
 
+// A recording started and stopped before any datagram came: the header alone.
+TEST_F(ReviewWindowTest, ARecordingWithoutRowsOpensEmptyAndHasNoReport) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.plots->setFocus();
+  QTest::keyClick(window.plots, Qt::Key_End);
+  test::write_bytes(dir.path() / "empty.csv", make_csv_header());
+  const auto no_box = test::answer_box(
+      [&] { EXPECT_TRUE(window.open_file(QString::fromStdString(dir.file("empty.csv")))); });
+  EXPECT_FALSE(no_box.has_value());
+  EXPECT_EQ(window.table->rowCount(), 0);
+  EXPECT_EQ(window.chosen_flight(), -1);
+  EXPECT_EQ(window.dashboard->lbl_time->text(), "0.000 s");
+  QTest::keyClick(window.plots, Qt::Key_Right);  // nothing to step through
+  const auto box = test::answer_box(
+      [&] { EXPECT_FALSE(window.export_report(QString::fromStdString(dir.file("r.pdf")))); });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_TRUE(box->text.contains("no flight")) << box->text.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
+}
+
 TEST_F(ReviewWindowTest, ExportsAPdfPagePerFlightAndAPngOfTheChosenFlight) {
   ReviewWindow window;
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
