@@ -48,6 +48,7 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"a.csv", "b.csv"}, "one file at a time: \"a.csv\" and \"b.csv\""},
       {{"--report"}, "--report needs a file name"},
       {{"--report=", "f.csv"}, "--report needs a file name"},
+      {{"--report", "r.pdf"}, "--report needs a CSV file"},
       {{"--summary", "--report", "r.pdf", "f.csv"}, "--summary and --report: one at a time"},
       {{"--summary=yes", "f.csv"}, "--summary takes no value"},
       {{"--sumary", "f.csv"}, "unknown option --sumary (see --help)"},
