@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::cout << review_help_text();
     return exit_code::DONE;
   }
+  if (options.version) {
+    std::cout << review_version_text();
+    return exit_code::DONE;
+  }
   try {
     return run_review(options, std::cout, std::cerr);
   } catch (const std::exception& e) {
