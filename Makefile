@@ -2,7 +2,8 @@
 #   make run    install what is missing, build an optimised program, open the window
 #   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
-.PHONY: all deps run demo test asan tsan windows format clean
+#   make package  install what is missing, build optimised, write the Debian package build/release/skyvane_<version>_<arch>.deb
+.PHONY: all deps run demo test package asan tsan windows format clean
 
 all: test
 
@@ -21,6 +22,10 @@ demo: deps
 
 test: deps
 	@cmake --workflow --preset dev
+
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target package
 
 asan: deps
 	@cmake --workflow --preset asan

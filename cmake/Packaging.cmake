@@ -44,8 +44,6 @@ endif()
 configure_file(${_pkg_src}/changelog.in ${_pkg_out}/changelog @ONLY)
 skyvane_gzip(${_pkg_out}/changelog ${_pkg_out}/changelog.gz)
 install(FILES ${_pkg_out}/changelog.gz ${_pkg_src}/copyright DESTINATION ${_doc_dir})
-install(FILES ${_pkg_src}/skyvane.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME skyvane)
 
 if(SKYVANE_BUILD_APP)
   configure_file(${_pkg_src}/skyvane.1 ${_pkg_out}/skyvane.1 @ONLY)
@@ -79,7 +77,9 @@ Beside the window: skyvane-record records without a window, skyvane-sim sends
 a simulated or recorded flight so that Skyvane can be tried without the game,
 and skyvane-review looks back at a recording.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SKYVANE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": Debian keeps that for games themselves, installed in /usr/games; this is
+# a tool beside one.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window names these fonts first; without them it falls back to DejaVu or any.
