@@ -25,7 +25,8 @@ test: deps
 
 package: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target package
+	@cmake --build --preset release --target skyvane_package_files
+	@cd build/release && cpack
 
 asan: deps
 	@cmake --workflow --preset asan

@@ -59,7 +59,14 @@ endif()
 install(FILES ${_pkg_src}/${SKYVANE_APP_ID}.Review.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# Everything the package holds, so that `make package` builds just that, not the tests
+# and benchmarks, before it runs cpack.
 add_custom_target(skyvane_package_files ALL DEPENDS ${_generated})
+foreach(program skyvane skyvane-sim skyvane-record skyvane-review)
+  if(TARGET ${program})
+    add_dependencies(skyvane_package_files ${program})
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skyvane)

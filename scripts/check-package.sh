@@ -28,6 +28,12 @@ dpkg-deb -f "$deb" Depends Recommends
 # packaging/skyvane.lintian-overrides with the reason. Infos are shown, not fatal.
 part lintian --fail-on error,warning --display-info "$deb"
 
+# apt would install it here: every dependency exists (a simulation, nothing changes).
+installable() {
+  apt-get install --simulate --no-install-recommends "$deb" | grep -q "^Inst skyvane ($version "
+}
+part installable
+
 root=$(mktemp -d /tmp/skyvane-package.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
