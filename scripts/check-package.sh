@@ -3,6 +3,8 @@
 # it: lintian, the desktop entries, the AppStream metainfo, the theme icons against
 # skyvane.ico, then every program started from the package's own files, unpacked
 # outside the build tree, with nothing of the build tree on its paths.
+# (grep without -q after a pipe: -q stops reading early, and pipefail would count the
+# writer's SIGPIPE as a failure.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,13 +26,14 @@ version=$(dpkg-deb -f "$deb" Version)
 echo "check-package: $deb, $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Depends Recommends
 
-# Errors and warnings both fail: a warning that is right to keep goes into
-# packaging/skyvane.lintian-overrides with the reason. Infos are shown, not fatal.
+# Errors and warnings both fail: a warning that is right to keep would go, with its
+# reason, into an overrides file installed as /usr/share/lintian/overrides/skyvane
+# (none is needed today). Infos are shown, not fatal.
 part lintian --fail-on error,warning --display-info "$deb"
 
 # apt would install it here: every dependency exists (a simulation, nothing changes).
 installable() {
-  apt-get install --simulate --no-install-recommends "$deb" | grep -q "^Inst skyvane ($version "
+  apt-get install --simulate --no-install-recommends "$deb" | grep "^Inst skyvane ($version " >/dev/null
 }
 part installable
 
@@ -53,11 +56,11 @@ part scripts/extract-icons.sh --check
 no_build_paths() {
   local program
   for program in "$root"/usr/bin/*; do
-    if readelf -d "$program" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+    if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
       echo "check-package: $program has an RPATH: $(readelf -d "$program" | grep PATH)" >&2
       return 1
     fi
-    if ldd "$program" | grep -Eq "not found|$PWD"; then
+    if ldd "$program" | grep -E "not found|$PWD" >/dev/null; then
       ldd "$program" >&2
       return 1
     fi
@@ -81,7 +84,7 @@ command_line_programs() {
       echo "check-package: $program --version says \"$out\", the package is $version" >&2
       return 1
     fi
-    run_installed "$program" --help | grep -q -- --version
+    run_installed "$program" --help | grep -- --version >/dev/null
   done
   # The installed programs work together: the recorder takes what the simulator sends,
   # and the review reads the recorder's file.
