@@ -2,8 +2,7 @@
 #   make run    install what is missing, build an optimised program, open the window
 #   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
-#   make package  install what is missing, build optimised, write the Debian package build/release/skyvane_<version>_<arch>.deb
-.PHONY: all deps run demo test package asan tsan windows format clean
+.PHONY: all deps run demo test asan tsan windows format clean
 
 all: test
 
@@ -23,6 +22,9 @@ demo: deps
 test: deps
 	@cmake --workflow --preset dev
 
+# The Debian package build/release/skyvane_<version>_<arch>.deb: only what it holds is
+# built (not the release tests and benchmarks), then cpack packs the install.
+.PHONY: package
 package: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release --target skyvane_package_files
