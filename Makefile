@@ -28,6 +28,14 @@ review: deps
 test: deps
 	@cmake --workflow --preset dev
 
+# The Debian package build/release/skyvane_<version>_<arch>.deb: only what it holds is
+# built (not the release tests and benchmarks), then cpack packs the install.
+.PHONY: package
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target skyvane_package_files
+	@cd build/release && cpack
+
 asan: deps
 	@cmake --workflow --preset asan
 

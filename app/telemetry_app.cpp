@@ -23,8 +23,10 @@ TelemetryApp::TelemetryApp()
   resize(980, 680);
   setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(COLOR_BG));
 
-  // A missing or unreadable icon leaves the toolkit's default icon; nothing is shown.
-  const QIcon icon(resource_path(APP_ICON_NAME));
+  // The desktop's icon theme first, so the window matches its launcher at every size;
+  // our own file where no theme has it. A missing or unreadable icon leaves the
+  // toolkit's default icon; nothing is shown.
+  const QIcon icon = QIcon::fromTheme(APP_ID, QIcon(resource_path(APP_ICON_NAME)));
   if (!icon.availableSizes().isEmpty()) {
     setWindowIcon(icon);
   }

@@ -22,6 +22,8 @@ class DashboardPanel;
 
 inline const QString APP_NAME = QStringLiteral("Skyvane");
 inline const QString APP_ICON_NAME = QStringLiteral("skyvane.ico");
+// The application id: the name of the desktop entry, the metainfo and the theme icon.
+inline const QString APP_ID = QStringLiteral("io.github.skyvane.Skyvane");
 inline const QString DEFAULT_IP = QStringLiteral("127.0.0.1");
 inline constexpr int DEFAULT_PORT = 9001;
 inline constexpr int TICK_MS = 50;

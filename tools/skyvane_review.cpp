@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     std::cout << review_help_text();
     return exit_code::DONE;
   }
+  if (options.version) {
+    std::cout << review_version_text();
+    return exit_code::DONE;
+  }
   try {
 #if defined(SKYVANE_REVIEW_WINDOW)
     if (!options.summary) return run_review_window(options, argc, argv);

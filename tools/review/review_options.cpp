@@ -1,5 +1,7 @@
 #include "tools/review/review_options.h"
 
+#include "skyvane_version.h"
+
 namespace skyvane::review {
 
 std::variant<ReviewOptions, OptionsError> parse_review_options(
@@ -47,11 +49,13 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
       o.json = true;
     } else if (name == "--help" || name == "-h") {
       o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
     } else {
       return OptionsError{"unknown option " + std::string(name) + " (see --help)"};
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (o.json && !o.summary) return OptionsError{"--json goes with --summary"};
   if (o.summary && o.report) return OptionsError{"--summary and --report: one at a time"};
   if (o.summary && !o.file) return OptionsError{"--summary needs a CSV file"};
@@ -77,10 +81,13 @@ Without --summary or --report, opens the review window (on FILE.csv if given).
                   has a page per flight (figures, track map, plots), a .png
                   shows the first flight
   -h, --help      show this text
+  --version       show the program's version
 
 Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window was
 asked for), 3 the file cannot be read, 4 the file is not a Skyvane CSV.
 )";
 }
+
+std::string review_version_text() { return "skyvane-review " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::review
