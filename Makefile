@@ -2,7 +2,8 @@
 #   make run    install what is missing, build an optimised program, open the window
 #   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
-.PHONY: all deps run demo test asan tsan windows format clean
+#   make review FILE=flight.csv   the same as run, for skyvane-review's window on a recording
+.PHONY: all deps run demo review test asan tsan windows format clean
 
 all: test
 
@@ -19,8 +20,21 @@ demo: deps
 	@cmake --build --preset release --target skyvane skyvane-sim
 	@scripts/demo.sh build/release/bin
 
+review: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target skyvane-review
+	@scripts/start-window.sh build/release/bin/skyvane-review $(if $(FILE),"$(FILE)")
+
 test: deps
 	@cmake --workflow --preset dev
+
+# The Debian package build/release/skyvane_<version>_<arch>.deb: only what it holds is
+# built (not the release tests and benchmarks), then cpack packs the install.
+.PHONY: package
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target skyvane_package_files
+	@cd build/release && cpack
 
 asan: deps
 	@cmake --workflow --preset asan

@@ -1,4 +1,4 @@
-// The live dashboard on the right: five sections of values and stick bars.
+// The dashboard: five sections of values and stick bars.
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <array>
 
+#include "app/dashboard_panel.h"
 #include "app/live_label.h"
 #include "app/palette.h"
 #include "app/stick_bar.h"
-#include "app/telemetry_app.h"
 #include "recording/dashboard_texts.h"
 
 namespace skyvane {
@@ -19,7 +19,7 @@ namespace {
 struct RowSpec {
   const char* caption;
   const char* idle_text;  // UTF-8
-  QLabel* TelemetryApp::*field;
+  QLabel* DashboardPanel::*field;
 };
 
 struct SectionSpec {
@@ -35,50 +35,50 @@ constexpr std::array<SectionSpec, 4> SECTIONS{{
      "SIMULATION & SPEED",
      0,
      0,
-     {{{"Simulation Time:", "0.000 s", &TelemetryApp::lbl_time},
-       {"Speed Magnitude (m/s):", "0.00 m/s", &TelemetryApp::lbl_speed_mps},
-       {"Speed Magnitude (km/h):", "0.00 km/h", &TelemetryApp::lbl_speed_kmh},
-       {"Distance to Start:", "0.00 m", &TelemetryApp::lbl_distance}}}},
+     {{{"Simulation Time:", "0.000 s", &DashboardPanel::lbl_time},
+       {"Speed Magnitude (m/s):", "0.00 m/s", &DashboardPanel::lbl_speed_mps},
+       {"Speed Magnitude (km/h):", "0.00 km/h", &DashboardPanel::lbl_speed_kmh},
+       {"Distance to Start:", "0.00 m", &DashboardPanel::lbl_distance}}}},
     {"kin_frame",
      "KINEMATICS (METERS & M/S)",
      0,
      1,
-     {{{"Position X:", "0.00 m", &TelemetryApp::lbl_pos_x},
-       {"Position Y (Alt):", "0.00 m", &TelemetryApp::lbl_pos_y},
-       {"Position Z:", "0.00 m", &TelemetryApp::lbl_pos_z},
-       {"Start Point:", "(X, Y, Z)", &TelemetryApp::lbl_start_pos}}}},
+     {{{"Position X:", "0.00 m", &DashboardPanel::lbl_pos_x},
+       {"Position Y (Alt):", "0.00 m", &DashboardPanel::lbl_pos_y},
+       {"Position Z:", "0.00 m", &DashboardPanel::lbl_pos_z},
+       {"Start Point:", "(X, Y, Z)", &DashboardPanel::lbl_start_pos}}}},
     {"att_frame",
      "ATTITUDE & GYRO RATES",
      1,
      0,
-     {{{"Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)", &TelemetryApp::lbl_quat},
-       {"Gyro Roll Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_roll},
-       {"Gyro Pitch Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_pitch},
-       {"Gyro Yaw Rate:", "0.00 °/s", &TelemetryApp::lbl_gyro_yaw}}}},
+     {{{"Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)", &DashboardPanel::lbl_quat},
+       {"Gyro Roll Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_roll},
+       {"Gyro Pitch Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_pitch},
+       {"Gyro Yaw Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_yaw}}}},
     {"batt_motor_frame",
      "BATTERY & MOTORS",
      1,
      1,
-     {{{"Battery Voltage:", "0.00 V", &TelemetryApp::lbl_voltage},
-       {"Battery Charge %:", "0.0%", &TelemetryApp::lbl_charge},
-       {"M1 / M2 RPM:", "0 / 0", &TelemetryApp::lbl_motor12},
-       {"M3 / M4 RPM:", "0 / 0", &TelemetryApp::lbl_motor34}}}},
+     {{{"Battery Voltage:", "0.00 V", &DashboardPanel::lbl_voltage},
+       {"Battery Charge %:", "0.0%", &DashboardPanel::lbl_charge},
+       {"M1 / M2 RPM:", "0 / 0", &DashboardPanel::lbl_motor12},
+       {"M3 / M4 RPM:", "0 / 0", &DashboardPanel::lbl_motor34}}}},
 }};
 
 struct StickSpec {
   const char* name;
   int column;
   int row;
-  StickBar* TelemetryApp::*bar;
-  QLabel* TelemetryApp::*percent;
+  StickBar* DashboardPanel::*bar;
+  QLabel* DashboardPanel::*percent;
 };
 
 // In the order the bars are built, updated and reset.
 constexpr std::array<StickSpec, 4> STICKS{{
-    {"Throttle:", 0, 0, &TelemetryApp::prog_throttle, &TelemetryApp::lbl_val_throttle},
-    {"Yaw:", 0, 1, &TelemetryApp::prog_yaw, &TelemetryApp::lbl_val_yaw},
-    {"Pitch:", 1, 0, &TelemetryApp::prog_pitch, &TelemetryApp::lbl_val_pitch},
-    {"Roll:", 1, 1, &TelemetryApp::prog_roll, &TelemetryApp::lbl_val_roll},
+    {"Throttle:", 0, 0, &DashboardPanel::prog_throttle, &DashboardPanel::lbl_val_throttle},
+    {"Yaw:", 0, 1, &DashboardPanel::prog_yaw, &DashboardPanel::lbl_val_yaw},
+    {"Pitch:", 1, 0, &DashboardPanel::prog_pitch, &DashboardPanel::lbl_val_pitch},
+    {"Roll:", 1, 1, &DashboardPanel::prog_roll, &DashboardPanel::lbl_val_roll},
 }};
 
 const QString STICK_IDLE_TEXT = QStringLiteral("0.0%");
@@ -122,14 +122,9 @@ void set_live(QLabel* label, const LiveText& text) {
 
 }  // namespace
 
-void TelemetryApp::create_dashboard(QFrame* parent) {
-  auto* fill = new QVBoxLayout(parent);
-  fill->setContentsMargins(0, 0, 0, 0);
-  parent->setObjectName(QStringLiteral("right_panel"));
-  parent->setStyleSheet(
-      QStringLiteral("QFrame#right_panel { background-color: %1; }").arg(COLOR_BG));
-
-  auto* dashboard_frame = new QGroupBox(QStringLiteral(" Live Telemetry Dashboard "), parent);
+DashboardPanel::DashboardPanel(QWidget* parent)
+    : QGroupBox(QStringLiteral(" Live Telemetry Dashboard "), parent) {
+  auto* dashboard_frame = this;
   dashboard_frame->setObjectName(QStringLiteral("dashboard_frame"));
   dashboard_frame->setFont(ui_font(11, true));
   dashboard_frame->setStyleSheet(
@@ -138,7 +133,6 @@ void TelemetryApp::create_dashboard(QFrame* parent) {
                      "QGroupBox#dashboard_frame::title { subcontrol-origin: margin; left: 6px; "
                      "color: %3; }")
           .arg(COLOR_CARD, COLOR_BORDER, COLOR_ACCENT));
-  fill->addWidget(dashboard_frame, 1);
 
   // Two columns and three rows sharing the room equally; 8 pixels around each section.
   auto* grid = new QGridLayout(dashboard_frame);
@@ -188,8 +182,8 @@ void TelemetryApp::create_dashboard(QFrame* parent) {
   grid->addWidget(fc_input_frame, 2, 0, 1, 2);
 }
 
-QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
-                                    const QString& default_val) {
+QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text,
+                                      const QString& default_val) {
   auto* row_frame = make_frame("row_frame", false, parent);
   auto* line = new QHBoxLayout(row_frame);
   line->setContentsMargins(0, 0, 0, 0);
@@ -221,8 +215,8 @@ QLabel* TelemetryApp::create_db_row(QWidget* parent, const QString& label_text,
   return val_lbl;
 }
 
-std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* parent, int col, int row,
-                                                             const QString& stick_name) {
+std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, int col, int row,
+                                                               const QString& stick_name) {
   auto* grid = qobject_cast<QGridLayout*>(parent->layout());
   if (grid == nullptr) {
     grid = new QGridLayout(parent);
@@ -260,7 +254,7 @@ std::pair<StickBar*, QLabel*> TelemetryApp::create_input_bar(QWidget* parent, in
   return {progressbar, lbl_val};
 }
 
-void TelemetryApp::update_dashboard_values(const TelemetryUpdate& update) {
+void DashboardPanel::update_dashboard_values(const TelemetryUpdate& update) {
   DashboardTexts texts;
   make_dashboard_texts(update, texts);
 
@@ -288,7 +282,7 @@ void TelemetryApp::update_dashboard_values(const TelemetryUpdate& update) {
   }
 }
 
-void TelemetryApp::reset_dashboard_values() {
+void DashboardPanel::reset_dashboard_values() {
   for (const auto& section : SECTIONS) {
     for (const auto& row : section.rows) {
       static_cast<LiveLabel*>(this->*row.field)->set_live_text(QString::fromUtf8(row.idle_text));

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/dashboard_panel.h"
 #include "app/palette.h"
 #include "app/telemetry_app.h"
 
@@ -39,7 +40,7 @@ void TelemetryApp::stop_listening() {
   // Returns at once: the receive thread wakes, closes its socket and ends; the slot
   // is emptied and the next session starts with fresh flight tracking.
   listener.stop_listening();
-  reset_dashboard_values();
+  dashboard->reset_dashboard_values();
 }
 
 }  // namespace skyvane

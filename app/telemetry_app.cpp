@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/dashboard_panel.h"
 #include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/resource_path.h"
@@ -22,8 +23,10 @@ TelemetryApp::TelemetryApp()
   resize(980, 680);
   setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(COLOR_BG));
 
-  // A missing or unreadable icon leaves the toolkit's default icon; nothing is shown.
-  const QIcon icon(resource_path(APP_ICON_NAME));
+  // The desktop's icon theme first, so the window matches its launcher at every size;
+  // our own file where no theme has it. A missing or unreadable icon leaves the
+  // toolkit's default icon; nothing is shown.
+  const QIcon icon = QIcon::fromTheme(APP_ID, QIcon(resource_path(APP_ICON_NAME)));
   if (!icon.availableSizes().isEmpty()) {
     setWindowIcon(icon);
   }
@@ -41,10 +44,7 @@ void TelemetryApp::set_ui_theme() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(styleSheet() + QStringLiteral("QProgressBar { background-color: %1; border: none; "
-                                              "min-height: 15px; max-height: 15px; }"
-                                              "QProgressBar::chunk { background-color: %2; }")
-                                   .arg(COLOR_BORDER, COLOR_ACCENT));
+  setStyleSheet(styleSheet() + progress_bar_style());
 }
 
 void TelemetryApp::create_widgets() {
@@ -71,6 +71,16 @@ void TelemetryApp::create_widgets() {
 
   setCentralWidget(central);
   create_dashboard(right_panel);
+}
+
+void TelemetryApp::create_dashboard(QFrame* parent) {
+  auto* fill = new QVBoxLayout(parent);
+  fill->setContentsMargins(0, 0, 0, 0);
+  parent->setObjectName(QStringLiteral("right_panel"));
+  parent->setStyleSheet(
+      QStringLiteral("QFrame#right_panel { background-color: %1; }").arg(COLOR_BG));
+  dashboard = new DashboardPanel(parent);
+  fill->addWidget(dashboard, 1);
 }
 
 QWidget* TelemetryApp::create_header() {
@@ -128,7 +138,7 @@ void TelemetryApp::update_gui_loop() {
 
   if (const auto update = listener.telemetry_queue.take()) {
     set_status(QStringLiteral("Connected"), COLOR_GREEN);
-    update_dashboard_values(*update);
+    dashboard->update_dashboard_values(*update);
   }
   refresh_log_button();
 }

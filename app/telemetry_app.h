@@ -3,7 +3,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <utility>
 
 #include "app/text_var.h"
 #include "recording/csv_recorder.h"
@@ -12,19 +11,19 @@
 class QCloseEvent;
 class QComboBox;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QWidget;
 
 namespace skyvane {
 
-class StickBar;
+class DashboardPanel;
 
 inline const QString APP_NAME = QStringLiteral("Skyvane");
 inline const QString APP_ICON_NAME = QStringLiteral("skyvane.ico");
+// The application id: the name of the desktop entry, the metainfo and the theme icon.
+inline const QString APP_ID = QStringLiteral("io.github.skyvane.Skyvane");
 inline const QString DEFAULT_IP = QStringLiteral("127.0.0.1");
 inline constexpr int DEFAULT_PORT = 9001;
 inline constexpr int TICK_MS = 50;
@@ -43,9 +42,6 @@ class TelemetryApp : public QMainWindow {
 
   void set_ui_theme();
   void create_widgets();
-  QLabel* create_db_row(QWidget* parent, const QString& label_text, const QString& default_val);
-  std::pair<StickBar*, QLabel*> create_input_bar(QWidget* parent, int col, int row,
-                                                 const QString& stick_name);
   void action_setup_liftoff();
   void action_select_csv();
   void toggle_listening();
@@ -55,8 +51,6 @@ class TelemetryApp : public QMainWindow {
   void start_logging();
   void stop_logging();
   void update_gui_loop();
-  void update_dashboard_values(const TelemetryUpdate& update);
-  void reset_dashboard_values();
   void refresh_log_button();
   // A rate picked in hz_selector: log_hz_var, and the recorder's copy of it.
   void choose_rate(const QString& rate_text);
@@ -90,31 +84,8 @@ class TelemetryApp : public QMainWindow {
   QFrame* left_panel = nullptr;
   QFrame* right_panel = nullptr;
 
-  // The dashboard's value labels, stick bars and percent labels.
-  QLabel* lbl_time = nullptr;
-  QLabel* lbl_speed_mps = nullptr;
-  QLabel* lbl_speed_kmh = nullptr;
-  QLabel* lbl_distance = nullptr;
-  QLabel* lbl_pos_x = nullptr;
-  QLabel* lbl_pos_y = nullptr;
-  QLabel* lbl_pos_z = nullptr;
-  QLabel* lbl_start_pos = nullptr;
-  QLabel* lbl_quat = nullptr;
-  QLabel* lbl_gyro_roll = nullptr;
-  QLabel* lbl_gyro_pitch = nullptr;
-  QLabel* lbl_gyro_yaw = nullptr;
-  QLabel* lbl_voltage = nullptr;
-  QLabel* lbl_charge = nullptr;
-  QLabel* lbl_motor12 = nullptr;
-  QLabel* lbl_motor34 = nullptr;
-  StickBar* prog_throttle = nullptr;
-  StickBar* prog_yaw = nullptr;
-  StickBar* prog_pitch = nullptr;
-  StickBar* prog_roll = nullptr;
-  QLabel* lbl_val_throttle = nullptr;
-  QLabel* lbl_val_yaw = nullptr;
-  QLabel* lbl_val_pitch = nullptr;
-  QLabel* lbl_val_roll = nullptr;
+  // The live dashboard in right_panel: the tick shows each update taken in it.
+  DashboardPanel* dashboard = nullptr;
 
   // Text colours currently set, so a tick restyles a widget only when it changes.
   QString status_color;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "app/dashboard_panel.h"
 #include "app/telemetry_app.h"
 
 namespace {
@@ -47,7 +48,7 @@ void BM_update_dashboard_values(benchmark::State& state) {
   const auto updates = two_updates();
   std::size_t i = 0;
   for (auto _ : state) {
-    app.update_dashboard_values(updates[i++ % 2]);
+    app.dashboard->update_dashboard_values(updates[i++ % 2]);
   }
 }
 BENCHMARK(BM_update_dashboard_values);
@@ -59,7 +60,7 @@ void BM_update_and_draw(benchmark::State& state) {
   const auto updates = two_updates();
   std::size_t i = 0;
   for (auto _ : state) {
-    app.update_dashboard_values(updates[i++ % 2]);
+    app.dashboard->update_dashboard_values(updates[i++ % 2]);
     QCoreApplication::processEvents();
   }
 }
@@ -70,9 +71,9 @@ void BM_reset_dashboard_values(benchmark::State& state) {
   const auto updates = two_updates();
   for (auto _ : state) {
     state.PauseTiming();
-    app.update_dashboard_values(updates[0]);
+    app.dashboard->update_dashboard_values(updates[0]);
     state.ResumeTiming();
-    app.reset_dashboard_values();
+    app.dashboard->reset_dashboard_values();
   }
 }
 BENCHMARK(BM_reset_dashboard_values);

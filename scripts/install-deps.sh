@@ -5,21 +5,25 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build make g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libqcustomplot-dev
   libasio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64
+  dpkg-dev file help2man lintian desktop-file-utils appstream icoutils strace procps
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   cat <<MSG
 skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
+  QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window),
   standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
   clang-format 14 for CI's format check;
-  for the Windows cross build MinGW-w64 (posix threads) and Wine.
+  for the Windows cross build MinGW-w64 (posix threads) and Wine;
+  for the Debian package dpkg-shlibdeps, file, help2man, and for its checks lintian,
+  desktop-file-validate, appstreamcli, icotool and strace.
 MSG
   exit 0
 fi

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/dashboard_panel.h"
 #include "app/palette.h"
 #include "app/stick_bar.h"
 #include "app/telemetry_app.h"
@@ -31,42 +32,42 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 struct RowField {
-  QLabel* TelemetryApp::*label;
+  QLabel* DashboardPanel::*label;
   const char* caption;
   QString idle;
 };
 
 const RowField ROWS[] = {
-    {&TelemetryApp::lbl_time, "Simulation Time:", "0.000 s"},
-    {&TelemetryApp::lbl_speed_mps, "Speed Magnitude (m/s):", "0.00 m/s"},
-    {&TelemetryApp::lbl_speed_kmh, "Speed Magnitude (km/h):", "0.00 km/h"},
-    {&TelemetryApp::lbl_distance, "Distance to Start:", "0.00 m"},
-    {&TelemetryApp::lbl_pos_x, "Position X:", "0.00 m"},
-    {&TelemetryApp::lbl_pos_y, "Position Y (Alt):", "0.00 m"},
-    {&TelemetryApp::lbl_pos_z, "Position Z:", "0.00 m"},
-    {&TelemetryApp::lbl_start_pos, "Start Point:", "(X, Y, Z)"},
-    {&TelemetryApp::lbl_quat, "Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)"},
-    {&TelemetryApp::lbl_gyro_roll, "Gyro Roll Rate:", QStringLiteral("0.00 \u00b0/s")},
-    {&TelemetryApp::lbl_gyro_pitch, "Gyro Pitch Rate:", QStringLiteral("0.00 \u00b0/s")},
-    {&TelemetryApp::lbl_gyro_yaw, "Gyro Yaw Rate:", QStringLiteral("0.00 \u00b0/s")},
-    {&TelemetryApp::lbl_voltage, "Battery Voltage:", "0.00 V"},
-    {&TelemetryApp::lbl_charge, "Battery Charge %:", "0.0%"},
-    {&TelemetryApp::lbl_motor12, "M1 / M2 RPM:", "0 / 0"},
-    {&TelemetryApp::lbl_motor34, "M3 / M4 RPM:", "0 / 0"},
+    {&DashboardPanel::lbl_time, "Simulation Time:", "0.000 s"},
+    {&DashboardPanel::lbl_speed_mps, "Speed Magnitude (m/s):", "0.00 m/s"},
+    {&DashboardPanel::lbl_speed_kmh, "Speed Magnitude (km/h):", "0.00 km/h"},
+    {&DashboardPanel::lbl_distance, "Distance to Start:", "0.00 m"},
+    {&DashboardPanel::lbl_pos_x, "Position X:", "0.00 m"},
+    {&DashboardPanel::lbl_pos_y, "Position Y (Alt):", "0.00 m"},
+    {&DashboardPanel::lbl_pos_z, "Position Z:", "0.00 m"},
+    {&DashboardPanel::lbl_start_pos, "Start Point:", "(X, Y, Z)"},
+    {&DashboardPanel::lbl_quat, "Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)"},
+    {&DashboardPanel::lbl_gyro_roll, "Gyro Roll Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&DashboardPanel::lbl_gyro_pitch, "Gyro Pitch Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&DashboardPanel::lbl_gyro_yaw, "Gyro Yaw Rate:", QStringLiteral("0.00 \u00b0/s")},
+    {&DashboardPanel::lbl_voltage, "Battery Voltage:", "0.00 V"},
+    {&DashboardPanel::lbl_charge, "Battery Charge %:", "0.0%"},
+    {&DashboardPanel::lbl_motor12, "M1 / M2 RPM:", "0 / 0"},
+    {&DashboardPanel::lbl_motor34, "M3 / M4 RPM:", "0 / 0"},
 };
 
 struct StickField {
-  StickBar* TelemetryApp::*bar;
-  QLabel* TelemetryApp::*percent;
+  StickBar* DashboardPanel::*bar;
+  QLabel* DashboardPanel::*percent;
   const char* name;
 };
 
 // In the order of the sample's input: throttle, yaw, pitch, roll.
 const StickField STICKS[] = {
-    {&TelemetryApp::prog_throttle, &TelemetryApp::lbl_val_throttle, "Throttle:"},
-    {&TelemetryApp::prog_yaw, &TelemetryApp::lbl_val_yaw, "Yaw:"},
-    {&TelemetryApp::prog_pitch, &TelemetryApp::lbl_val_pitch, "Pitch:"},
-    {&TelemetryApp::prog_roll, &TelemetryApp::lbl_val_roll, "Roll:"},
+    {&DashboardPanel::prog_throttle, &DashboardPanel::lbl_val_throttle, "Throttle:"},
+    {&DashboardPanel::prog_yaw, &DashboardPanel::lbl_val_yaw, "Yaw:"},
+    {&DashboardPanel::prog_pitch, &DashboardPanel::lbl_val_pitch, "Pitch:"},
+    {&DashboardPanel::prog_roll, &DashboardPanel::lbl_val_roll, "Roll:"},
 };
 
 // The update the receive thread would hand over for `sample`: the sample goes through
@@ -120,23 +121,23 @@ class DashboardTest : public ::testing::Test {
   std::vector<QLabel*> text_fields() {
     std::vector<QLabel*> fields;
     for (const auto& row : ROWS) {
-      fields.push_back(app.*row.label);
+      fields.push_back(app.dashboard->*row.label);
     }
     for (const auto& stick : STICKS) {
-      fields.push_back(app.*stick.percent);
+      fields.push_back(app.dashboard->*stick.percent);
     }
     return fields;
   }
 
   void expect_idle() {
     for (const auto& row : ROWS) {
-      EXPECT_EQ((app.*row.label)->text(), row.idle) << row.caption;
+      EXPECT_EQ((app.dashboard->*row.label)->text(), row.idle) << row.caption;
     }
     for (const auto& stick : STICKS) {
-      EXPECT_EQ((app.*stick.bar)->stick_value(), 0.0) << stick.name;
-      EXPECT_FALSE(std::signbit((app.*stick.bar)->stick_value())) << stick.name;
-      EXPECT_EQ((app.*stick.bar)->value(), 0) << stick.name;
-      EXPECT_EQ((app.*stick.percent)->text(), "0.0%") << stick.name;
+      EXPECT_EQ((app.dashboard->*stick.bar)->stick_value(), 0.0) << stick.name;
+      EXPECT_FALSE(std::signbit((app.dashboard->*stick.bar)->stick_value())) << stick.name;
+      EXPECT_EQ((app.dashboard->*stick.bar)->value(), 0) << stick.name;
+      EXPECT_EQ((app.dashboard->*stick.percent)->text(), "0.0%") << stick.name;
     }
   }
 
@@ -159,7 +160,7 @@ class DashboardTest : public ::testing::Test {
 TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
   expect_idle();
   for (const auto& row : ROWS) {
-    QLabel* value = app.*row.label;
+    QLabel* value = app.dashboard->*row.label;
     EXPECT_EQ(value->accessibleDescription(), row.caption);
     // The caption sits in the same row, left of the value.
     const auto row_labels = value->parentWidget()->findChildren<QLabel*>();
@@ -175,15 +176,15 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
     EXPECT_TRUE(value->alignment() & Qt::AlignRight);
   }
   for (const auto& stick : STICKS) {
-    EXPECT_EQ((app.*stick.percent)->accessibleDescription(), stick.name);
-    EXPECT_EQ((app.*stick.bar)->accessibleName(), stick.name);
-    EXPECT_EQ((app.*stick.bar)->accessibleDescription(), stick.name);
-    EXPECT_EQ((app.*stick.bar)->maximum(), 100);
-    EXPECT_EQ((app.*stick.bar)->orientation(), Qt::Horizontal);
+    EXPECT_EQ((app.dashboard->*stick.percent)->accessibleDescription(), stick.name);
+    EXPECT_EQ((app.dashboard->*stick.bar)->accessibleName(), stick.name);
+    EXPECT_EQ((app.dashboard->*stick.bar)->accessibleDescription(), stick.name);
+    EXPECT_EQ((app.dashboard->*stick.bar)->maximum(), 100);
+    EXPECT_EQ((app.dashboard->*stick.bar)->orientation(), Qt::Horizontal);
     // The stick name, padded to nine characters, beside its bar.
     const QString padded = QString::fromLatin1(stick.name).leftJustified(9);
     QLabel* name = nullptr;
-    for (auto* label : (app.*stick.bar)->parentWidget()->findChildren<QLabel*>()) {
+    for (auto* label : (app.dashboard->*stick.bar)->parentWidget()->findChildren<QLabel*>()) {
       if (label->text() == padded) {
         name = label;
       }
@@ -219,13 +220,13 @@ TEST_F(DashboardTest, SectionsAndBarsSitInTheirCells) {
   EXPECT_EQ(fc.right(), batt.right());
 
   auto pos = [&](StickBar* bar) { return bar->mapTo(&app, QPoint(0, 0)); };
-  EXPECT_EQ(pos(app.prog_pitch).y(), pos(app.prog_throttle).y());
-  EXPECT_GT(pos(app.prog_pitch).x(), pos(app.prog_throttle).x());
-  EXPECT_EQ(pos(app.prog_yaw).x(), pos(app.prog_throttle).x());
-  EXPECT_GT(pos(app.prog_yaw).y(), pos(app.prog_throttle).y());
-  EXPECT_EQ(pos(app.prog_roll).x(), pos(app.prog_pitch).x());
-  EXPECT_EQ(pos(app.prog_roll).y(), pos(app.prog_yaw).y());
-  EXPECT_EQ(app.prog_throttle->height(), 15);
+  EXPECT_EQ(pos(app.dashboard->prog_pitch).y(), pos(app.dashboard->prog_throttle).y());
+  EXPECT_GT(pos(app.dashboard->prog_pitch).x(), pos(app.dashboard->prog_throttle).x());
+  EXPECT_EQ(pos(app.dashboard->prog_yaw).x(), pos(app.dashboard->prog_throttle).x());
+  EXPECT_GT(pos(app.dashboard->prog_yaw).y(), pos(app.dashboard->prog_throttle).y());
+  EXPECT_EQ(pos(app.dashboard->prog_roll).x(), pos(app.dashboard->prog_pitch).x());
+  EXPECT_EQ(pos(app.dashboard->prog_roll).y(), pos(app.dashboard->prog_yaw).y());
+  EXPECT_EQ(app.dashboard->prog_throttle->height(), 15);
 }
 
 TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
@@ -247,39 +248,39 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   const auto objects_before = app.findChildren<QObject*>();
   const auto texts_before = all_label_texts();
   WarningRecorder warnings;
-  app.update_dashboard_values(update);
+  app.dashboard->update_dashboard_values(update);
 
   const std::map<QLabel*, QString> want = {
-      {app.lbl_time, "  12.346 s"},
-      {app.lbl_speed_mps, "   25.00 m/s"},
-      {app.lbl_speed_kmh, "   90.00 km/h"},
-      {app.lbl_distance, " 1234.57 m"},
-      {app.lbl_pos_x, "  -12.34 m"},
-      {app.lbl_pos_y, "    5.00 m"},
-      {app.lbl_pos_z, " 1234.56 m"},
-      {app.lbl_start_pos, "(-12.3,   5.0, 1234.6) m"},
-      {app.lbl_quat, "(0.000, -0.707, 0.000, 0.707)"},
-      {app.lbl_gyro_roll, QStringLiteral("   -0.00 \u00b0/s")},
-      {app.lbl_gyro_pitch, QStringLiteral("  100.50 \u00b0/s")},
-      {app.lbl_gyro_yaw, QStringLiteral(" -250.25 \u00b0/s")},
-      {app.lbl_voltage, "16.80 V"},
-      {app.lbl_charge, "87.0%"},
-      {app.lbl_motor12, "M1:     2 | M2:     0"},
-      {app.lbl_motor34, "M3: 100000 | M4:     4"},
-      {app.lbl_val_throttle, " 50.0%"},
-      {app.lbl_val_yaw, " -0.0%"},
-      {app.lbl_val_pitch, "-100.0%"},
-      {app.lbl_val_roll, "150.0%"},
+      {app.dashboard->lbl_time, "  12.346 s"},
+      {app.dashboard->lbl_speed_mps, "   25.00 m/s"},
+      {app.dashboard->lbl_speed_kmh, "   90.00 km/h"},
+      {app.dashboard->lbl_distance, " 1234.57 m"},
+      {app.dashboard->lbl_pos_x, "  -12.34 m"},
+      {app.dashboard->lbl_pos_y, "    5.00 m"},
+      {app.dashboard->lbl_pos_z, " 1234.56 m"},
+      {app.dashboard->lbl_start_pos, "(-12.3,   5.0, 1234.6) m"},
+      {app.dashboard->lbl_quat, "(0.000, -0.707, 0.000, 0.707)"},
+      {app.dashboard->lbl_gyro_roll, QStringLiteral("   -0.00 \u00b0/s")},
+      {app.dashboard->lbl_gyro_pitch, QStringLiteral("  100.50 \u00b0/s")},
+      {app.dashboard->lbl_gyro_yaw, QStringLiteral(" -250.25 \u00b0/s")},
+      {app.dashboard->lbl_voltage, "16.80 V"},
+      {app.dashboard->lbl_charge, "87.0%"},
+      {app.dashboard->lbl_motor12, "M1:     2 | M2:     0"},
+      {app.dashboard->lbl_motor34, "M3: 100000 | M4:     4"},
+      {app.dashboard->lbl_val_throttle, " 50.0%"},
+      {app.dashboard->lbl_val_yaw, " -0.0%"},
+      {app.dashboard->lbl_val_pitch, "-100.0%"},
+      {app.dashboard->lbl_val_roll, "150.0%"},
   };
   for (const auto& [label, text] : want) {
     EXPECT_EQ(label->text(), text) << label->accessibleDescription().toStdString();
   }
   // The bars hold the stick values exactly as computed, in double.
-  EXPECT_EQ(app.prog_throttle->stick_value(), 50.0);
-  EXPECT_EQ(app.prog_yaw->stick_value(), double(-0.0004F) * 100.0);
-  EXPECT_LT(app.prog_yaw->stick_value(), 0.0);
-  EXPECT_EQ(app.prog_pitch->stick_value(), -100.0);
-  EXPECT_EQ(app.prog_roll->stick_value(), 150.0);
+  EXPECT_EQ(app.dashboard->prog_throttle->stick_value(), 50.0);
+  EXPECT_EQ(app.dashboard->prog_yaw->stick_value(), double(-0.0004F) * 100.0);
+  EXPECT_LT(app.dashboard->prog_yaw->stick_value(), 0.0);
+  EXPECT_EQ(app.dashboard->prog_pitch->stick_value(), -100.0);
+  EXPECT_EQ(app.dashboard->prog_roll->stick_value(), 150.0);
 
   // Exactly the 20 texts changed; no widget was made or destroyed.
   const auto texts_after = all_label_texts();
@@ -304,7 +305,7 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   }
 
   // The same update twice shows the same; the panel keeps it until told otherwise.
-  app.update_dashboard_values(update);
+  app.dashboard->update_dashboard_values(update);
   QTest::qWait(2 * TICK_MS);
   EXPECT_EQ(all_label_texts(), texts_after);
 }
@@ -312,15 +313,15 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
 TEST_F(DashboardTest, ZeroShowsTheLiveShapeNotTheIdleOne) {
   TelemetrySample s;
   s.attitude = {0, 0, 0, 1};
-  app.update_dashboard_values(update_via_bytes(s));
-  EXPECT_EQ(app.lbl_time->text(), "   0.000 s");
-  EXPECT_EQ(app.lbl_speed_mps->text(), "    0.00 m/s");
-  EXPECT_EQ(app.lbl_start_pos->text(), "(  0.0,   0.0,   0.0) m");
-  EXPECT_EQ(app.lbl_quat->text(), "(0.000, 0.000, 0.000, 1.000)");
-  EXPECT_EQ(app.lbl_charge->text(), " 0.0%");
-  EXPECT_EQ(app.lbl_motor12->text(), "M1:     0 | M2:     0");
-  EXPECT_EQ(app.lbl_val_roll->text(), "  0.0%");
-  EXPECT_EQ(app.lbl_voltage->text(), " 0.00 V");
+  app.dashboard->update_dashboard_values(update_via_bytes(s));
+  EXPECT_EQ(app.dashboard->lbl_time->text(), "   0.000 s");
+  EXPECT_EQ(app.dashboard->lbl_speed_mps->text(), "    0.00 m/s");
+  EXPECT_EQ(app.dashboard->lbl_start_pos->text(), "(  0.0,   0.0,   0.0) m");
+  EXPECT_EQ(app.dashboard->lbl_quat->text(), "(0.000, 0.000, 0.000, 1.000)");
+  EXPECT_EQ(app.dashboard->lbl_charge->text(), " 0.0%");
+  EXPECT_EQ(app.dashboard->lbl_motor12->text(), "M1:     0 | M2:     0");
+  EXPECT_EQ(app.dashboard->lbl_val_roll->text(), "  0.0%");
+  EXPECT_EQ(app.dashboard->lbl_voltage->text(), " 0.00 V");
 }
 
 TEST_F(DashboardTest, WideNumbersAreShownWhole) {
@@ -328,15 +329,15 @@ TEST_F(DashboardTest, WideNumbersAreShownWhole) {
   s.time = 123456.789;
   s.battery_voltage = 3.7;
   s.charge_percent = 1.0;
-  app.update_dashboard_values(update_via_bytes(s, {1e30, -1e30, 0}, DBL_MAX));
-  EXPECT_EQ(app.lbl_time->text(), "123456.789 s");
-  EXPECT_EQ(app.lbl_voltage->text(), " 3.70 V");
-  EXPECT_EQ(app.lbl_charge->text(), "100.0%");
-  const QString distance = app.lbl_distance->text();
+  app.dashboard->update_dashboard_values(update_via_bytes(s, {1e30, -1e30, 0}, DBL_MAX));
+  EXPECT_EQ(app.dashboard->lbl_time->text(), "123456.789 s");
+  EXPECT_EQ(app.dashboard->lbl_voltage->text(), " 3.70 V");
+  EXPECT_EQ(app.dashboard->lbl_charge->text(), "100.0%");
+  const QString distance = app.dashboard->lbl_distance->text();
   EXPECT_EQ(distance.size(), 309 + 3 + 2);
   EXPECT_TRUE(distance.startsWith("17976931348623157")) << distance.toStdString();
   EXPECT_TRUE(distance.endsWith(".00 m"));
-  EXPECT_EQ(app.lbl_start_pos->text(),
+  EXPECT_EQ(app.dashboard->lbl_start_pos->text(),
             "(1000000000000000019884624838656.0, -1000000000000000019884624838656.0,   0.0) m");
 }
 
@@ -369,7 +370,7 @@ class LayoutRequests : public QObject {
 };
 
 TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) {
-  app.update_dashboard_values(flight_update(1));
+  app.dashboard->update_dashboard_values(flight_update(1));
   QTest::qWait(2 * TICK_MS);  // the labels settle at their sizes
   std::map<QLabel*, QRect> placed;
   for (QLabel* label : text_fields()) {
@@ -379,14 +380,14 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
   const auto before = all_label_texts();
   LayoutRequests layouts;
   for (double k : {2.0, 3.0, 4.0}) {
-    app.update_dashboard_values(flight_update(k));
+    app.dashboard->update_dashboard_values(flight_update(k));
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(layouts.count, 0);
   for (QLabel* label : text_fields()) {
     const std::string what = label->accessibleDescription().toStdString();
     // The start point stays where the flight began.
-    if (label != app.lbl_start_pos) {
+    if (label != app.dashboard->lbl_start_pos) {
       EXPECT_NE(label->text(), before.at(label)) << what;
     }
     EXPECT_EQ(label->geometry(), placed.at(label)) << what;
@@ -404,7 +405,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
     EXPECT_EQ(shown.copy(area), full.copy(area)) << label->accessibleDescription().toStdString();
   }
   for (const auto& stick : STICKS) {
-    StickBar* bar = app.*stick.bar;
+    StickBar* bar = app.dashboard->*stick.bar;
     const QRect area(bar->mapTo(&app, QPoint(0, 0)), bar->size());
     EXPECT_EQ(shown.copy(area), full.copy(area)) << stick.name;
   }
@@ -412,7 +413,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
 }
 
 TEST_F(DashboardTest, AValueThatChangesWidthIsLaidOutAgain) {
-  app.update_dashboard_values(flight_update(1));
+  app.dashboard->update_dashboard_values(flight_update(1));
   QTest::qWait(2 * TICK_MS);
   std::map<QLabel*, QRect> placed;
   for (QLabel* label : text_fields()) {
@@ -424,10 +425,10 @@ TEST_F(DashboardTest, AValueThatChangesWidthIsLaidOutAgain) {
   wide.telemetry.time = 1234567.0;
   wide.telemetry.position = {-1234567.0, 7654321.0, -1e7};
   wide.distance = 98765432.0;
-  app.update_dashboard_values(wide);
+  app.dashboard->update_dashboard_values(wide);
   QTest::qWait(2 * TICK_MS);
-  for (QLabel* label :
-       {app.lbl_time, app.lbl_pos_x, app.lbl_pos_y, app.lbl_pos_z, app.lbl_distance}) {
+  for (QLabel* label : {app.dashboard->lbl_time, app.dashboard->lbl_pos_x, app.dashboard->lbl_pos_y,
+                        app.dashboard->lbl_pos_z, app.dashboard->lbl_distance}) {
     const std::string what = label->text().toStdString();
     EXPECT_GT(label->width(), placed.at(label).width()) << what;
     EXPECT_GE(label->contentsRect().width(),
@@ -442,7 +443,7 @@ TEST_F(DashboardTest, AValueThatChangesWidthIsLaidOutAgain) {
     }
   }
 
-  app.update_dashboard_values(flight_update(1));
+  app.dashboard->update_dashboard_values(flight_update(1));
   QTest::qWait(2 * TICK_MS);
   for (QLabel* label : text_fields()) {
     EXPECT_EQ(label->geometry(), placed.at(label)) << label->text().toStdString();
@@ -472,18 +473,19 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
     s.input = {c.stick, c.stick, c.stick, c.stick};
     // The infinity reaches the panel through flight tracking's arithmetic: speed and
     // distance come out as the NaN with the sign bit set.
-    app.update_dashboard_values(update_via_bytes(s, {NaN, INF, -INF}, negative_nan, negative_nan));
+    app.dashboard->update_dashboard_values(
+        update_via_bytes(s, {NaN, INF, -INF}, negative_nan, negative_nan));
     QCoreApplication::processEvents();  // lays out and draws the new texts
-    EXPECT_EQ(app.lbl_pos_x->text(), "     nan m");
-    EXPECT_EQ(app.lbl_pos_y->text(), "     inf m");
-    EXPECT_EQ(app.lbl_pos_z->text(), "    -inf m");
-    EXPECT_EQ(app.lbl_time->text(), "     nan s");
-    EXPECT_EQ(app.lbl_distance->text(), "     nan m");
-    EXPECT_EQ(app.lbl_speed_mps->text(), "     nan m/s");
-    EXPECT_EQ(app.lbl_start_pos->text(), "(  nan,   inf,  -inf) m");
+    EXPECT_EQ(app.dashboard->lbl_pos_x->text(), "     nan m");
+    EXPECT_EQ(app.dashboard->lbl_pos_y->text(), "     inf m");
+    EXPECT_EQ(app.dashboard->lbl_pos_z->text(), "    -inf m");
+    EXPECT_EQ(app.dashboard->lbl_time->text(), "     nan s");
+    EXPECT_EQ(app.dashboard->lbl_distance->text(), "     nan m");
+    EXPECT_EQ(app.dashboard->lbl_speed_mps->text(), "     nan m/s");
+    EXPECT_EQ(app.dashboard->lbl_start_pos->text(), "(  nan,   inf,  -inf) m");
     for (const auto& stick : STICKS) {
-      StickBar* bar = app.*stick.bar;
-      QLabel* percent = app.*stick.percent;
+      StickBar* bar = app.dashboard->*stick.bar;
+      QLabel* percent = app.dashboard->*stick.percent;
       const std::string what = std::string(stick.name) + " at " + std::to_string(c.stick);
       if (std::isnan(c.bar)) {
         EXPECT_TRUE(std::isnan(bar->stick_value())) << what;
@@ -507,14 +509,14 @@ TEST_F(DashboardTest, ResetAfterAnUpdateReturnsToIdle) {
   TelemetrySample s = test::sample_at(7.5);
   s.input = {0.25, 0.5, 0.75, 1.0};
   s.motor_rpm = {1000, 2000, 3000, 4000};
-  app.update_dashboard_values(update_via_bytes(s, {1, 2, 3}, 4, 5, 18));
-  ASSERT_EQ(app.lbl_time->text(), "   7.500 s");
+  app.dashboard->update_dashboard_values(update_via_bytes(s, {1, 2, 3}, 4, 5, 18));
+  ASSERT_EQ(app.dashboard->lbl_time->text(), "   7.500 s");
   const auto objects = app.findChildren<QObject*>();
 
-  app.reset_dashboard_values();
+  app.dashboard->reset_dashboard_values();
   expect_idle();
   const auto idle = all_label_texts();
-  app.reset_dashboard_values();  // a second reset changes nothing
+  app.dashboard->reset_dashboard_values();  // a second reset changes nothing
   EXPECT_EQ(all_label_texts(), idle);
   expect_idle();
   EXPECT_EQ(app.findChildren<QObject*>(), objects);
@@ -531,12 +533,12 @@ TEST_F(DashboardTest, StoppingARealListenerReturnsThePanelToIdle) {
   s.battery_voltage = 16.8;
   sender.send(s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return app.status_lbl->text() == "Connected"; }, 5000));
-  EXPECT_EQ(app.lbl_time->text(), "   3.250 s");
-  EXPECT_EQ(app.lbl_pos_z->text(), "    9.75 m");
-  EXPECT_EQ(app.lbl_start_pos->text(), "(  3.2,   6.5,   9.8) m");  // 3.25 ties to even
-  EXPECT_EQ(app.lbl_voltage->text(), "16.80 V");
-  EXPECT_EQ(app.lbl_val_throttle->text(), " 50.0%");
-  EXPECT_EQ(app.prog_throttle->stick_value(), 50.0);
+  EXPECT_EQ(app.dashboard->lbl_time->text(), "   3.250 s");
+  EXPECT_EQ(app.dashboard->lbl_pos_z->text(), "    9.75 m");
+  EXPECT_EQ(app.dashboard->lbl_start_pos->text(), "(  3.2,   6.5,   9.8) m");  // 3.25 ties to even
+  EXPECT_EQ(app.dashboard->lbl_voltage->text(), "16.80 V");
+  EXPECT_EQ(app.dashboard->lbl_val_throttle->text(), " 50.0%");
+  EXPECT_EQ(app.dashboard->prog_throttle->stick_value(), 50.0);
 
   ASSERT_FALSE(test::answer_box([&] { app.btn_listen->click(); }).has_value());
   EXPECT_EQ(app.status_lbl->text(), "Disconnected");

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that the icon sits where the
-# installed program looks for it: <bin dir>/../assets/icons/skyvane.ico, with the
+# installed program looks for it: <bin dir>/../share/skyvane/skyvane.ico, with the
 # command-line recorder and review beside the program.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -7,12 +7,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/skyvane bin/skyvane-record bin/skyvane-review assets/icons/skyvane.ico)
+foreach(path bin/skyvane bin/skyvane-record bin/skyvane-review share/skyvane/skyvane.ico)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
-file(SIZE ${PREFIX}/assets/icons/skyvane.ico size)
+file(SIZE ${PREFIX}/share/skyvane/skyvane.ico size)
 file(SIZE ${CMAKE_CURRENT_LIST_DIR}/../assets/icons/skyvane.ico expected)
 if(NOT size EQUAL expected)
   message(FATAL_ERROR "installed icon differs from the source icon")

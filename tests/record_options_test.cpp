@@ -43,6 +43,8 @@ TEST(RecordOptions, CommandLinesThatAreRead) {
       {{"--rate", "5", "--rate", "20", "out.csv"}, {.rate = "20", .file = "out.csv"}},
       {{"--help"}, {.help = true}},
       {{"-h", "a.csv", "b.csv"}, {.help = true}},
+      {{"--version"}, {.version = true}},
+      {{"--version", "a.csv", "b.csv"}, {.version = true}},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -61,6 +63,7 @@ TEST(RecordOptions, CommandLinesThatAreRead) {
     EXPECT_EQ(o.duration, c.expected.duration);
     EXPECT_EQ(o.file, c.expected.file);
     EXPECT_EQ(o.help, c.expected.help);
+    EXPECT_EQ(o.version, c.expected.version);
   }
 }
 
@@ -93,6 +96,7 @@ TEST(RecordOptions, CommandLinesThatAreRefused) {
       {{"-x", "out.csv"}, "unknown option \"-x\" (see --help)"},
       {{"-"}, "unknown option \"-\" (see --help)"},
       {{"--help=yes"}, "unknown option \"--help=yes\" (see --help)"},
+      {{"--version=yes"}, "unknown option \"--version=yes\" (see --help)"},
       {{"out.csv", "--port"}, "--port needs a value"},
       {{"out.csv", "--ip"}, "--ip needs a value"},
       {{"--rate", "2", "out.csv"}, "--rate: \"2\"" + rate},

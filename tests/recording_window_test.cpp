@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include "app/dashboard_panel.h"
 #include "app/palette.h"
 #include "app/telemetry_app.h"
 #include "tests/support/csv_lines.h"
@@ -339,8 +340,8 @@ TEST_F(RecordingWindowTest, AFifoChosenAsTheFileGivesAFileErrorBox) {
     EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
     sender.send(sample_at(time += 1));
     const QString shown = QString::asprintf("%8.3f s", time);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == shown; }, 5000))
-        << app.lbl_time->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.dashboard->lbl_time->text() == shown; }, 5000))
+        << app.dashboard->lbl_time->text().toStdString();
   }
   press_listen();
 }
@@ -379,8 +380,9 @@ TEST_F(RecordingWindowTest, RandomDatagramsOfEveryLengthWhileRecording) {
     }
   }
   EXPECT_EQ(rows_of(path).size(), rows);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == "  25.000 s"; }, 5000))
-      << app.lbl_time->text().toStdString();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return app.dashboard->lbl_time->text() == "  25.000 s"; }, 5000))
+      << app.dashboard->lbl_time->text().toStdString();
   EXPECT_EQ(app.status_lbl->text(), "Connected");
   EXPECT_TRUE(app.is_logging());
   press_listen();
@@ -408,7 +410,8 @@ TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
     sender.send(sample_at(3));
     sender.send(sample_at(4));
     // The window shows time 4 once the receive thread is past the row of time 3.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.lbl_time->text() == "   4.000 s"; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app.dashboard->lbl_time->text() == "   4.000 s"; }, 5000));
     QTest::qWait(100);  // a few ticks: no box comes up
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(app.is_logging());

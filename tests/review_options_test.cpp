@@ -17,6 +17,7 @@ TEST(ReviewOptions, WhatIsAccepted) {
     std::vector<std::string_view> args;
     std::optional<std::string> file, report;
     bool summary, json;
+    bool version = false;
   } cases[] = {
       {{}, std::nullopt, std::nullopt, false, false},
       {{"f.csv"}, "f.csv", std::nullopt, false, false},
@@ -25,6 +26,8 @@ TEST(ReviewOptions, WhatIsAccepted) {
       {{"f.csv", "--report", "out.pdf"}, "f.csv", "out.pdf", false, false},
       {{"--report=out.pdf", "f.csv"}, "f.csv", "out.pdf", false, false},
       {{"--summary", "--", "-odd name.csv"}, "-odd name.csv", std::nullopt, true, false},
+      {{"--version"}, std::nullopt, std::nullopt, false, false, true},
+      {{"--json", "--version"}, std::nullopt, std::nullopt, false, true, true},
   };
   for (const Case& c : cases) {
     auto parsed = parse(c.args);
@@ -35,6 +38,7 @@ TEST(ReviewOptions, WhatIsAccepted) {
     EXPECT_EQ(o.report, c.report);
     EXPECT_EQ(o.summary, c.summary);
     EXPECT_EQ(o.json, c.json);
+    EXPECT_EQ(o.version, c.version);
   }
 }
 
@@ -48,8 +52,10 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"a.csv", "b.csv"}, "one file at a time: \"a.csv\" and \"b.csv\""},
       {{"--report"}, "--report needs a file name"},
       {{"--report=", "f.csv"}, "--report needs a file name"},
+      {{"--report", "r.pdf"}, "--report needs a CSV file"},
       {{"--summary", "--report", "r.pdf", "f.csv"}, "--summary and --report: one at a time"},
       {{"--summary=yes", "f.csv"}, "--summary takes no value"},
+      {{"--version=2"}, "--version takes no value"},
       {{"--sumary", "f.csv"}, "unknown option --sumary (see --help)"},
   };
   for (const Case& c : cases) {

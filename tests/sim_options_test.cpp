@@ -61,9 +61,25 @@ TEST(SimOptions, ReplaySpeeds) {
   }
 }
 
-TEST(SimOptions, HelpWinsWhereverItStands) {
-  EXPECT_TRUE(parsed({"--port", "9002", "--help"}).help);
-  EXPECT_TRUE(parsed({"-h"}).help);
+TEST(SimOptions, HelpAndVersionWinWhereverTheyStand) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool help, version;
+  } cases[] = {
+      {{"--port", "9002", "--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--version"}, false, true},
+      // Not refused for options that only clash with each other.
+      {{"--replay", "f.csv", "--rate", "50", "--version"}, false, true},
+      {{"--version", "--help"}, true, true},
+  };
+  for (const Case& c : cases) {
+    const SimOptions o = parsed(c.args);
+    EXPECT_EQ(o.help, c.help) << c.args.back();
+    EXPECT_EQ(o.version, c.version) << c.args.back();
+  }
+  EXPECT_TRUE(std::holds_alternative<OptionsError>(
+      parse_sim_options(std::vector<std::string_view>{"--version=1"})));
 }
 
 }  // namespace

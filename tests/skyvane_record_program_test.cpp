@@ -127,8 +127,8 @@ TEST(SkyvaneRecordProgram, HelpExplainsEveryOptionTheDefaultsAndTheExitStatus) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* text :
-       {"--ip", "--port", "--rate", "--count", "--duration", "--help", "FILE.csv", "127.0.0.1",
-        "9001", "(default 10)", "max", "Max (Unlimited)", "Exit status"}) {
+       {"--ip", "--port", "--rate", "--count", "--duration", "--help", "--version", "FILE.csv",
+        "127.0.0.1", "9001", "(default 10)", "max", "Max (Unlimited)", "Exit status"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
   for (int status = 0; status <= 4; ++status) {

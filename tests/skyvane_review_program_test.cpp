@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,20 +84,22 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
     int status;
     std::string err_has;
   } cases[] = {
-      {{"--help"}, exit_code::DONE, ""},
-      {{}, exit_code::USAGE, "the review window is not built yet"},
-      {{dir.file("flight.csv")}, exit_code::USAGE, "the review window is not built yet"},
-      {{"--summary"}, exit_code::USAGE, "skyvane-review: --summary needs a CSV file"},
-      {{"--summary", "--colour", dir.file("flight.csv")},
-       exit_code::USAGE,
-       "unknown option --colour"},
-      {{"--summary", dir.file("missing.csv")},
-       exit_code::UNREADABLE,
-       dir.file("missing.csv") + ": cannot open"},
-      {{"--summary", dir.path().string()}, exit_code::UNREADABLE, "is a directory"},
-      {{"--summary", "--json", dir.file("other.csv")},
-       exit_code::NOT_SKYVANE_CSV,
-       dir.file("other.csv") + ":1: not a Skyvane CSV: header column 1 is \"a\""},
+    {{"--help"}, exit_code::DONE, ""},
+#if !defined(SKYVANE_REVIEW_WINDOW)
+    {{}, exit_code::USAGE, "the review window is not built yet"},
+    {{dir.file("flight.csv")}, exit_code::USAGE, "the review window is not built yet"},
+#endif
+    {{"--summary"}, exit_code::USAGE, "skyvane-review: --summary needs a CSV file"},
+    {{"--summary", "--colour", dir.file("flight.csv")},
+     exit_code::USAGE,
+     "unknown option --colour"},
+    {{"--summary", dir.file("missing.csv")},
+     exit_code::UNREADABLE,
+     dir.file("missing.csv") + ": cannot open"},
+    {{"--summary", dir.path().string()}, exit_code::UNREADABLE, "is a directory"},
+    {{"--summary", "--json", dir.file("other.csv")},
+     exit_code::NOT_SKYVANE_CSV,
+     dir.file("other.csv") + ":1: not a Skyvane CSV: header column 1 is \"a\""},
   };
   for (const Case& c : cases) {
     const auto run = run_program(PROGRAM, c.args);
@@ -108,6 +111,63 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
   }
   EXPECT_NE(run_program(PROGRAM, {"--help"}).out.find("--summary"), std::string::npos);
 }
+
+#if defined(SKYVANE_REVIEW_WINDOW)
+// --report draws the window's pages without showing it, with no display needed.
+TEST(SkyvaneReviewProgram, ReportWithoutAWindow) {
+  TempDir dir;
+  test::write_bytes(dir.path() / "flight.csv", recording());
+  test::write_bytes(dir.path() / "other.csv", "a,b,c\n1,2,3\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_has;
+    std::string written;  // the report, when one is made
+    std::string starts;   // its first bytes
+  } cases[] = {
+      {{"--report", dir.file("r.pdf"), dir.file("flight.csv")},
+       exit_code::DONE,
+       "it is left out",
+       dir.file("r.pdf"),
+       "%PDF"},
+      {{"--report=" + dir.file("r.png"), dir.file("flight.csv")},
+       exit_code::DONE,
+       "",
+       dir.file("r.png"),
+       "\x89PNG"},
+      {{"--report", dir.file("r.txt"), dir.file("flight.csv")},
+       exit_code::USAGE,
+       "--report writes a .pdf or a .png file",
+       "",
+       ""},
+      {{"--report", dir.file("r.pdf")}, exit_code::USAGE, "--report needs a CSV file", "", ""},
+      {{"--report", dir.file("m.pdf"), dir.file("missing.csv")},
+       exit_code::UNREADABLE,
+       dir.file("missing.csv") + ": cannot open",
+       "",
+       ""},
+      {{"--report", dir.file("o.pdf"), dir.file("other.csv")},
+       exit_code::NOT_SKYVANE_CSV,
+       dir.file("other.csv") + ":1: not a Skyvane CSV",
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_program(PROGRAM, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    if (!c.written.empty()) {
+      const std::string bytes = test::read_bytes(c.written);
+      EXPECT_TRUE(bytes.starts_with(c.starts)) << c.written;
+      EXPECT_GT(bytes.size(), 1000U) << c.written;
+    }
+  }
+  EXPECT_EQ(test::entries_under(dir.path()),
+            (std::set<std::string>{"flight.csv", "other.csv", "r.pdf", "r.png"}))
+      << "no report for a failed run";
+}
+#endif
 
 }  // namespace
 }  // namespace skyvane::review

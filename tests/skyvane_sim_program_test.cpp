@@ -53,9 +53,9 @@ TEST(SkyvaneSimProgram, HelpExplainsEveryOptionAndTheExitStatus) {
   const auto run = run_program(SKYVANE_SIM_PROGRAM, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* option :
-       {"--host", "--port", "--rate", "--seed", "--replay", "--speed", "--duration", "--count",
-        "--quiet", "--help", "127.0.0.1", "9001", "100", "0.25 to 10", "max", "Exit status"}) {
+  for (const char* option : {"--host", "--port", "--rate", "--seed", "--replay", "--speed",
+                             "--duration", "--count", "--quiet", "--help", "--version", "127.0.0.1",
+                             "9001", "100", "0.25 to 10", "max", "Exit status"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   for (int status = 0; status <= 5; ++status) {

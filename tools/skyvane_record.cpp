@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     std::cout << record_help_text();
     return exit_code::DONE;
   }
+  if (options.version) {
+    std::cout << record_version_text();
+    return exit_code::DONE;
+  }
   skyvane::set_stop_flag_on_interrupt(stop_requested);
   try {
     RunContext context{std::cout, std::cerr, skyvane::stderr_is_terminal(), stop_requested};

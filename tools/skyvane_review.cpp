@@ -10,6 +10,10 @@
 #include "tools/review/review_options.h"
 #include "tools/review/review_runner.h"
 
+#if defined(SKYVANE_REVIEW_WINDOW)
+#include "review/review_main.h"
+#endif
+
 int main(int argc, char** argv) {
   using namespace skyvane::review;
   const std::vector<std::string> utf8 = skyvane::utf8_arguments(argc, argv);
@@ -24,7 +28,14 @@ int main(int argc, char** argv) {
     std::cout << review_help_text();
     return exit_code::DONE;
   }
+  if (options.version) {
+    std::cout << review_version_text();
+    return exit_code::DONE;
+  }
   try {
+#if defined(SKYVANE_REVIEW_WINDOW)
+    if (!options.summary) return run_review_window(options, argc, argv);
+#endif
     return run_review(options, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "skyvane-review: " << e.what() << '\n';

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     std::cout << sim_help_text();
     return exit_code::DONE;
   }
+  if (options.version) {
+    std::cout << sim_version_text();
+    return exit_code::DONE;
+  }
   skyvane::set_stop_flag_on_interrupt(stop_requested);
   try {
     RunContext context{std::cerr, !options.quiet && skyvane::stderr_is_terminal(), stop_requested};

@@ -1,5 +1,7 @@
 #include "tools/record/record_options.h"
 
+#include "skyvane_version.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -83,6 +85,10 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
       o.help = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
     std::string_view name = arg;
     std::optional<std::string_view> value;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -98,7 +104,7 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
     }
     if (auto error = apply(o, name, *value)) return *error;
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (files.empty()) return OptionsError{"no CSV file to write given (see --help)"};
   if (files.size() > 1) {
     std::string all;
@@ -133,6 +139,7 @@ Options:
   --duration SECS   stop after this many seconds (above 0, fractions allowed).
                     Without either, it records until interrupted (Ctrl-C).
   -h, --help        show this help and exit.
+  --version         show the program's version and exit.
   --                the next argument is the file, even if it starts with "-".
 
 It prints one line saying where it listens and what it writes, and at the end
@@ -150,5 +157,7 @@ Exit status:
   4  the CSV file cannot be created
 )HELP";
 }
+
+std::string record_version_text() { return "skyvane-record " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::record

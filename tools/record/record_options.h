@@ -33,6 +33,7 @@ struct RecordOptions {
   std::optional<double> duration{};      // seconds
   std::string file{};                    // the CSV file to write
   bool help = false;
+  bool version = false;  // print the program's name and version, nothing else
 };
 
 struct OptionsError {
@@ -46,5 +47,8 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
 
 // What --help prints.
 std::string record_help_text();
+
+// What --version prints: "skyvane-record " and the version, one line.
+std::string record_version_text();
 
 }  // namespace skyvane::record

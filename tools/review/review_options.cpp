@@ -1,5 +1,7 @@
 #include "tools/review/review_options.h"
 
+#include "skyvane_version.h"
+
 namespace skyvane::review {
 
 std::variant<ReviewOptions, OptionsError> parse_review_options(
@@ -47,14 +49,17 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
       o.json = true;
     } else if (name == "--help" || name == "-h") {
       o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
     } else {
       return OptionsError{"unknown option " + std::string(name) + " (see --help)"};
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (o.json && !o.summary) return OptionsError{"--json goes with --summary"};
   if (o.summary && o.report) return OptionsError{"--summary and --report: one at a time"};
   if (o.summary && !o.file) return OptionsError{"--summary needs a CSV file"};
+  if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
   return o;
 }
 
@@ -64,6 +69,7 @@ std::string review_help_text() {
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
+Without --summary or --report, opens the review window (on FILE.csv if given).
 
   --summary       print one line of figures per flight: rows, sim time, duration,
                   distance flown, top speed, highest altitude, farthest distance
@@ -71,12 +77,17 @@ into flights where the game's clock goes back (a reset), as the live window does
                   peak gyro rate; "-" where the flight has no finite cell for it
   --json          with --summary: a JSON array of one object per flight, numbers
                   written so they read back exactly, null for none
-  --report OUT    (the review window, not built yet)
+  --report OUT    write the review to OUT without opening the window: a .pdf
+                  has a page per flight (figures, track map, plots), a .png
+                  shows the first flight
   -h, --help      show this text
+  --version       show the program's version
 
 Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window was
 asked for), 3 the file cannot be read, 4 the file is not a Skyvane CSV.
 )";
 }
+
+std::string review_version_text() { return "skyvane-review " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::review

@@ -24,6 +24,7 @@ struct ReviewOptions {
   bool summary = false;               // print the flights' figures, no window
   bool json = false;                  // the summary as JSON
   bool help = false;
+  bool version = false;  // print the program's name and version, nothing else
 };
 
 struct OptionsError {
@@ -37,5 +38,8 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
 
 // What --help prints.
 std::string review_help_text();
+
+// What --version prints: "skyvane-review " and the version, one line.
+std::string review_version_text();
 
 }  // namespace skyvane::review

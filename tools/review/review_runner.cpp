@@ -7,6 +7,11 @@
 
 namespace skyvane::review {
 
+int exit_code_of(const CsvError& error) noexcept {
+  return error.kind == CsvError::Kind::Unreadable ? exit_code::UNREADABLE
+                                                  : exit_code::NOT_SKYVANE_CSV;
+}
+
 int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.summary) {
     err << "skyvane-review: the review window is not built yet; use --summary FILE.csv for "
@@ -16,8 +21,7 @@ int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& er
   const CsvRead read = read_skyvane_csv(utf8_path(*options.file));
   if (const auto* error = std::get_if<CsvError>(&read)) {
     err << "skyvane-review: " << error->message << '\n';
-    return error->kind == CsvError::Kind::Unreadable ? exit_code::UNREADABLE
-                                                     : exit_code::NOT_SKYVANE_CSV;
+    return exit_code_of(*error);
   }
   const auto& csv = std::get<SkyvaneCsv>(read);
   for (const std::string& note : csv.notes) err << "skyvane-review: " << note << '\n';

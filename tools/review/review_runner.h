@@ -3,9 +3,13 @@
 
 #include <ostream>
 
+#include "analysis/skyvane_csv.h"
 #include "tools/review/review_options.h"
 
 namespace skyvane::review {
+
+// The exit status for a file that could not be read as a recording.
+int exit_code_of(const CsvError& error) noexcept;
 
 // Prints the summary the options ask for on `out`; notes and failures go to `err`,
 // one line each. Returns the exit status (exit_code).

@@ -51,19 +51,25 @@ std::string exact(double value) {
 
 }  // namespace
 
-std::string summary_table(const std::vector<FlightSummary>& flights) {
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> header{"flight", "rows"};
-  for (const Column& c : FIGURES) header.emplace_back(c.title);
-  lines.push_back(header);
-  for (const FlightSummary& f : flights) {
-    std::vector<std::string> cells{std::to_string(f.flight), std::to_string(f.rows)};
-    for (const Column& c : FIGURES) {
-      const auto& v = f.*c.figure;
-      cells.push_back(v && std::isfinite(*v) ? fixed(*v, c.decimals) : "-");
-    }
-    lines.push_back(cells);
+std::vector<std::string> summary_titles() {
+  std::vector<std::string> titles{"flight", "rows"};
+  for (const Column& c : FIGURES) titles.emplace_back(c.title);
+  return titles;
+}
+
+std::vector<std::string> summary_cells(const FlightSummary& f) {
+  std::vector<std::string> cells{std::to_string(f.flight), std::to_string(f.rows)};
+  for (const Column& c : FIGURES) {
+    const auto& v = f.*c.figure;
+    cells.push_back(v && std::isfinite(*v) ? fixed(*v, c.decimals) : "-");
   }
+  return cells;
+}
+
+std::string summary_table(const std::vector<FlightSummary>& flights) {
+  std::vector<std::vector<std::string>> lines{summary_titles()};
+  for (const FlightSummary& f : flights) lines.push_back(summary_cells(f));
+  const auto& header = lines.front();
   std::vector<std::size_t> width(header.size(), 0);
   for (const auto& cells : lines) {
     for (std::size_t i = 0; i < cells.size(); ++i) width[i] = std::max(width[i], cells[i].size());

@@ -8,6 +8,13 @@
 
 namespace skyvane::review {
 
+// The column titles of the table, "flight" and "rows" first.
+std::vector<std::string> summary_titles();
+
+// One flight's cells of the table, in the order of summary_titles(): the figures with
+// their fixed decimals, "-" for a figure that is none. The window's table shows the same.
+std::vector<std::string> summary_cells(const FlightSummary& flight);
+
 // A header line, then one line per flight; columns aligned on the right; "-" for a
 // figure that is none.
 std::string summary_table(const std::vector<FlightSummary>& flights);

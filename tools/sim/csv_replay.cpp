@@ -1,30 +1,20 @@
 #include "tools/sim/csv_replay.h"
 
+#include "analysis/row_update.h"
+
 namespace skyvane::sim {
 namespace {
 
 constexpr CsvReadOptions AS_SENT{.datagram_floats = true};
 
 ReplayRow row_of(const SkyvaneCsv& csv, std::size_t r) {
-  auto v = [&](std::size_t c) { return csv.cell(r, c); };
-  ReplayRow row;
-  row.line = r + 2;
-  auto& s = row.sample;
-  s.time = v(1);
-  s.position = {v(2), v(3), v(4)};
-  row.start_pos = {v(5), v(6), v(7)};
-  row.distance = v(8);
-  s.velocity = {v(9), v(10), v(11)};
-  row.speed_mps = v(12);
-  row.speed_kmh = v(13);
-  s.attitude = {v(14), v(15), v(16), v(17)};
-  s.gyro = {v(18), v(19), v(20)};
-  s.input = {v(21), v(22), v(23), v(24)};
-  s.battery_voltage = v(25);
-  s.charge_percent = v(26);
-  s.n_motors = 4;
-  s.motor_rpm = {v(27), v(28), v(29), v(30)};
-  return row;
+  const TelemetryUpdate u = row_update(csv, r);
+  return ReplayRow{.line = r + 2,
+                   .sample = u.telemetry,
+                   .start_pos = u.start_pos,
+                   .distance = u.distance,
+                   .speed_mps = u.speed_mps,
+                   .speed_kmh = u.speed_kmh};
 }
 
 ReplayRead rows_of(CsvRead read, std::vector<std::string>* notes) {

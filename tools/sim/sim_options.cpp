@@ -1,5 +1,7 @@
 #include "tools/sim/sim_options.h"
 
+#include "skyvane_version.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -92,6 +94,10 @@ std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::st
       o.help = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
     if (arg == "--quiet") {
       o.quiet = true;
       continue;
@@ -112,6 +118,7 @@ std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::st
     if (auto error = apply(o, name, *value)) return *error;
     given.push_back(name);
   }
+  if (o.help || o.version) return o;
   auto was_given = [&](std::string_view name) {
     for (std::string_view g : given) {
       if (g == name) return true;
@@ -167,6 +174,7 @@ Options:
                     (Ctrl-C) and a replay until the end of its file.
   --quiet           no progress line (it is shown only on a terminal anyway).
   -h, --help        show this help and exit.
+  --version         show the program's version and exit.
 
 Exit status:
   0  finished: the count, the duration or the end of the file was reached, or
@@ -179,5 +187,7 @@ Exit status:
   5  the host cannot be resolved, or a datagram cannot be sent
 )HELP";
 }
+
+std::string sim_version_text() { return "skyvane-sim " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::sim

@@ -39,6 +39,7 @@ struct SimOptions {
   std::optional<std::uint64_t> count;  // datagrams
   bool quiet = false;
   bool help = false;
+  bool version = false;  // print the program's name and version, nothing else
 };
 
 struct OptionsError {
@@ -51,5 +52,8 @@ std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::st
 
 // What --help prints.
 std::string sim_help_text();
+
+// What --version prints: "skyvane-sim " and the version, one line.
+std::string sim_version_text();
 
 }  // namespace skyvane::sim

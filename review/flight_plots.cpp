@@ -1,0 +1,220 @@
+#include "review/flight_plots.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "app/palette.h"
+
+namespace skyvane::review {
+namespace {
+
+struct Series {
+  const char* name;
+  std::size_t column;
+  double scale;
+  const char* color;
+};
+
+struct Box {
+  const char* title;
+  std::vector<Series> series;
+};
+
+// The dashboard's colours first, then colours that tell four lines apart on the dark
+// background.
+const std::array<Box, 6> BOXES{{
+    {"Speed m/s", {{"Speed", csv_column::SPEED_MPS, 1.0, "#00e676"}}},
+    {"Altitude m", {{"PosY", csv_column::POS_Y, 1.0, "#00adb5"}}},
+    {"Sticks %",
+     {{"Throttle", csv_column::INPUT_THROTTLE, 100.0, "#00e676"},
+      {"Yaw", csv_column::INPUT_THROTTLE + 1, 100.0, "#ffca28"},
+      {"Pitch", csv_column::INPUT_THROTTLE + 2, 100.0, "#29b6f6"},
+      {"Roll", csv_column::INPUT_THROTTLE + 3, 100.0, "#ff1744"}}},
+    {"Battery V", {{"Voltage", csv_column::BATTERY_VOLTAGE, 1.0, "#ffca28"}}},
+    {"Motors RPM",
+     {{"M1", csv_column::M1_RPM, 1.0, "#00e676"},
+      {"M2", csv_column::M1_RPM + 1, 1.0, "#ffca28"},
+      {"M3", csv_column::M1_RPM + 2, 1.0, "#29b6f6"},
+      {"M4", csv_column::M1_RPM + 3, 1.0, "#ff1744"}}},
+    {"Gyro \u00b0/s",
+     {{"Roll", csv_column::GYRO_ROLL, 1.0, "#ff1744"},
+      {"Pitch", csv_column::GYRO_PITCH, 1.0, "#29b6f6"},
+      {"Yaw", csv_column::GYRO_YAW, 1.0, "#ffca28"}}},
+}};
+
+void dark_axis(QCPAxis* axis) {
+  const QColor muted(COLOR_TEXT_MUTED);
+  axis->setBasePen(QPen(muted));
+  axis->setTickPen(QPen(muted));
+  axis->setSubTickPen(QPen(muted));
+  axis->setTickLabelColor(muted);
+  axis->setLabelColor(muted);
+  axis->setTickLabelFont(ui_font(8));
+  axis->setLabelFont(ui_font(9, true));
+  axis->grid()->setPen(QPen(QColor(COLOR_BORDER), 0, Qt::DotLine));
+  axis->grid()->setZeroLinePen(QPen(QColor(COLOR_BORDER)));
+}
+
+}  // namespace
+
+FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
+  setObjectName(QStringLiteral("flight_plots"));
+  setAccessibleName(QStringLiteral("Flight plots"));
+  setAccessibleDescription(QStringLiteral(
+      "Speed, altitude, sticks, battery, motors and gyro over simulation time. Click to "
+      "place the cursor, wheel to zoom, right button to pan, arrow keys to step a row"));
+  setFocusPolicy(Qt::StrongFocus);
+  setBackground(QColor(COLOR_BG));
+  setInteractions(QCP::iRangeZoom);
+  setNoAntialiasingOnDrag(true);
+  plotLayout()->clear();
+  plotLayout()->setRowSpacing(0);
+
+  addLayer(QStringLiteral("cursor"), layer(QStringLiteral("main")), limAbove);
+  cursor_layer_ = layer(QStringLiteral("cursor"));
+  cursor_layer_->setMode(QCPLayer::lmBuffered);
+
+  auto* margins = new QCPMarginGroup(this);
+  int row = 0;
+  for (const Box& spec : BOXES) {
+    auto* box = new QCPAxisRect(this);
+    box->setRangeZoom(Qt::Horizontal);
+    box->setRangeDrag(Qt::Orientations());
+    box->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    box->setBackground(QColor(COLOR_CARD));
+    auto* time = box->axis(QCPAxis::atBottom);
+    auto* value = box->axis(QCPAxis::atLeft);
+    dark_axis(time);
+    dark_axis(value);
+    value->setLabel(QString::fromUtf8(spec.title));
+    plotLayout()->addElement(row++, 0, box);
+    for (const Series& s : spec.series) {
+      auto* graph = addGraph(time, value);
+      graph->setName(QString::fromLatin1(s.name));
+      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.2));
+      graph->setAdaptiveSampling(true);
+    }
+    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &FlightPlots::follow_time_range);
+
+    auto* line = new QCPItemStraightLine(this);
+    line->setLayer(cursor_layer_);
+    line->setClipAxisRect(box);
+    line->point1->setAxes(time, value);
+    line->point2->setAxes(time, value);
+    line->setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1, Qt::DashLine));
+    line->setVisible(false);
+    cursor_lines_.append(line);
+    boxes_.append(box);
+  }
+  // Only the bottom box tells the time; the others share it.
+  for (int i = 0; i + 1 < boxes_.size(); ++i) {
+    boxes_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
+  }
+  boxes_.back()->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("SimTime s"));
+
+  connect(this, &QCustomPlot::mousePress, this, &FlightPlots::on_press);
+  connect(this, &QCustomPlot::mouseMove, this, &FlightPlots::on_move);
+  connect(this, &QCustomPlot::mouseRelease, this, &FlightPlots::on_release);
+}
+
+void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
+                              const std::vector<double>& times) {
+  int graph_index = 0;
+  for (std::size_t b = 0; b < BOXES.size(); ++b) {
+    for (const Series& s : BOXES[b].series) {
+      const auto& column = csv.columns[s.column];
+      QVector<QCPGraphData> points(qsizetype(rows.size()));
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const double v = column[rows.first + k] * s.scale;
+        // An infinite value would stretch the axis to nothing; a gap shows it is missing.
+        points[qsizetype(k)] = {times[k],
+                                std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN()};
+      }
+      graph(graph_index++)->data()->set(points, true);
+    }
+    auto* value = boxes_[int(b)]->axis(QCPAxis::atLeft);
+    value->rescale(true);
+    // A little room above and below, so a flat line does not lie on the box's edge.
+    const double pad = value->range().size() > 0 ? value->range().size() * 0.05 : 1.0;
+    value->setRange(value->range().lower - pad, value->range().upper + pad);
+  }
+  const double first = times.empty() ? 0.0 : times.front();
+  const double last = times.empty() ? 1.0 : times.back();
+  // Every box at once and one replot below: through follow_time_range the new range
+  // would queue a second full replot, which for a million rows costs as much again.
+  following_ = true;
+  for (auto* box : boxes_) {
+    box->axis(QCPAxis::atBottom)->setRange(first, last > first ? last : first + 1.0);
+  }
+  following_ = false;
+  emit time_range_changed(time_range());
+  for (auto* line : cursor_lines_) line->setVisible(true);
+  cursor_time_ = first;
+  for (auto* line : cursor_lines_) {
+    line->point1->setCoords(first, 0);
+    line->point2->setCoords(first, 1);
+  }
+  replot();
+}
+
+void FlightPlots::set_cursor_time(double time) {
+  cursor_time_ = time;
+  for (auto* line : cursor_lines_) {
+    line->point1->setCoords(time, 0);
+    line->point2->setCoords(time, 1);
+  }
+  // Only the cursor's own layer is drawn again; the graphs keep their buffer.
+  cursor_layer_->replot();
+}
+
+QCPRange FlightPlots::time_range() const {
+  return boxes_.front()->axis(QCPAxis::atBottom)->range();
+}
+
+void FlightPlots::set_time_range(const QCPRange& range) {
+  boxes_.front()->axis(QCPAxis::atBottom)->setRange(range);
+}
+
+void FlightPlots::follow_time_range(const QCPRange& range) {
+  if (following_) return;
+  following_ = true;
+  for (auto* box : boxes_) box->axis(QCPAxis::atBottom)->setRange(range);
+  following_ = false;
+  emit time_range_changed(range);
+  replot(rpQueuedReplot);
+}
+
+double FlightPlots::time_at(double x) const {
+  return boxes_.front()->axis(QCPAxis::atBottom)->pixelToCoord(x);
+}
+
+void FlightPlots::on_press(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_cursor_ = true;
+    emit cursor_requested(time_at(event->position().x()));
+  } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    pan_from_x_ = event->position().x();
+    pan_from_range_ = time_range();
+  }
+}
+
+void FlightPlots::on_move(QMouseEvent* event) {
+  if (dragging_cursor_) {
+    emit cursor_requested(time_at(event->position().x()));
+  } else if (panning_) {
+    auto* time = boxes_.front()->axis(QCPAxis::atBottom);
+    const double per_pixel = pan_from_range_.size() / std::max(1, time->axisRect()->width());
+    const double shift = (event->position().x() - pan_from_x_) * per_pixel;
+    set_time_range(QCPRange(pan_from_range_.lower - shift, pan_from_range_.upper - shift));
+  }
+}
+
+void FlightPlots::on_release(QMouseEvent*) {
+  dragging_cursor_ = false;
+  panning_ = false;
+}
+
+}  // namespace skyvane::review

@@ -1,0 +1,53 @@
+#include "review/review_main.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "review/report_writer.h"
+#include "review/review_window.h"
+#include "tools/review/review_runner.h"
+
+namespace skyvane::review {
+namespace {
+
+int write_report_only(const ReviewOptions& options) {
+  const QString out = QString::fromStdString(*options.report);
+  if (!is_report_path(out)) {
+    std::cerr << "skyvane-review: --report writes a .pdf or a .png file, not \"" << *options.report
+              << "\"\n";
+    return exit_code::USAGE;
+  }
+  auto loaded = load_recording(QString::fromStdString(*options.file));
+  if (const auto* error = std::get_if<CsvError>(&loaded)) {
+    std::cerr << "skyvane-review: " << error->message << '\n';
+    return exit_code_of(*error);
+  }
+  const auto& recording = *std::get<std::shared_ptr<const Recording>>(loaded);
+  for (const auto& note : recording.csv.notes) std::cerr << "skyvane-review: " << note << '\n';
+  const QString failure = write_report(recording, out);
+  if (!failure.isEmpty()) {
+    std::cerr << "skyvane-review: " << failure.toStdString() << '\n';
+    return exit_code::INTERNAL;
+  }
+  return exit_code::DONE;
+}
+
+}  // namespace
+
+int run_review_window(const ReviewOptions& options, int argc, char** argv) {
+  if (options.report) {
+    // A report needs no screen: it is drawn off screen, also where no display is.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return write_report_only(options);
+  }
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(SETTINGS_ORGANISATION);
+  QApplication::setApplicationName(SETTINGS_APPLICATION);
+  ReviewWindow window;
+  window.show();
+  if (options.file) window.open_file(QString::fromStdString(*options.file));
+  return QApplication::exec();
+}
+
+}  // namespace skyvane::review

@@ -1,0 +1,300 @@
+#include "review/review_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "analysis/row_update.h"
+#include "app/dashboard_panel.h"
+#include "app/palette.h"
+#include "review/flight_plots.h"
+#include "review/flight_table.h"
+#include "review/playback.h"
+#include "review/report_writer.h"
+#include "review/track_map.h"
+
+namespace skyvane::review {
+namespace {
+
+QSettings settings() { return QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION); }
+
+}  // namespace
+
+ReviewWindow::ReviewWindow() {
+  setWindowTitle(REVIEW_TITLE);
+  setAcceptDrops(true);
+  if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+  }
+  // The dashboard's bars take their looks from the window's style sheet, as in the
+  // live window.
+  setStyleSheet(QStringLiteral("QMainWindow, QSplitter, #review_side { background-color: %1; }"
+                               "QMenuBar, QMenu, QStatusBar { background-color: %2; color: %3; }"
+                               "QMenu::item:selected, QMenuBar::item:selected { background-color: "
+                               "%4; color: %1; }"
+                               "QComboBox { background-color: %5; color: %3; }")
+                    .arg(COLOR_BG, COLOR_CARD, COLOR_TEXT_PRIMARY, COLOR_ACCENT, COLOR_ENTRY) +
+                progress_bar_style());
+
+  auto* columns = new QSplitter(Qt::Horizontal, this);
+  auto* left = new QSplitter(Qt::Vertical, columns);
+  table = new FlightTable(left);
+  map = new TrackMap(left);
+  left->setStretchFactor(0, 1);
+  left->setStretchFactor(1, 2);
+  plots = new FlightPlots(columns);
+  auto* side = new QWidget(columns);
+  side->setObjectName(QStringLiteral("review_side"));
+  auto* side_column = new QVBoxLayout(side);
+  side_column->setContentsMargins(4, 4, 4, 4);
+  dashboard = new DashboardPanel(side);
+  // The same panel as the live window's, telling the row under the cursor.
+  dashboard->setTitle(QStringLiteral(" Telemetry at Cursor "));
+  side_column->addWidget(dashboard, 1);
+  // Here, unlike the live window, the splitter would squeeze the panel until its texts
+  // overlap; the room that wide live texts ask for is the least it gets.
+  TelemetryUpdate wide;
+  wide.telemetry.attitude = {-0.707, -0.707, -0.707, -0.707};
+  wide.telemetry.motor_rpm = {-20000, -20000, -20000, -20000};
+  wide.start_pos = {-1000, -1000, -1000};
+  dashboard->update_dashboard_values(wide);
+  // Its two columns share the width equally, so the wider column sets both.
+  auto hint = [this](const char* name) {
+    const auto* frame = dashboard->findChild<QWidget*>(QString::fromLatin1(name));
+    return frame == nullptr ? 0 : frame->sizeHint().width();
+  };
+  const int left_column = std::max(hint("time_speed_frame"), hint("att_frame"));
+  const int right_column = std::max(hint("kin_frame"), hint("batt_motor_frame"));
+  dashboard->setMinimumWidth(dashboard->sizeHint().width() - left_column - right_column +
+                             2 * std::max(left_column, right_column));
+  dashboard->reset_dashboard_values();
+  playback = new Playback(side);
+  side_column->addWidget(playback);
+  columns->setStretchFactor(0, 2);
+  columns->setStretchFactor(1, 5);
+  columns->setStretchFactor(2, 3);
+  // The plots get the most room; the dashboard only as much as its texts need.
+  columns->setSizes({300, 600, 600});
+  left->setSizes({200, 500});
+  setCentralWidget(columns);
+  create_menus();
+  statusBar()->showMessage(
+      QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
+
+  connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
+  connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
+  connect(playback, &Playback::advance, this, &ReviewWindow::advance);
+  plots->installEventFilter(this);
+  map->installEventFilter(this);
+
+  resize(1500, 900);
+  restoreGeometry(settings().value(QStringLiteral("geometry")).toByteArray());
+}
+
+ReviewWindow::~ReviewWindow() = default;
+
+void ReviewWindow::create_menus() {
+  auto* file = menuBar()->addMenu(QStringLiteral("&File"));
+  auto* open = file->addAction(QStringLiteral("&Open..."), this, &ReviewWindow::action_open);
+  open->setShortcut(QKeySequence::Open);
+  recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, &ReviewWindow::fill_recent_menu);
+  fill_recent_menu();
+  auto* report =
+      file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
+  report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  file->addSeparator();
+  auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+  quit->setShortcut(QKeySequence::Quit);
+}
+
+void ReviewWindow::fill_recent_menu() {
+  recent_menu_->clear();
+  const QStringList recent = settings().value(QStringLiteral("recent_files")).toStringList();
+  for (const QString& path : recent) {
+    recent_menu_->addAction(path, this, [this, path] { open_file(path); });
+  }
+  recent_menu_->setEnabled(!recent.isEmpty());
+}
+
+void ReviewWindow::remember_recent(const QString& path) {
+  auto s = settings();
+  QStringList recent = s.value(QStringLiteral("recent_files")).toStringList();
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  recent.removeAll(absolute);
+  recent.prepend(absolute);
+  while (recent.size() > MAX_RECENT) recent.removeLast();
+  s.setValue(QStringLiteral("recent_files"), recent);
+  fill_recent_menu();
+}
+
+bool ReviewWindow::open_file(const QString& path) {
+  auto loaded = load_recording(path);
+  if (const auto* error = std::get_if<CsvError>(&loaded)) {
+    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
+    return false;
+  }
+  playback->pause();
+  recording_ = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
+  remember_recent(path);
+  setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + REVIEW_TITLE);
+  QStringList notes;
+  for (const auto& note : recording_->csv.notes) notes << QString::fromStdString(note);
+  statusBar()->showMessage(notes.isEmpty() ? QStringLiteral("%1 rows, %2 flights")
+                                                 .arg(recording_->csv.rows())
+                                                 .arg(recording_->flights.size())
+                                           : notes.join(QStringLiteral("; ")));
+  flight_ = -1;
+  table->show_flights(recording_->summaries);
+  if (recording_->flights.empty()) {
+    times_.clear();
+    dashboard->reset_dashboard_values();
+    map->show_flight(recording_->csv, FlightRows{});
+    plots->show_flight(recording_->csv, FlightRows{}, times_);
+    return true;
+  }
+  choose_flight(0);
+  return true;
+}
+
+void ReviewWindow::choose_flight(int index) {
+  if (!recording_ || index < 0 || index >= int(recording_->flights.size()) || index == flight_) {
+    return;
+  }
+  playback->pause();
+  flight_ = index;
+  table->choose_flight(index);
+  const FlightRows& rows = recording_->flights[std::size_t(index)];
+  times_ = flight_times(recording_->csv, rows);
+  plots->show_flight(recording_->csv, rows, times_);
+  map->show_flight(recording_->csv, rows);
+  cursor_ = 1;  // set_cursor(0) below must show the row even when the cursor was at 0
+  set_cursor(0);
+}
+
+std::size_t ReviewWindow::cursor_row() const {
+  return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_;
+}
+
+void ReviewWindow::set_cursor(std::size_t offset) {
+  if (times_.empty()) return;
+  offset = std::min(offset, times_.size() - 1);
+  const bool moved = offset != cursor_;
+  cursor_ = offset;
+  play_time_ = times_[offset];
+  if (!moved) return;
+  plots->set_cursor_time(times_[offset]);
+  map->set_cursor(offset);
+  dashboard->update_dashboard_values(row_update(recording_->csv, cursor_row()));
+}
+
+void ReviewWindow::move_cursor_to_time(double time) {
+  if (!times_.empty()) set_cursor(row_at(times_, time));
+}
+
+void ReviewWindow::advance(double sim_seconds) {
+  if (times_.empty() || cursor_ + 1 >= times_.size()) {
+    playback->pause();
+    return;
+  }
+  const double target = play_time_ + sim_seconds;
+  set_cursor(std::max(cursor_, row_at(times_, target)));
+  play_time_ = target;
+}
+
+bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || times_.empty()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const std::size_t last = times_.size() - 1;
+  switch (key->key()) {
+    case Qt::Key_Left:
+      set_cursor(cursor_ == 0 ? 0 : cursor_ - 1);
+      return true;
+    case Qt::Key_Right:
+      set_cursor(std::min(cursor_ + 1, last));
+      return true;
+    case Qt::Key_Home:
+      set_cursor(0);
+      return true;
+    case Qt::Key_End:
+      set_cursor(last);
+      return true;
+    case Qt::Key_Space:
+      playback->toggle();
+      return true;
+    default:
+      return QMainWindow::eventFilter(watched, event);
+  }
+}
+
+void ReviewWindow::action_open() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), QString(),
+                                   QStringLiteral("CSV files (*.csv);;All files (*)"));
+  if (!path.isEmpty()) open_file(path);
+}
+
+void ReviewWindow::action_export() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return;
+  }
+  QFileDialog dialog(this, QStringLiteral("Export report"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("PDF, every flight (*.pdf)"),
+                         QStringLiteral("PNG image, this flight (*.png)")});
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.contains(QStringLiteral("png")) ? QStringLiteral("png")
+                                                                   : QStringLiteral("pdf"));
+  });
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    export_report(dialog.selectedFiles().constFirst());
+  }
+}
+
+bool ReviewWindow::export_report(const QString& path) {
+  if (!recording_) return false;
+  const QString failure = write_report(*recording_, path, std::max(flight_, 0));
+  if (!failure.isEmpty()) {
+    QMessageBox::warning(this, REVIEW_TITLE, failure);
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Report written: %1").arg(path));
+  return true;
+}
+
+void ReviewWindow::closeEvent(QCloseEvent* event) {
+  playback->pause();
+  settings().setValue(QStringLiteral("geometry"), saveGeometry());
+  event->accept();
+}
+
+void ReviewWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void ReviewWindow::dropEvent(QDropEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) {
+    event->acceptProposedAction();
+    open_file(urls.front().toLocalFile());
+  }
+}
+
+}  // namespace skyvane::review

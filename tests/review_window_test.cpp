@@ -1,0 +1,309 @@
+// skyvane-review's window on the offscreen platform, on real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/dashboard_panel.h"
+#include "app/stick_bar.h"
+#include "app/telemetry_app.h"
+#include "review/flight_plots.h"
+#include "review/flight_table.h"
+#include "review/playback.h"
+#include "review/review_window.h"
+#include "review/track_map.h"
+#include "tests/support/csv_rows.h"
+#include "tests/support/modal.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane::review {
+namespace {
+
+namespace col = csv_column;
+using test::TempDir;
+
+// One row's values, written as the recorder writes them and expected back as the
+// update the live window was handed.
+struct Row {
+  double time, x, y, z, speed, distance, quat_w, gyro_roll, throttle, roll, voltage, charge, m1;
+};
+
+// Two flights: the clock goes back after the third row. Values with many digits and
+// signs, so a text built another way would differ.
+const std::vector<Row> ROWS = {
+    {10.0, 1.5, 2.0, -3.25, 4.5, 0.0, 1.0, 0.0, 0.5, 0.0, 16.8, 1.0, 20000.0},
+    {10.5, 2.5, 2.5, -3.0, 5.25, 1.1, 0.9, -12.5, 0.6, -0.2, 16.7, 0.99, 20100.5},
+    {11.0, 3.5, 3.0, -2.75, 6.0, 2.2, 0.8, 100.25, 0.7, -0.4, 16.6, 0.98, 20200.0},
+    {0.0, -100.0, 7.5, 50.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 16.9, 0.97, 0.0},
+    {0.02, -99.9876, 7.25, 50.5, 12.3456, 0.5105, 0.7071, -0.0004, 1.0, 1.5, 15.1234, 0.8765,
+     31234.5},
+    {0.04, -99.5, 7.0, 51.0, 25.0, 1.1180, -0.7071, 250.75, 0.25, -1.0, 14.9, 0.75, 2.5},
+};
+constexpr std::size_t FIRST_OF_SECOND = 3;
+
+std::string cell(double v) { return QString::number(v, 'f', 4).toStdString(); }
+
+std::string recording_text() {
+  std::string text = make_csv_header();
+  for (std::size_t i = 0; i < ROWS.size(); ++i) {
+    const Row& r = ROWS[i];
+    const double start_x = i < FIRST_OF_SECOND ? 1.5 : -100.0;
+    text += test::csv_row({{col::TIMESTAMP, std::to_string(1700000000000 + i)},
+                           {col::SIM_TIME, cell(r.time)},
+                           {col::POS_X, cell(r.x)},
+                           {col::POS_Y, cell(r.y)},
+                           {col::POS_Z, cell(r.z)},
+                           {col::START_POS_X, cell(start_x)},
+                           {col::DISTANCE_TO_START, cell(r.distance)},
+                           {col::SPEED_MPS, cell(r.speed)},
+                           {col::SPEED_KMH, cell(r.speed * 3.6)},
+                           {col::QUAT_X + 3, cell(r.quat_w)},
+                           {col::GYRO_ROLL, cell(r.gyro_roll)},
+                           {col::INPUT_THROTTLE, cell(r.throttle)},
+                           {col::INPUT_THROTTLE + 3, cell(r.roll)},
+                           {col::BATTERY_VOLTAGE, cell(r.voltage)},
+                           {col::CHARGE_PERCENT, cell(r.charge)},
+                           {col::M1_RPM, QString::number(r.m1, 'f', 1).toStdString()}});
+  }
+  return text;
+}
+
+// What the listener handed the live window for row `i`, from the values written.
+TelemetryUpdate expected_update(std::size_t i) {
+  auto four = [](double v) { return QString::number(v, 'f', 4).toDouble(); };
+  const Row& r = ROWS[i];
+  TelemetryUpdate u;
+  u.telemetry.time = four(r.time);
+  u.telemetry.position = {four(r.x), four(r.y), four(r.z)};
+  u.telemetry.attitude = {0, 0, 0, four(r.quat_w)};
+  u.telemetry.gyro = {four(r.gyro_roll), 0, 0};
+  u.telemetry.input = {four(r.throttle), 0, 0, four(r.roll)};
+  u.telemetry.battery_voltage = four(r.voltage);
+  u.telemetry.charge_percent = four(r.charge);
+  u.telemetry.motor_rpm = {QString::number(r.m1, 'f', 1).toDouble(), 0, 0, 0};
+  u.start_pos = {i < FIRST_OF_SECOND ? 1.5 : -100.0, 0, 0};
+  u.distance = four(r.distance);
+  u.speed_mps = four(r.speed);
+  u.speed_kmh = four(r.speed * 3.6);
+  return u;
+}
+
+// Every text and bar value a dashboard shows, in a fixed order.
+std::vector<QString> shown(const DashboardPanel& d) {
+  std::vector<QString> out;
+  for (QLabel* l :
+       {d.lbl_time,       d.lbl_speed_mps,    d.lbl_speed_kmh, d.lbl_distance,  d.lbl_pos_x,
+        d.lbl_pos_y,      d.lbl_pos_z,        d.lbl_start_pos, d.lbl_quat,      d.lbl_gyro_roll,
+        d.lbl_gyro_pitch, d.lbl_gyro_yaw,     d.lbl_voltage,   d.lbl_charge,    d.lbl_motor12,
+        d.lbl_motor34,    d.lbl_val_throttle, d.lbl_val_yaw,   d.lbl_val_pitch, d.lbl_val_roll}) {
+    out.push_back(l->text());
+  }
+  for (StickBar* b : {d.prog_throttle, d.prog_yaw, d.prog_pitch, d.prog_roll}) {
+    out.push_back(QString::number(b->stick_value(), 'g', 17));
+  }
+  return out;
+}
+
+class ReviewWindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string csv = dir.file("two flights.csv");
+
+  void SetUp() override {
+    // Settings go to a test folder, never the user's own; each test starts without any.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).clear();
+    test::write_bytes(csv, recording_text());
+  }
+};
+
+TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_EQ(window.recording()->flights.size(), 2U);
+  EXPECT_EQ(window.chosen_flight(), 0);
+  EXPECT_EQ(window.table->item(0, 1)->text(), "3");
+
+  // The second flight, by keyboard in the table.
+  window.table->setFocus();
+  QTest::keyClick(window.table, Qt::Key_Down);
+  ASSERT_EQ(window.chosen_flight(), 1);
+  EXPECT_EQ(window.cursor_row(), FIRST_OF_SECOND);
+
+  TelemetryApp live;
+  auto expect_row = [&](std::size_t row) {
+    EXPECT_EQ(window.cursor_row(), row);
+    live.dashboard->update_dashboard_values(expected_update(row));
+    EXPECT_EQ(shown(*window.dashboard), shown(*live.dashboard)) << "row " << row;
+  };
+  expect_row(FIRST_OF_SECOND);
+  window.plots->setFocus();
+  QTest::keyClick(window.plots, Qt::Key_Right);
+  expect_row(FIRST_OF_SECOND + 1);
+  EXPECT_EQ(window.dashboard->lbl_val_roll->text(), "150.0%");
+  QTest::keyClick(window.plots, Qt::Key_End);
+  expect_row(ROWS.size() - 1);
+  QTest::keyClick(window.plots, Qt::Key_Right);  // stays on the flight's last row
+  expect_row(ROWS.size() - 1);
+  QTest::keyClick(window.map, Qt::Key_Home);
+  expect_row(FIRST_OF_SECOND);
+  QTest::keyClick(window.map, Qt::Key_Left);  // stays on the flight's first row
+  expect_row(FIRST_OF_SECOND);
+}
+
+TEST_F(ReviewWindowTest, AClickOnAPlotMovesTheCursorToThatTime) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* time_axis = window.plots->boxes().front()->axis(QCPAxis::atBottom);
+  const int x = int(time_axis->coordToPixel(10.6));
+  const int y = window.plots->boxes().front()->rect().center().y();
+  QTest::mouseClick(window.plots, Qt::LeftButton, {}, QPoint(x, y));
+  EXPECT_EQ(window.cursor_row(), 1U) << "the last row at or before 10.6 s";
+  EXPECT_DOUBLE_EQ(window.plots->cursor_time(), 10.5);
+}
+
+TEST_F(ReviewWindowTest, SortingKeepsTheChosenFlight) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_flight(1);
+  window.table->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(window.table->item(0, 0)->text(), "2");
+  EXPECT_EQ(window.table->chosen_flight(), 1);
+  EXPECT_EQ(window.chosen_flight(), 1);
+  // Sorting "rows" goes by the number: 3 rows in both, then by the next sort.
+  window.table->sortByColumn(2, Qt::AscendingOrder);  // start s: 0.000 before 10.000
+  EXPECT_EQ(window.table->item(0, 2)->text(), "0.000");
+  EXPECT_EQ(window.table->item(1, 2)->text(), "10.000");
+}
+
+TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFlight) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_flight(1);
+  const auto before = shown(*window.dashboard);
+  test::write_bytes(dir.path() / "other.csv", "a,b,c\n1,2,3\n");
+  struct Case {
+    std::string file;
+    std::string says;  // as --summary prints it after "skyvane-review: "
+  } cases[] = {
+      {dir.file("other.csv"),
+       dir.file("other.csv") + ":1: not a Skyvane CSV: header column 1 is \"a\""},
+      {dir.file("missing.csv"), dir.file("missing.csv") + ": cannot open"},
+  };
+  for (const Case& c : cases) {
+    bool opened = true;
+    const auto box =
+        test::answer_box([&] { opened = window.open_file(QString::fromStdString(c.file)); });
+    EXPECT_FALSE(opened);
+    ASSERT_TRUE(box.has_value()) << c.file;
+    EXPECT_EQ(box->title, REVIEW_TITLE);
+    EXPECT_TRUE(box->text.toStdString().starts_with(c.says)) << box->text.toStdString();
+    EXPECT_EQ(window.recording()->path.toStdString(), csv);
+    EXPECT_EQ(window.chosen_flight(), 1);
+    EXPECT_EQ(shown(*window.dashboard), before);
+  }
+  // Still usable: the cursor moves and the next good file opens.
+  window.plots->setFocus();
+  QTest::keyClick(window.plots, Qt::Key_End);
+  EXPECT_EQ(window.cursor_row(), ROWS.size() - 1);
+  EXPECT_TRUE(window.open_file(QString::fromStdString(csv)));
+}
+
+// A recording started and stopped before any datagram came: the header alone.
+TEST_F(ReviewWindowTest, ARecordingWithoutRowsOpensEmptyAndHasNoReport) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.plots->setFocus();
+  QTest::keyClick(window.plots, Qt::Key_End);
+  test::write_bytes(dir.path() / "empty.csv", make_csv_header());
+  const auto no_box = test::answer_box(
+      [&] { EXPECT_TRUE(window.open_file(QString::fromStdString(dir.file("empty.csv")))); });
+  EXPECT_FALSE(no_box.has_value());
+  EXPECT_EQ(window.table->rowCount(), 0);
+  EXPECT_EQ(window.chosen_flight(), -1);
+  EXPECT_EQ(window.dashboard->lbl_time->text(), "0.000 s");
+  QTest::keyClick(window.plots, Qt::Key_Right);  // nothing to step through
+  const auto box = test::answer_box(
+      [&] { EXPECT_FALSE(window.export_report(QString::fromStdString(dir.file("r.pdf")))); });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_TRUE(box->text.contains("no flight")) << box->text.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
+}
+
+TEST_F(ReviewWindowTest, ExportsAPdfPagePerFlightAndAPngOfTheChosenFlight) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_flight(1);
+  const auto pdf = dir.path() / "report.pdf";
+  const auto png = dir.path() / "report.png";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(pdf.string())));
+  ASSERT_TRUE(window.export_report(QString::fromStdString(png.string())));
+  const std::string pdf_bytes = test::read_bytes(pdf);
+  EXPECT_TRUE(pdf_bytes.starts_with("%PDF")) << pdf_bytes.substr(0, 16);
+  const std::regex page("/Type /Page[^s]");
+  EXPECT_EQ(std::distance(std::sregex_iterator(pdf_bytes.begin(), pdf_bytes.end(), page),
+                          std::sregex_iterator()),
+            2);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(png.string()), "PNG"));
+  EXPECT_GT(image.width(), 1000);
+
+  // A folder that does not exist: told in a box, nothing written.
+  const auto box = test::answer_box([&] {
+    EXPECT_FALSE(window.export_report(QString::fromStdString(dir.file("no/such/report.pdf"))));
+  });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_TRUE(box->text.contains("cannot be written")) << box->text.toStdString();
+}
+
+TEST_F(ReviewWindowTest, RemembersRecentFilesAndTheGeometry) {
+  {
+    ReviewWindow window;
+    window.show();
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+    window.setGeometry(40, 50, 1480, 777);
+    window.close();
+  }
+  const QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
+  EXPECT_EQ(settings.value("recent_files").toStringList(),
+            QStringList{QString::fromStdString(csv)});
+  ReviewWindow again;
+  EXPECT_EQ(again.size(), QSize(1480, 777));
+}
+
+TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_flight(1);
+  window.playback->speed_box()->setCurrentText("0.25x");
+  EXPECT_EQ(window.playback->speed(), 0.25);
+  window.playback->play_button()->click();
+  EXPECT_TRUE(window.playback->playing());
+  EXPECT_EQ(window.playback->play_button()->text(), "Pause");
+  // 0.04 s of the flight at a quarter speed: about 0.16 s, then it stops by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.playback->playing(); }, 5000));
+  EXPECT_EQ(window.cursor_row(), ROWS.size() - 1);
+  TelemetryApp live;
+  live.dashboard->update_dashboard_values(expected_update(ROWS.size() - 1));
+  EXPECT_EQ(shown(*window.dashboard), shown(*live.dashboard));
+  EXPECT_EQ(window.playback->play_button()->text(), "Play");
+}
+
+}  // namespace
+}  // namespace skyvane::review
