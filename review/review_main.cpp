@@ -36,13 +36,19 @@ int write_report_only(const ReviewOptions& options, const std::optional<GateSet>
 }  // namespace
 
 int run_review_window(const ReviewOptions& options, int argc, char** argv) {
-  // Gates that were asked for and cannot be had stop here, as they do for --laps.
-  auto chosen = course_gates(options);
-  if (const auto* error = std::get_if<GateError>(&chosen)) {
-    std::cerr << "skyvane-review: " << error->message << '\n';
-    return exit_code::USAGE;
+  // Gates that were asked for and cannot be had stop here, as they do for --laps. The
+  // window itself looks for the file beside each recording it opens, and says in its
+  // status line when that one is broken: that must not keep the window from opening.
+  const bool given = !options.gates.empty() || options.gates_file.has_value();
+  std::optional<GateSet> gates;
+  if (given || options.report) {
+    auto chosen = course_gates(options);
+    if (const auto* error = std::get_if<GateError>(&chosen)) {
+      std::cerr << "skyvane-review: " << error->message << '\n';
+      return exit_code::USAGE;
+    }
+    gates = std::get<std::optional<GateSet>>(std::move(chosen));
   }
-  const auto& gates = std::get<std::optional<GateSet>>(chosen);
   if (options.report) {
     // A report needs no screen: it is drawn off screen, also where no display is.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -54,8 +60,7 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
   QApplication::setApplicationName(SETTINGS_APPLICATION);
   ReviewWindow window;
   window.show();
-  if (options.file && window.open_file(QString::fromStdString(*options.file)) &&
-      (!options.gates.empty() || options.gates_file)) {
+  if (options.file && window.open_file(QString::fromStdString(*options.file)) && given) {
     window.set_gates(gates);  // given on the command line: before the file beside
   }
   return QApplication::exec();

@@ -75,6 +75,7 @@ class ReviewWindow : public QMainWindow {
   // either is not a lap of the recording.
   bool compare(const LapId& reference, const LapId& other);
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
+  const CompareLayer* compare_layer() const { return compare_layer_; }
 
   DashboardPanel* dashboard = nullptr;
   FlightTable* table = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/gates_file.h"
+#include "review/compare_layer.h"
 #include "review/flight_plots.h"
 #include "review/gate_layer.h"
 #include "review/lap_compare_view.h"
@@ -67,6 +68,15 @@ TEST_F(LapWindowTest, GatesBesideTheRecordingGiveTheLapTableAndTheComparison) {
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compare_view->title(), "Lap 1.2 (reference) against lap 1.1");
   EXPECT_GT(window.compare_view->graph(4)->dataCount(), 300);  // the delta, every metre
+
+  // The ghost is where the reference lap was as long into it as the cursor is into its
+  // lap: 15 s into lap 1.1 (row 2) is 59 s of the clock in lap 1.2, half-way along the
+  // top edge.
+  window.set_cursor(2);
+  ASSERT_TRUE(window.compare_layer()->ghost().has_value());
+  EXPECT_EQ(*window.compare_layer()->ghost(), QPointF(50, 100));
+  window.set_cursor(0);  // before any lap: no ghost
+  EXPECT_FALSE(window.compare_layer()->ghost().has_value());
 }
 
 TEST_F(LapWindowTest, ChoosingALapZoomsThePlotsAndMovesTheCursorToItsStart) {

@@ -114,7 +114,11 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
       EXPECT_EQ(run.out, "") << "nothing half-printed";
     }
   }
-  EXPECT_NE(run_program(PROGRAM, {"--help"}).out.find("--summary"), std::string::npos);
+  const std::string help = run_program(PROGRAM, {"--help"}).out;
+  for (const char* option :
+       {"--summary", "--laps", "--compare REF OTHER", "--gate X1,Z1,X2,Z2", "--gates FILE.json"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
 }
 
 // The laps and a comparison come out as the core computes them from the same file.
@@ -282,6 +286,31 @@ TEST(SkyvaneReviewProgram, ReportWithoutAWindow) {
   EXPECT_EQ(test::entries_under(dir.path()),
             (std::set<std::string>{"flight.csv", "other.csv", "r.pdf", "r.png"}))
       << "no report for a failed run";
+}
+
+TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
+  const auto pages = [](const std::string& bytes) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1)) {
+      n += bytes.compare(at, 12, "/Type /Pages") != 0;
+    }
+    return n;
+  };
+  const auto with = run_program(PROGRAM, {"--report", dir.file("laps.pdf"), "--gate",
+                                          gate_text(course.start_finish), dir.file("course.csv")});
+  EXPECT_EQ(with.status, exit_code::DONE) << with.err;
+  EXPECT_EQ(pages(test::read_bytes(dir.path() / "laps.pdf")), 2U);
+  const auto without =
+      run_program(PROGRAM, {"--report", dir.file("plain.pdf"), dir.file("course.csv")});
+  EXPECT_EQ(without.status, exit_code::DONE) << without.err;
+  EXPECT_EQ(pages(test::read_bytes(dir.path() / "plain.pdf")), 1U);
+
+  const auto bad = run_program(PROGRAM, {"--report", dir.file("bad.pdf"), "--gates",
+                                         dir.file("none.json"), dir.file("course.csv")});
+  EXPECT_EQ(bad.status, exit_code::USAGE);
+  EXPECT_NE(bad.err.find("none.json: cannot open"), std::string::npos) << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.pdf"));
 }
 #endif
 
