@@ -147,7 +147,9 @@ void LapPanel::choose_lap(const LapId& id) {
 QString LapPanel::summary_text() const { return summary_->text(); }
 
 void LapPanel::show_menu(const QPoint& at) {
-  const auto id = lap_of_row(table_->rowAt(at.y()));
+  // The menu key asks with no row under the pointer: the current row is meant.
+  const int row = table_->rowAt(at.y());
+  const auto id = lap_of_row(row >= 0 ? row : table_->currentRow());
   if (!id) return;
   QMenu menu(this);
   const QString name = QString::fromStdString(lap_id_text(*id));

@@ -44,10 +44,17 @@ class LapWindowTest : public ::testing::Test {
   TempDir dir;
   std::string csv = dir.file("course.csv");
 
+  // The window remembers the files it opens; these tests keep that in their own folder,
+  // so a test of the recent files running beside them never sees their files.
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);
-    QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).clear();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.file("settings")));
     test::write_bytes(csv, test::course_csv_text());
+  }
+  void TearDown() override {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   }
 };
 
