@@ -335,7 +335,9 @@ bool ReviewWindow::open_file(const QString& path) {
       statusBar()->showMessage(QString::fromStdString(std::get<GateError>(read).message));
     }
   }
+  // The layer reads the rows of the recording it was given, which is gone now.
   compared_.reset();
+  compare_layer_->clear();
   if (recording_->flights.empty()) {
     times_.clear();
     dashboard->reset_dashboard_values();
