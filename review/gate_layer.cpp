@@ -217,7 +217,7 @@ void GateLayer::paint(QPainter& painter, const MapFrame& frame) const {
     painter.drawEllipse(a, r, r);
     painter.drawEllipse(b, r, r);
     painter.setPen(colour);
-    painter.drawText(b + QPointF(6, -6), name);
+    painter.drawText((a + b) / 2 + QPointF(6, -6), name);  // the ends may lie off the map
   };
   for (std::size_t k = 0; k < splits_.size(); ++k) {
     draw(splits_[k], SPLIT_COLOUR, chosen_ == int(k), QStringLiteral("S%1").arg(k + 1));

@@ -66,6 +66,15 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
             &LapCompareView::follow_range);
     boxes_.append(box);
   }
+  // Which colour is which lap: a legend in the speed box, naming only its two lines.
+  legend = new QCPLegend;
+  boxes_.front()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+  legend->setLayer(QStringLiteral("legend"));
+  legend->setBrush(QColor(COLOR_CARD));
+  legend->setBorderPen(QPen(QColor(COLOR_BORDER)));
+  legend->setTextColor(QColor(COLOR_TEXT_PRIMARY));
+  legend->setFont(ui_font(8));
+  legend->setVisible(false);
   connect(this, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || distance_.empty()) return;
     const double d = boxes_.front()->axis(QCPAxis::atBottom)->pixelToCoord(event->position().x());
@@ -96,7 +105,12 @@ void LapCompareView::show_comparison(const LapComparison& c) {
   const QString other = QString::fromStdString(lap_id_text(c.other));
   graph(0)->setName(QStringLiteral("Lap %1").arg(ref));
   graph(1)->setName(QStringLiteral("Lap %1").arg(other));
+  graph(0)->setName(QStringLiteral("Lap %1 (reference)").arg(ref));
   title_ = QStringLiteral("Lap %1 (reference) against lap %2").arg(ref, other);
+  legend->clearItems();
+  graph(0)->addToLegend(legend);
+  graph(1)->addToLegend(legend);
+  legend->setVisible(true);
   setAccessibleDescription(title_);
   for (auto* box : boxes_) {
     box->axis(QCPAxis::atBottom)->setRange(0, d.isEmpty() ? 1.0 : std::max(1.0, d.back()));
@@ -114,6 +128,7 @@ void LapCompareView::clear_comparison() {
   other_time_.clear();
   for (int k = 0; k < graphCount(); ++k) graph(k)->data()->clear();
   title_.clear();
+  legend->setVisible(false);
   replot();
 }
 

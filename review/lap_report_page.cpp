@@ -60,9 +60,10 @@ void paint_laps_page(QPainter& painter, const QRectF& page, const Recording& rec
   view.show_comparison(compare_laps(recording.csv, laps.laps[*laps.best], *next));
   painter.drawPixmap(plot_area, view.toPixmap(device.width(), device.height()),
                      QRectF(0, 0, device.width(), device.height()));
+  // In the heading, clear of the legend in the plot's corner.
   painter.setPen(QColor(COLOR_TEXT_PRIMARY));
-  painter.setFont(ui_font(9, true));
-  painter.drawText(plot_area.adjusted(8, 4, -8, -4), Qt::AlignRight | Qt::AlignTop, view.title());
+  painter.setFont(ui_font(11, true));
+  painter.drawText(heading, Qt::AlignHCenter | Qt::AlignVCenter, view.title());
 }
 
 }  // namespace skyvane::review
