@@ -7,8 +7,11 @@
 #include <QPdfWriter>
 #include <algorithm>
 
+#include "analysis/laps.h"
 #include "app/palette.h"
 #include "review/flight_plots.h"
+#include "review/gate_layer.h"
+#include "review/lap_report_page.h"
 #include "review/track_map.h"
 #include "tools/review/summary_output.h"
 
@@ -47,7 +50,7 @@ bool is_report_path(const QString& path) {
 }
 
 void paint_report_page(QPainter& painter, const QRectF& page, const Recording& recording,
-                       int flight) {
+                       int flight, const std::optional<GateSet>& gates) {
   const FlightRows& rows = recording.flights[std::size_t(flight)];
   painter.fillRect(page, QColor(COLOR_BG));
   const double margin = page.width() * 0.025;
@@ -72,6 +75,7 @@ void paint_report_page(QPainter& painter, const QRectF& page, const Recording& r
   const QRectF map_area(inner.left(), top, side, side);
   TrackMap map;
   map.show_flight(recording.csv, rows);
+  (new GateLayer(&map))->set_gates(gates);  // the map owns it
   map.paint_map(painter, map_area);
 
   // The plots are drawn at the page's own pixel size, so lines and texts keep their
@@ -87,7 +91,8 @@ void paint_report_page(QPainter& painter, const QRectF& page, const Recording& r
                      QRectF(0, 0, device.width(), device.height()));
 }
 
-QString write_report(const Recording& recording, const QString& path, int png_flight) {
+QString write_report(const Recording& recording, const QString& path, int png_flight,
+                     const std::optional<GateSet>& gates) {
   if (!is_report_path(path)) {
     return QStringLiteral("%1: a report is a .pdf or a .png file").arg(path);
   }
@@ -104,7 +109,8 @@ QString write_report(const Recording& recording, const QString& path, int png_fl
     image.setDotsPerMeterX(dots_per_metre);
     image.setDotsPerMeterY(dots_per_metre);
     QPainter painter(&image);
-    paint_report_page(painter, QRectF(QPointF(0, 0), QSizeF(PAGE_PIXELS)), recording, flight);
+    paint_report_page(painter, QRectF(QPointF(0, 0), QSizeF(PAGE_PIXELS)), recording, flight,
+                      gates);
     painter.end();
     return image.save(path, "PNG") ? QString() : cannot_write;
   }
@@ -121,7 +127,12 @@ QString write_report(const Recording& recording, const QString& path, int png_fl
   for (int f = 0; f < int(recording.flights.size()); ++f) {
     if (f > 0) pdf.newPage();
     paint_report_page(painter, QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())), recording,
-                      f);
+                      f, gates);
+  }
+  if (gates) {
+    pdf.newPage();
+    paint_laps_page(painter, QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())), recording,
+                    find_laps(recording.csv, recording.flights, *gates));
   }
   return painter.end() ? QString() : cannot_write;
 }

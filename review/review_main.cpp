@@ -5,12 +5,13 @@
 
 #include "review/report_writer.h"
 #include "review/review_window.h"
+#include "tools/review/course_gates.h"
 #include "tools/review/review_runner.h"
 
 namespace skyvane::review {
 namespace {
 
-int write_report_only(const ReviewOptions& options) {
+int write_report_only(const ReviewOptions& options, const std::optional<GateSet>& gates) {
   const QString out = QString::fromStdString(*options.report);
   if (!is_report_path(out)) {
     std::cerr << "skyvane-review: --report writes a .pdf or a .png file, not \"" << *options.report
@@ -24,7 +25,7 @@ int write_report_only(const ReviewOptions& options) {
   }
   const auto& recording = *std::get<std::shared_ptr<const Recording>>(loaded);
   for (const auto& note : recording.csv.notes) std::cerr << "skyvane-review: " << note << '\n';
-  const QString failure = write_report(recording, out);
+  const QString failure = write_report(recording, out, 0, gates);
   if (!failure.isEmpty()) {
     std::cerr << "skyvane-review: " << failure.toStdString() << '\n';
     return exit_code::INTERNAL;
@@ -35,18 +36,33 @@ int write_report_only(const ReviewOptions& options) {
 }  // namespace
 
 int run_review_window(const ReviewOptions& options, int argc, char** argv) {
+  // Gates that were asked for and cannot be had stop here, as they do for --laps. The
+  // window itself looks for the file beside each recording it opens, and says in its
+  // status line when that one is broken: that must not keep the window from opening.
+  const bool given = !options.gates.empty() || options.gates_file.has_value();
+  std::optional<GateSet> gates;
+  if (given || options.report) {
+    auto chosen = course_gates(options);
+    if (const auto* error = std::get_if<GateError>(&chosen)) {
+      std::cerr << "skyvane-review: " << error->message << '\n';
+      return exit_code::USAGE;
+    }
+    gates = std::get<std::optional<GateSet>>(std::move(chosen));
+  }
   if (options.report) {
     // A report needs no screen: it is drawn off screen, also where no display is.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return write_report_only(options);
+    return write_report_only(options, gates);
   }
   QApplication app(argc, argv);
   QApplication::setOrganizationName(SETTINGS_ORGANISATION);
   QApplication::setApplicationName(SETTINGS_APPLICATION);
   ReviewWindow window;
   window.show();
-  if (options.file) window.open_file(QString::fromStdString(*options.file));
+  if (options.file && window.open_file(QString::fromStdString(*options.file)) && given) {
+    window.set_gates(gates);  // given on the command line: before the file beside
+  }
   return QApplication::exec();
 }
 

@@ -13,14 +13,25 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "analysis/gates_file.h"
+#include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
 #include "app/dashboard_panel.h"
 #include "app/palette.h"
+#include "platform/utf8_path.h"
+#include "review/compare_layer.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
+#include "review/gate_layer.h"
+#include "review/lap_compare_view.h"
+#include "review/lap_panel.h"
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
@@ -29,6 +40,19 @@ namespace skyvane::review {
 namespace {
 
 QSettings settings() { return QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION); }
+
+std::filesystem::path gates_path_of(const QString& csv) {
+  return gates_file_path(utf8_path(csv.toStdString()));
+}
+
+// The part of the ground a lap covers, with a margin so its gates are not on the edge.
+std::optional<QRectF> lap_bounds(const SkyvaneCsv& csv, const Lap& lap) {
+  const QPolygonF path = lap_ground_path(csv, lap);
+  if (path.isEmpty()) return std::nullopt;
+  const QRectF box = path.boundingRect();
+  const double margin = std::max({box.width(), box.height(), 1.0}) * 0.05;
+  return box.adjusted(-margin, -margin, margin, margin);
+}
 
 }  // namespace
 
@@ -51,10 +75,19 @@ ReviewWindow::ReviewWindow() {
   auto* columns = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, columns);
   table = new FlightTable(left);
+  lap_panel = new LapPanel(left);
   map = new TrackMap(left);
+  gate_layer = new GateLayer(map);
+  compare_layer_ = new CompareLayer(map);
   left->setStretchFactor(0, 1);
-  left->setStretchFactor(1, 2);
-  plots = new FlightPlots(columns);
+  left->setStretchFactor(1, 1);
+  left->setStretchFactor(2, 2);
+  views = new QTabWidget(columns);
+  views->setObjectName(QStringLiteral("review_views"));
+  plots = new FlightPlots(views);
+  compare_view = new LapCompareView(views);
+  views->addTab(plots, QStringLiteral("&Flight"));
+  views->addTab(compare_view, QStringLiteral("&Compare laps"));
   auto* side = new QWidget(columns);
   side->setObjectName(QStringLiteral("review_side"));
   auto* side_column = new QVBoxLayout(side);
@@ -87,15 +120,33 @@ ReviewWindow::ReviewWindow() {
   columns->setStretchFactor(2, 3);
   // The plots get the most room; the dashboard only as much as its texts need.
   columns->setSizes({300, 600, 600});
-  left->setSizes({200, 500});
+  left->setSizes({150, 150, 400});
   setCentralWidget(columns);
   create_menus();
+  create_gate_tools();
   statusBar()->showMessage(
       QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
 
   connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
   connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
   connect(playback, &Playback::advance, this, &ReviewWindow::advance);
+  connect(gate_layer, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
+  connect(lap_panel, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
+  connect(lap_panel, &LapPanel::compare_requested, this, [this](const LapId& other) {
+    if (compared_ && compare(compared_->first, other)) views->setCurrentWidget(compare_view);
+  });
+  connect(lap_panel, &LapPanel::reference_requested, this, [this](const LapId& reference) {
+    if (compared_ && compare(reference, compared_->second)) {
+      views->setCurrentWidget(compare_view);
+    }
+  });
+  connect(compare_view, &LapCompareView::cursor_requested, this, [this](double other_time) {
+    if (!compared_) return;
+    const Lap* other = find_lap(laps_, compared_->second);
+    if (other == nullptr) return;
+    choose_flight(int(other->id.flight) - 1);
+    move_cursor_to_time(other->start_sim_time + other_time);
+  });
   plots->installEventFilter(this);
   map->installEventFilter(this);
 
@@ -115,9 +166,124 @@ void ReviewWindow::create_menus() {
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
   report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  auto* save_gates_action =
+      file->addAction(QStringLiteral("Save &gates"), this, &ReviewWindow::save_gates);
+  save_gates_action->setShortcut(QKeySequence::Save);
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
+}
+
+void ReviewWindow::create_gate_tools() {
+  auto* tools = addToolBar(QStringLiteral("Gates"));
+  tools->setObjectName(QStringLiteral("gate_tools"));
+  tools->setMovable(false);
+  auto* start = tools->addAction(QStringLiteral("Place start/finish"));
+  auto* split = tools->addAction(QStringLiteral("Add split"));
+  auto* remove = tools->addAction(QStringLiteral("Delete gate"));
+  start->setCheckable(true);
+  split->setCheckable(true);
+  start->setToolTip(QStringLiteral("Drag across the track on the map to place the start/finish"));
+  split->setToolTip(QStringLiteral("Drag across the track on the map to add a split gate"));
+  remove->setToolTip(QStringLiteral("Remove the gate chosen on the map (Delete)"));
+  connect(start, &QAction::triggered, this, [this](bool on) {
+    gate_layer->set_tool(on ? GateLayer::Tool::StartFinish : GateLayer::Tool::Choose);
+    map->setFocus();
+  });
+  connect(split, &QAction::triggered, this, [this](bool on) {
+    gate_layer->set_tool(on ? GateLayer::Tool::Split : GateLayer::Tool::Choose);
+    map->setFocus();
+  });
+  connect(remove, &QAction::triggered, gate_layer, &GateLayer::remove_chosen);
+  connect(gate_layer, &GateLayer::tool_changed, this, [start, split](GateLayer::Tool tool) {
+    start->setChecked(tool == GateLayer::Tool::StartFinish);
+    split->setChecked(tool == GateLayer::Tool::Split);
+  });
+}
+
+void ReviewWindow::set_gates(const std::optional<GateSet>& gates) { gate_layer->set_gates(gates); }
+
+bool ReviewWindow::save_gates() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return false;
+  }
+  const auto gates = gate_layer->gates();
+  if (!gates) {
+    QMessageBox::information(this, REVIEW_TITLE,
+                             QStringLiteral("Place the start/finish gate on the map first."));
+    return false;
+  }
+  const auto path = gates_path_of(recording_->path);
+  if (const auto error = write_gates_file(path, *gates)) {
+    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
+    return false;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Gates saved: %1").arg(QString::fromStdString(path.filename().string())));
+  return true;
+}
+
+void ReviewWindow::update_laps() {
+  const auto gates = gate_layer->gates();
+  laps_ =
+      recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{};
+  lap_panel->show_laps(laps_, gates.has_value());
+  // The laps compared stay while both still exist; else the best against the next best.
+  if (compared_ && find_lap(laps_, compared_->first) != nullptr &&
+      find_lap(laps_, compared_->second) != nullptr) {
+    compare(compared_->first, compared_->second);
+    return;
+  }
+  compared_.reset();
+  if (laps_.best && laps_.laps.size() >= 2) {
+    const Lap& best = laps_.laps[*laps_.best];
+    const Lap* next = nullptr;
+    for (const Lap& lap : laps_.laps) {
+      if (&lap != &best && (next == nullptr || lap.time_s < next->time_s)) next = &lap;
+    }
+    compare(best.id, next->id);
+    return;
+  }
+  compare_view->clear_comparison();
+  compare_layer_->clear();
+}
+
+void ReviewWindow::choose_lap(const LapId& id) {
+  const Lap* lap = recording_ ? find_lap(laps_, id) : nullptr;
+  if (lap == nullptr) return;
+  choose_flight(int(id.flight) - 1);
+  lap_panel->choose_lap(id);
+  plots->set_time_range(QCPRange(lap->start_sim_time, lap->start_sim_time + lap->time_s));
+  map->set_view(lap_bounds(recording_->csv, *lap));
+  move_cursor_to_time(lap->start_sim_time);
+}
+
+bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
+  const Lap* ref = recording_ ? find_lap(laps_, reference) : nullptr;
+  const Lap* oth = recording_ ? find_lap(laps_, other) : nullptr;
+  if (ref == nullptr || oth == nullptr) return false;
+  compared_ = {reference, other};
+  compare_view->show_comparison(compare_laps(recording_->csv, *ref, *oth));
+  compare_layer_->show_laps(recording_->csv, *ref, *oth);
+  update_ghost();
+  return true;
+}
+
+void ReviewWindow::update_ghost() {
+  // The ghost runs the reference lap as far into it as the cursor is into its own lap.
+  std::optional<double> into;
+  if (compared_ && !times_.empty()) {
+    const double t = times_[cursor_];
+    for (const Lap& lap : laps_.laps) {
+      if (int(lap.id.flight) - 1 == flight_ && t >= lap.start_sim_time &&
+          t <= lap.start_sim_time + lap.time_s) {
+        into = t - lap.start_sim_time;
+        break;
+      }
+    }
+  }
+  compare_layer_->set_ghost_time(into);
 }
 
 void ReviewWindow::fill_recent_menu() {
@@ -158,14 +324,30 @@ bool ReviewWindow::open_file(const QString& path) {
                                            : notes.join(QStringLiteral("; ")));
   flight_ = -1;
   table->show_flights(recording_->summaries);
+  // A course saved beside the recording comes with it; a broken one is said, not used.
+  std::optional<GateSet> course;
+  std::error_code ec;
+  if (const auto beside = gates_path_of(path); std::filesystem::exists(beside, ec)) {
+    auto read = read_gates_file(beside);
+    if (auto* gates = std::get_if<GateSet>(&read)) {
+      course = *gates;
+    } else {
+      statusBar()->showMessage(QString::fromStdString(std::get<GateError>(read).message));
+    }
+  }
+  // The layer reads the rows of the recording it was given, which is gone now.
+  compared_.reset();
+  compare_layer_->clear();
   if (recording_->flights.empty()) {
     times_.clear();
     dashboard->reset_dashboard_values();
     map->show_flight(recording_->csv, FlightRows{});
     plots->show_flight(recording_->csv, FlightRows{}, times_);
+    set_gates(course);
     return true;
   }
   choose_flight(0);
+  set_gates(course);
   return true;
 }
 
@@ -197,6 +379,7 @@ void ReviewWindow::set_cursor(std::size_t offset) {
   if (!moved) return;
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
+  update_ghost();
   dashboard->update_dashboard_values(row_update(recording_->csv, cursor_row()));
 }
 
@@ -269,7 +452,8 @@ void ReviewWindow::action_export() {
 
 bool ReviewWindow::export_report(const QString& path) {
   if (!recording_) return false;
-  const QString failure = write_report(*recording_, path, std::max(flight_, 0));
+  const QString failure =
+      write_report(*recording_, path, std::max(flight_, 0), gate_layer->gates());
   if (!failure.isEmpty()) {
     QMessageBox::warning(this, REVIEW_TITLE, failure);
     return false;

@@ -5,11 +5,17 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "analysis/gate.h"
+#include "analysis/laps.h"
 #include "review/recording.h"
 
+class QAction;
 class QMenu;
+class QTabWidget;
 
 namespace skyvane {
 class DashboardPanel;
@@ -17,8 +23,12 @@ class DashboardPanel;
 
 namespace skyvane::review {
 
+class CompareLayer;
 class FlightPlots;
 class FlightTable;
+class GateLayer;
+class LapCompareView;
+class LapPanel;
 class Playback;
 class TrackMap;
 
@@ -53,11 +63,29 @@ class ReviewWindow : public QMainWindow {
   bool export_report(const QString& path);
   const Recording* recording() const { return recording_.get(); }
 
+  // The course, as if drawn on the map: the laps follow at once.
+  void set_gates(const std::optional<GateSet>& gates);
+  // Writes the map's gates to FILE.gates.json beside the recording; a failure is said
+  // in a message box.
+  bool save_gates();
+  const LapTable& laps() const { return laps_; }
+  // Shows the lap's flight with the plots and the map zoomed to the lap.
+  void choose_lap(const LapId& id);
+  // Sets the two laps side by side (plots by distance, paths on the map); false when
+  // either is not a lap of the recording.
+  bool compare(const LapId& reference, const LapId& other);
+  std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
+  const CompareLayer* compare_layer() const { return compare_layer_; }
+
   DashboardPanel* dashboard = nullptr;
   FlightTable* table = nullptr;
   FlightPlots* plots = nullptr;
   TrackMap* map = nullptr;
   Playback* playback = nullptr;
+  LapPanel* lap_panel = nullptr;
+  GateLayer* gate_layer = nullptr;
+  LapCompareView* compare_view = nullptr;
+  QTabWidget* views = nullptr;  // the flight's plots, the lap comparison
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -73,6 +101,9 @@ class ReviewWindow : public QMainWindow {
   void action_export();
   void move_cursor_to_time(double time);
   void advance(double sim_seconds);
+  void create_gate_tools();
+  void update_laps();
+  void update_ghost();
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
@@ -80,6 +111,9 @@ class ReviewWindow : public QMainWindow {
   std::size_t cursor_ = 0;
   double play_time_ = 0.0;  // playback's own clock, finer than a row
   QMenu* recent_menu_ = nullptr;
+  CompareLayer* compare_layer_ = nullptr;
+  LapTable laps_;
+  std::optional<std::pair<LapId, LapId>> compared_;
 };
 
 }  // namespace skyvane::review

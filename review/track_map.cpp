@@ -54,6 +54,7 @@ void TrackMap::show_flight(const SkyvaneCsv& csv, const FlightRows& rows) {
     if (k % stride == 0 || k + 1 == rows.size()) track_.push_back({xs[r], zs[r], speed});
   }
   cursor_ = 0;
+  view_.reset();
   update();
 }
 
@@ -63,6 +64,39 @@ void TrackMap::set_cursor(std::size_t offset) {
   update();
 }
 
+void TrackMap::add_overlay(Overlay overlay) {
+  overlays_.push_back(std::move(overlay));
+  update();
+}
+
+void TrackMap::set_view(const std::optional<QRectF>& ground) {
+  view_ = ground;
+  update();
+}
+
+std::optional<MapFrame> TrackMap::frame(const QRectF& area) const {
+  if (track_.empty()) return std::nullopt;
+  double x0 = track_.front().x, x1 = x0, z0 = track_.front().z, z1 = z0;
+  if (view_) {
+    x0 = view_->left();
+    x1 = view_->right();
+    z0 = view_->top();
+    z1 = view_->bottom();
+  } else {
+    for (const Point& p : track_) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      z0 = std::min(z0, p.z);
+      z1 = std::max(z1, p.z);
+    }
+  }
+  // One scale for both axes: the larger extent fills its side of the area.
+  const QRectF inner = area.adjusted(12, 12, -12, -12);
+  const double extent = std::max({x1 - x0, z1 - z0, 1e-9});
+  return MapFrame{QPointF((x0 + x1) / 2, (z0 + z1) / 2), inner.center(),
+                  std::min(inner.width(), inner.height()) / extent};
+}
+
 void TrackMap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paint_map(painter, rect());
@@ -70,6 +104,7 @@ void TrackMap::paintEvent(QPaintEvent*) {
 
 void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
   painter.save();
+  painter.setClipRect(area);  // a view zoomed to a lap leaves the rest of the track outside
   painter.fillRect(area, QColor(COLOR_CARD));
   painter.setRenderHint(QPainter::Antialiasing);
   if (track_.empty()) {
@@ -79,22 +114,8 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
     painter.restore();
     return;
   }
-  double x0 = track_.front().x, x1 = x0, z0 = track_.front().z, z1 = z0;
-  for (const Point& p : track_) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    z0 = std::min(z0, p.z);
-    z1 = std::max(z1, p.z);
-  }
-  // One scale for both axes: the larger extent fills its side of the area.
-  const QRectF inner = area.adjusted(12, 12, -12, -12);
-  const double extent = std::max({x1 - x0, z1 - z0, 1e-9});
-  const double scale = std::min(inner.width(), inner.height()) / extent;
-  const double cx = (x0 + x1) / 2;
-  const double cz = (z0 + z1) / 2;
-  auto at = [&](double x, double z) {
-    return QPointF(inner.center().x() + (x - cx) * scale, inner.center().y() - (z - cz) * scale);
-  };
+  const MapFrame f = *frame(area);
+  auto at = [&f](double x, double z) { return f.to_screen(x, z); };
 
   std::array<QList<QLineF>, BANDS> bands;
   for (std::size_t i = 1; i < track_.size(); ++i) {
@@ -115,6 +136,7 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(at(start_->x(), start_->y()), 7, 7);
   }
+  for (const Overlay& overlay : overlays_) overlay(painter, f);
   if (cursor_ < all_.size() && std::isfinite(all_[cursor_].x())) {
     painter.setPen(QPen(QColor(COLOR_BG), 1.5));
     painter.setBrush(QColor(COLOR_TEXT_PRIMARY));

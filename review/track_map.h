@@ -3,11 +3,13 @@
 
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "analysis/flight_split.h"
 #include "analysis/skyvane_csv.h"
+#include "review/map_frame.h"
 
 namespace skyvane::review {
 
@@ -30,6 +32,14 @@ class TrackMap : public QWidget {
   void paint_map(QPainter& painter, const QRectF& area) const;
   QSize sizeHint() const override { return {320, 320}; }
 
+  // Layers drawn over the track on every paint (screen and report), in the order added.
+  using Overlay = std::function<void(QPainter&, const MapFrame&)>;
+  void add_overlay(Overlay overlay);
+  // The part of the ground to fit into the map (x, z), none for the whole track.
+  void set_view(const std::optional<QRectF>& ground);
+  // How the ground maps onto `area`, none while there is no track to show.
+  std::optional<MapFrame> frame(const QRectF& area) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -43,6 +53,8 @@ class TrackMap : public QWidget {
   double top_speed_ = 0.0;
   double low_speed_ = 0.0;
   std::size_t cursor_ = 0;
+  std::vector<Overlay> overlays_;
+  std::optional<QRectF> view_;
 };
 
 }  // namespace skyvane::review

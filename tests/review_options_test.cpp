@@ -42,18 +42,94 @@ TEST(ReviewOptions, WhatIsAccepted) {
   }
 }
 
+TEST(ReviewOptions, LapsCompareAndGates) {
+  const Gate a{0, 0, 1, 1}, b{-2.5, 3, 4, 5e3};
+  struct Case {
+    std::vector<std::string_view> args;
+    bool laps;
+    std::optional<std::pair<LapId, LapId>> compare;
+    bool json;
+    std::vector<Gate> gates;
+    std::optional<std::string> gates_file;
+  } cases[] = {
+      {{"--laps", "f.csv"}, true, std::nullopt, false, {}, std::nullopt},
+      {{"f.csv", "--laps", "--json", "--gate", "0,0,1,1", "--gate= -2.5, 3 ,4,5e3"},
+       true,
+       std::nullopt,
+       true,
+       {a, b},
+       std::nullopt},
+      {{"--compare", "2.1", "1.12", "--gates", "g.json", "f.csv"},
+       false,
+       std::pair{LapId{2, 1}, LapId{1, 12}},
+       false,
+       {},
+       "g.json"},
+      {{"--json", "--compare", "1.1", "1.1", "--gates=g.json", "f.csv"},
+       false,
+       std::pair{LapId{1, 1}, LapId{1, 1}},
+       true,
+       {},
+       "g.json"},
+      // The window and --report take the course too.
+      {{"--gate", "0,0,1,1", "f.csv"}, false, std::nullopt, false, {a}, std::nullopt},
+      {{"--report", "r.pdf", "--gates", "g.json", "f.csv"},
+       false,
+       std::nullopt,
+       false,
+       {},
+       "g.json"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+        << std::get<OptionsError>(parsed).message;
+    const auto& o = std::get<ReviewOptions>(parsed);
+    EXPECT_EQ(o.file, "f.csv");
+    EXPECT_EQ(o.laps, c.laps);
+    EXPECT_EQ(o.compare, c.compare);
+    EXPECT_EQ(o.json, c.json);
+    EXPECT_EQ(o.gates, c.gates);
+    EXPECT_EQ(o.gates_file, c.gates_file);
+  }
+}
+
 TEST(ReviewOptions, WhatIsRefused) {
   struct Case {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
       {{"--summary"}, "--summary needs a CSV file"},
-      {{"--json", "f.csv"}, "--json goes with --summary"},
+      {{"--json", "f.csv"}, "--json goes with --summary, --laps or --compare"},
+      {{"--laps"}, "--laps needs a CSV file"},
+      {{"--compare", "1.1", "1.2"}, "--compare needs a CSV file"},
+      {{"--compare", "1.1"}, "--compare takes two lap ids: --compare F.L F.L (e.g. 1.2 2.1)"},
+      {{"--compare=1.1", "1.2", "f.csv"},
+       "--compare takes two lap ids: --compare F.L F.L (e.g. 1.2 2.1)"},
+      {{"--compare", "1.1", "f.csv"},
+       "--compare \"f.csv\": a lap is named F.L, its flight and lap from 1 (e.g. 2.3)"},
+      {{"--compare", "0.1", "1.2", "f.csv"},
+       "--compare \"0.1\": a lap is named F.L, its flight and lap from 1 (e.g. 2.3)"},
+      {{"--laps", "--summary", "f.csv"},
+       "--summary, --laps, --compare and --report: one at a time"},
+      {{"--laps", "--compare", "1.1", "1.2", "f.csv"},
+       "--summary, --laps, --compare and --report: one at a time"},
+      {{"--laps", "--gate", "1,2,3", "f.csv"},
+       "--gate \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
+      {{"--laps", "--gate=1,2,1,2", "f.csv"},
+       "--gate \"1,2,1,2\": the two end points are the same"},
+      {{"--laps", "f.csv", "--gate"}, "--gate needs a value"},
+      {{"--laps", "--gates=", "f.csv"}, "--gates needs a file name"},
+      {{"--laps", "--gate", "0,0,1,1", "--gates", "g.json", "f.csv"},
+       "--gate and --gates: one or the other"},
+      {{"--summary", "--gate", "0,0,1,1", "f.csv"},
+       "--summary takes no gates; they go with --laps, --compare, --report"},
       {{"a.csv", "b.csv"}, "one file at a time: \"a.csv\" and \"b.csv\""},
       {{"--report"}, "--report needs a file name"},
       {{"--report=", "f.csv"}, "--report needs a file name"},
       {{"--report", "r.pdf"}, "--report needs a CSV file"},
-      {{"--summary", "--report", "r.pdf", "f.csv"}, "--summary and --report: one at a time"},
+      {{"--summary", "--report", "r.pdf", "f.csv"},
+       "--summary, --laps, --compare and --report: one at a time"},
       {{"--summary=yes", "f.csv"}, "--summary takes no value"},
       {{"--version=2"}, "--version takes no value"},
       {{"--sumary", "f.csv"}, "unknown option --sumary (see --help)"},

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "analysis/flight_summary.h"
+#include "analysis/gates_file.h"
+#include "analysis/lap_compare.h"
+#include "analysis/lap_json.h"
+#include "analysis/laps.h"
+#include "tests/support/course_csv.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/flat_json.h"
 #include "tests/support/program_run.h"
@@ -109,7 +114,122 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
       EXPECT_EQ(run.out, "") << "nothing half-printed";
     }
   }
-  EXPECT_NE(run_program(PROGRAM, {"--help"}).out.find("--summary"), std::string::npos);
+  const std::string help = run_program(PROGRAM, {"--help"}).out;
+  for (const char* option :
+       {"--summary", "--laps", "--compare REF OTHER", "--gate X1,Z1,X2,Z2", "--gates FILE.json"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+// The laps and a comparison come out as the core computes them from the same file.
+class SkyvaneReviewLaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_bytes(dir.path() / "course.csv", test::course_csv_text());
+    const CsvRead read = read_skyvane_csv(dir.path() / "course.csv");
+    ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read));
+    csv = std::get<SkyvaneCsv>(read);
+  }
+  std::string gate_text(const Gate& g) {
+    return std::to_string(g.x1) + "," + std::to_string(g.z1) + "," + std::to_string(g.x2) + "," +
+           std::to_string(g.z2);
+  }
+
+  TempDir dir;
+  SkyvaneCsv csv;
+  const GateSet course{test::COURSE_START_FINISH, {test::COURSE_SPLIT}};
+};
+
+TEST_F(SkyvaneReviewLaps, LapsAsJsonFromGatesOnTheCommandLine) {
+  const auto run =
+      run_program(PROGRAM, {"--laps", "--json", "--gate", gate_text(course.start_finish), "--gate",
+                            gate_text(course.splits[0]), dir.file("course.csv")});
+  EXPECT_EQ(run.status, exit_code::DONE) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, laps_json(find_laps(csv, course)));
+  for (const char* key :
+       {"\"laps\": [", "\"flight\": 1, \"lap\": 2", "\"time_s\": 27", "\"sectors_s\": [8, 19]",
+        "\"best_lap\": \"1.2\"", "\"best_sectors\": [8, 19]", "\"theoretical_best_s\": 27"}) {
+    EXPECT_NE(run.out.find(key), std::string::npos) << key << " in\n" << run.out;
+  }
+}
+
+TEST_F(SkyvaneReviewLaps, GatesFileBesideTheRecordingIsFound) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", course).has_value());
+  const auto beside = run_program(PROGRAM, {"--laps", "--json", dir.file("course.csv")});
+  EXPECT_EQ(beside.status, exit_code::DONE) << beside.err;
+  EXPECT_EQ(beside.out, laps_json(find_laps(csv, course)));
+
+  // Given gates win over the file beside: only the start/finish here, one sector a lap.
+  const auto given = run_program(
+      PROGRAM, {"--laps", "--gate", gate_text(course.start_finish), dir.file("course.csv")});
+  EXPECT_EQ(given.status, exit_code::DONE) << given.err;
+  EXPECT_EQ(given.out,
+            "flight  lap  lap time s    S1 s  top m/s  best\n"
+            "     1    1      39.000  39.000    30.00\n"
+            "     1    2      27.000  27.000    41.00  best\n"
+            "best sectors:  27.000\n"
+            "theoretical best: 27.000 s\n");
+}
+
+TEST_F(SkyvaneReviewLaps, CompareTheBestLapWithTheOther) {
+  const GateSet start_only{course.start_finish, {}};
+  ASSERT_FALSE(write_gates_file(dir.file("g.json"), start_only).has_value());
+  const auto json = run_program(PROGRAM, {"--compare", "1.2", "1.1", "--json", "--gates",
+                                          dir.file("g.json"), dir.file("course.csv")});
+  EXPECT_EQ(json.status, exit_code::DONE) << json.err;
+  const LapTable table = find_laps(csv, start_only);
+  ASSERT_EQ(table.laps.size(), 2U);
+  EXPECT_EQ(json.out, compare_json(compare_laps(csv, table.laps[1], table.laps[0])));
+  EXPECT_TRUE(json.out.starts_with("{\n  \"reference\": \"1.2\",\n  \"other\": \"1.1\",\n"))
+      << json.out;
+  EXPECT_NE(json.out.find("\"delta_s\": [0, "), std::string::npos) << json.out;
+
+  const auto text = run_program(
+      PROGRAM, {"--compare", "1.2", "1.1", "--gates", dir.file("g.json"), dir.file("course.csv")});
+  EXPECT_EQ(text.status, exit_code::DONE) << text.err;
+  EXPECT_TRUE(
+      text.out.starts_with("reference 1.2 (27.000 s), other 1.1 (39.000 s): at 400 m the "
+                           "other lap is 12.000 s behind\n"))
+      << text.out;
+  EXPECT_NE(text.out.find("\n       100 "), std::string::npos) << "a line every 10 m\n" << text.out;
+}
+
+TEST_F(SkyvaneReviewLaps, NoGatesBadGatesAndUnknownLaps) {
+  test::write_bytes(dir.path() / "bad.json", "{\"start_finish\": [1, 2, 3]}");
+  test::write_bytes(dir.path() / "broken.csv", test::course_csv_text());
+  test::write_bytes(dir.path() / "broken.gates.json", "not json");
+  const std::string sf = gate_text(course.start_finish);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_has;
+  } cases[] = {
+      {{"--laps", dir.file("course.csv")},
+       exit_code::USAGE,
+       "skyvane-review: no gates: give --gate"},
+      {{"--compare", "1.1", "1.2", dir.file("course.csv")}, exit_code::USAGE, "no gates"},
+      {{"--laps", "--gate", "1,2,3", dir.file("course.csv")},
+       exit_code::USAGE,
+       "skyvane-review: --gate \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
+      {{"--laps", "--gates", dir.file("bad.json"), dir.file("course.csv")},
+       exit_code::USAGE,
+       "bad.json:1: "},
+      {{"--laps", "--gates", dir.file("none.json"), dir.file("course.csv")},
+       exit_code::USAGE,
+       "none.json: cannot open"},
+      {{"--laps", dir.file("broken.csv")}, exit_code::USAGE, "broken.gates.json:1: "},
+      {{"--compare", "1.2", "3.1", "--gate", sf, dir.file("course.csv")},
+       exit_code::USAGE,
+       "skyvane-review: --compare: there is no lap 3.1 (the file has 2 laps; see --laps)"},
+      {{"--laps", "--gate", sf, dir.file("missing.csv")}, exit_code::UNREADABLE, "cannot open"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_program(PROGRAM, c.args);
+    EXPECT_EQ(run.status, c.status) << c.err_has << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 #if defined(SKYVANE_REVIEW_WINDOW)
@@ -166,6 +286,31 @@ TEST(SkyvaneReviewProgram, ReportWithoutAWindow) {
   EXPECT_EQ(test::entries_under(dir.path()),
             (std::set<std::string>{"flight.csv", "other.csv", "r.pdf", "r.png"}))
       << "no report for a failed run";
+}
+
+TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
+  const auto pages = [](const std::string& bytes) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1)) {
+      n += bytes.compare(at, 12, "/Type /Pages") != 0;
+    }
+    return n;
+  };
+  const auto with = run_program(PROGRAM, {"--report", dir.file("laps.pdf"), "--gate",
+                                          gate_text(course.start_finish), dir.file("course.csv")});
+  EXPECT_EQ(with.status, exit_code::DONE) << with.err;
+  EXPECT_EQ(pages(test::read_bytes(dir.path() / "laps.pdf")), 2U);
+  const auto without =
+      run_program(PROGRAM, {"--report", dir.file("plain.pdf"), dir.file("course.csv")});
+  EXPECT_EQ(without.status, exit_code::DONE) << without.err;
+  EXPECT_EQ(pages(test::read_bytes(dir.path() / "plain.pdf")), 1U);
+
+  const auto bad = run_program(PROGRAM, {"--report", dir.file("bad.pdf"), "--gates",
+                                         dir.file("none.json"), dir.file("course.csv")});
+  EXPECT_EQ(bad.status, exit_code::USAGE);
+  EXPECT_NE(bad.err.find("none.json: cannot open"), std::string::npos) << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.pdf"));
 }
 #endif
 

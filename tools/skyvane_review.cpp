@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   }
   try {
 #if defined(SKYVANE_REVIEW_WINDOW)
-    if (!options.summary) return run_review_window(options, argc, argv);
+    if (!options.summary && !options.laps && !options.compare)
+      return run_review_window(options, argc, argv);
 #endif
     return run_review(options, std::cout, std::cerr);
   } catch (const std::exception& e) {

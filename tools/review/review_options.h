@@ -5,7 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
+
+#include "analysis/gate.h"
+#include "analysis/laps.h"
 
 namespace skyvane::review {
 
@@ -22,7 +27,14 @@ struct ReviewOptions {
   std::optional<std::string> file;    // the recording to look at
   std::optional<std::string> report;  // where the window's report goes
   bool summary = false;               // print the flights' figures, no window
-  bool json = false;                  // the summary as JSON
+  bool laps = false;                  // print the laps around the course, no window
+  // The two laps to set side by side, the reference first; no window.
+  std::optional<std::pair<LapId, LapId>> compare;
+  bool json = false;  // the summary, the laps or the comparison as JSON
+  // The course: --gate given (start/finish first, then the splits in order), or the
+  // gates file --gates names; with neither, the file beside the recording is looked for.
+  std::vector<Gate> gates;
+  std::optional<std::string> gates_file;
   bool help = false;
   bool version = false;  // print the program's name and version, nothing else
 };
@@ -32,7 +44,9 @@ struct OptionsError {
 };
 
 // Reads the arguments after the program name. "--report OUT" and "--report=OUT" are
-// both accepted; "--" ends the options, so a file may begin with "-".
+// both accepted (likewise --gate and --gates); "--compare A B" takes the two lap ids as
+// the next two arguments, the way a pilot names them; "--" ends the options, so a file
+// may begin with "-".
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args);
 

@@ -1,0 +1,43 @@
+#pragma once
+// The two compared laps on the track map, and the reference lap's ghost: where the
+// reference lap was at the same time into the lap as the cursor.
+
+#include <QObject>
+#include <QPolygonF>
+#include <optional>
+
+#include "analysis/laps.h"
+#include "analysis/skyvane_csv.h"
+
+namespace skyvane::review {
+
+class TrackMap;
+
+// GUI thread only; it reads the recording it was given while it shows its laps.
+class CompareLayer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CompareLayer(TrackMap* map);
+
+  // The laps' paths from their rows; `csv` must outlive the layer's use of it.
+  void show_laps(const SkyvaneCsv& csv, const Lap& reference, const Lap& other);
+  void clear();
+  // Places the ghost `seconds` into the reference lap; none hides it.
+  void set_ghost_time(std::optional<double> seconds);
+  std::optional<QPointF> ghost() const { return ghost_; }
+
+ private:
+  TrackMap* map_;
+  const SkyvaneCsv* csv_ = nullptr;
+  std::optional<Lap> reference_;
+  QPolygonF reference_path_;
+  QPolygonF other_path_;
+  std::optional<QPointF> ghost_;
+};
+
+// The path of a lap on the ground (x, z), from the row before its start crossing to
+// its end crossing's row.
+QPolygonF lap_ground_path(const SkyvaneCsv& csv, const Lap& lap);
+
+}  // namespace skyvane::review

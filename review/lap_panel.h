@@ -1,0 +1,47 @@
+#pragma once
+// The laps of the recording round its course, one row each, with the best sectors
+// and the theoretical best beneath.
+
+#include <QWidget>
+#include <optional>
+
+#include "analysis/laps.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace skyvane::review {
+
+// Sorts by any column on the value (a time that is none sorts first); the cells are
+// the texts --laps prints. Choosing a row (click, arrows) chooses its lap; the row's
+// context menu compares it with the reference lap, or makes it the reference.
+// GUI thread only.
+class LapPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit LapPanel(QWidget* parent = nullptr);
+
+  // `gates_set`: whether the recording has a course at all, to say what is missing.
+  void show_laps(const LapTable& laps, bool gates_set);
+  // The chosen lap, none without one.
+  std::optional<LapId> chosen_lap() const;
+  void choose_lap(const LapId& id);
+  // "Best sectors: ... Theoretical best: ...", or why there are no laps.
+  QString summary_text() const;
+  QTableWidget* table() const { return table_; }
+
+ signals:
+  void lap_chosen(const skyvane::LapId& id);
+  void compare_requested(const skyvane::LapId& other);
+  void reference_requested(const skyvane::LapId& reference);
+
+ private:
+  void show_menu(const QPoint& at);
+  std::optional<LapId> lap_of_row(int row) const;
+
+  QTableWidget* table_ = nullptr;
+  QLabel* summary_ = nullptr;
+};
+
+}  // namespace skyvane::review

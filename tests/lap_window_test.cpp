@@ -1,0 +1,193 @@
+// The review window's laps: gates from a file or drawn on the map, the lap table they
+// give, zooming to a lap, comparing two, saving the gates and the report's lap page.
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <regex>
+#include <string>
+
+#include "analysis/gates_file.h"
+#include "review/compare_layer.h"
+#include "review/flight_plots.h"
+#include "review/gate_layer.h"
+#include "review/lap_compare_view.h"
+#include "review/lap_panel.h"
+#include "review/review_window.h"
+#include "review/track_map.h"
+#include "tests/support/course_csv.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane::review {
+namespace {
+
+using test::TempDir;
+
+const GateSet COURSE{test::COURSE_START_FINISH, {test::COURSE_SPLIT}};
+
+// The lap table's rows as texts, cells joined by '|', in the order shown.
+std::vector<std::string> rows_of(const QTableWidget& table) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c) cells << table.item(r, c)->text();
+    rows.push_back(cells.join(QLatin1Char('|')).toStdString());
+  }
+  return rows;
+}
+
+class LapWindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string csv = dir.file("course.csv");
+
+  // The window remembers the files it opens; these tests keep that in their own folder,
+  // so a test of the recent files running beside them never sees their files.
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.file("settings")));
+    test::write_bytes(csv, test::course_csv_text());
+  }
+  void TearDown() override {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  }
+};
+
+TEST_F(LapWindowTest, GatesBesideTheRecordingGiveTheLapTableAndTheComparison) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  EXPECT_EQ(rows_of(*window.lap_panel->table()),
+            (std::vector<std::string>{"1|1|39.000|10.000|29.000|30.00|",
+                                      "1|2|27.000|8.000|19.000|41.00|best"}));
+  EXPECT_EQ(window.lap_panel->summary_text(),
+            "Best sectors: 8.000 19.000   Theoretical best: 27.000 s");
+  EXPECT_EQ(window.lap_panel->table()->accessibleName(), "Laps");
+
+  // The best lap is the reference, the next best set against it.
+  ASSERT_TRUE(window.compared().has_value());
+  EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
+  EXPECT_EQ(window.compare_view->title(), "Lap 1.2 (reference) against lap 1.1");
+  EXPECT_GT(window.compare_view->graph(4)->dataCount(), 300);  // the delta, every metre
+
+  // The ghost is where the reference lap was as long into it as the cursor is into its
+  // lap: 15 s into lap 1.1 (row 2) is 59 s of the clock in lap 1.2, half-way along the
+  // top edge.
+  window.set_cursor(2);
+  ASSERT_TRUE(window.compare_layer()->ghost().has_value());
+  EXPECT_EQ(*window.compare_layer()->ghost(), QPointF(50, 100));
+  window.set_cursor(0);  // before any lap: no ghost
+  EXPECT_FALSE(window.compare_layer()->ghost().has_value());
+}
+
+TEST_F(LapWindowTest, ChoosingALapZoomsThePlotsAndMovesTheCursorToItsStart) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.set_gates(COURSE);
+  // With the keyboard, as a pilot would: into the table, down to the second lap.
+  auto* table = window.lap_panel->table();
+  table->setCurrentCell(0, 0);
+  EXPECT_EQ(window.plots->time_range().lower, 5.0);
+  EXPECT_EQ(window.plots->time_range().upper, 44.0);
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
+  EXPECT_EQ(window.plots->time_range().lower, 44.0);
+  EXPECT_EQ(window.plots->time_range().upper, 71.0);
+  EXPECT_EQ(window.cursor_row(), 4U) << "the last row at or before the lap's start";
+}
+
+TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) {
+  ReviewWindow window;
+  window.resize(1200, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.set_gates(GateSet{test::COURSE_START_FINISH, {}});
+  auto* table = window.lap_panel->table();
+  EXPECT_EQ(table->columnCount(), 6) << "flight, lap, time, one sector, top speed, best";
+
+  // "Add split", then a drag across the right edge of the square, as the mouse does it.
+  window.gate_layer->set_tool(GateLayer::Tool::Split);
+  const auto frame = window.map->frame(window.map->rect());
+  ASSERT_TRUE(frame.has_value());
+  const QPoint from = frame->to_screen(95, 50).toPoint();
+  const QPoint to = frame->to_screen(105, 50).toPoint();
+  QTest::mousePress(window.map, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.map, to);
+  QTest::mouseRelease(window.map, Qt::LeftButton, {}, to);
+
+  EXPECT_EQ(window.gate_layer->tool(), GateLayer::Tool::Choose);
+  ASSERT_EQ(window.gate_layer->split_count(), 1U);
+  EXPECT_EQ(table->columnCount(), 7);
+  const auto rows = rows_of(*table);
+  ASSERT_EQ(rows.size(), 2U);
+  // The drag lands on whole pixels, a fraction of a metre off the split: the sector
+  // times are near 10 and 8 s.
+  const double s1 = table->item(1, 3)->text().toDouble();
+  EXPECT_NEAR(s1, 8.0, 0.1) << rows[1];
+  EXPECT_NE(window.lap_panel->summary_text().indexOf("Theoretical best: 27.000 s"), -1)
+      << window.lap_panel->summary_text().toStdString();
+
+  // Dragging an end of the start/finish gate off the track loses the laps.
+  const QPoint end = frame->to_screen(50, 5).toPoint();
+  QTest::mousePress(window.map, Qt::LeftButton, {}, end);
+  QTest::mouseMove(window.map, frame->to_screen(40, -4).toPoint());
+  QTest::mouseRelease(window.map, Qt::LeftButton, {}, frame->to_screen(40, -4).toPoint());
+  EXPECT_EQ(table->rowCount(), 0);
+  EXPECT_EQ(window.gate_layer->chosen(), GateLayer::START_FINISH);
+  window.gate_layer->move_end(GateLayer::START_FINISH, 1, QPointF(50, 5));
+  EXPECT_EQ(table->rowCount(), 2);
+
+  // Choose the split by a press on its line, and Delete: back to one sector.
+  window.map->setFocus();
+  QTest::mouseClick(window.map, Qt::LeftButton, {}, frame->to_screen(100, 50).toPoint());
+  EXPECT_EQ(window.gate_layer->chosen(), 0);
+  QTest::keyClick(window.map, Qt::Key_Delete);
+  EXPECT_EQ(window.gate_layer->split_count(), 0U);
+  EXPECT_EQ(table->columnCount(), 6);
+}
+
+TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
+  {
+    ReviewWindow window;
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+    EXPECT_EQ(window.lap_panel->table()->rowCount(), 0);
+    window.set_gates(COURSE);
+    ASSERT_TRUE(window.save_gates());
+  }
+  const auto read = read_gates_file(dir.path() / "course.gates.json");
+  ASSERT_TRUE(std::holds_alternative<GateSet>(read)) << std::get<GateError>(read).message;
+  EXPECT_EQ(std::get<GateSet>(read), COURSE);
+
+  ReviewWindow again;
+  ASSERT_TRUE(again.open_file(QString::fromStdString(csv)));
+  EXPECT_EQ(again.gate_layer->gates(), COURSE);
+  EXPECT_EQ(again.lap_panel->table()->rowCount(), 2);
+}
+
+TEST_F(LapWindowTest, TheReportEndsWithAPageOfLaps) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  const auto plain = dir.path() / "plain.pdf";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(plain.string())));
+  window.set_gates(COURSE);
+  const auto with_laps = dir.path() / "laps.pdf";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(with_laps.string())));
+  const std::regex page("/Type /Page[^s]");
+  auto pages = [&](const std::filesystem::path& file) {
+    const std::string bytes = test::read_bytes(file);
+    return std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                         std::sregex_iterator());
+  };
+  EXPECT_EQ(pages(plain), 1);
+  EXPECT_EQ(pages(with_laps), 2);
+}
+
+}  // namespace
+}  // namespace skyvane::review

@@ -1,0 +1,35 @@
+#pragma once
+// Laps and a lap comparison as text for people. The window's lap table shows the same
+// cells, so the two never disagree on a lap's figures.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/lap_compare.h"
+#include "analysis/laps.h"
+
+namespace skyvane::review {
+
+// "flight", "lap", "lap time s", "S1 s" ... one per sector, "top m/s", "best".
+std::vector<std::string> lap_titles(std::size_t sectors);
+
+// One lap's cells in the order of lap_titles: times with 3 decimals, the speed with 2,
+// "-" for none, "best" on the fastest lap.
+std::vector<std::string> lap_cells(const Lap& lap);
+
+// A time with 3 decimals, "-" for none.
+std::string time_text(const std::optional<double>& seconds);
+
+// The number of sectors of the table's course (at least 1).
+std::size_t sector_count(const LapTable& table);
+
+// A header line, one line per lap, then the best sectors and the theoretical best; a
+// line saying so when no lap was completed.
+std::string laps_table(const LapTable& table);
+
+// A line naming both laps with their times and where the other lap ends up against
+// the reference, then the delta (and both speeds) every 10 m and at the last metre.
+std::string compare_table(const LapComparison& comparison, const Lap& reference, const Lap& other);
+
+}  // namespace skyvane::review
