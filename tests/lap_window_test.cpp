@@ -19,6 +19,7 @@
 #include "review/review_window.h"
 #include "review/track_map.h"
 #include "tests/support/course_csv.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
@@ -44,18 +45,9 @@ class LapWindowTest : public ::testing::Test {
   TempDir dir;
   std::string csv = dir.file("course.csv");
 
-  // The window remembers the files it opens; these tests keep that in their own folder,
-  // so a test of the recent files running beside them never sees their files.
-  void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.file("settings")));
-    test::write_bytes(csv, test::course_csv_text());
-  }
-  void TearDown() override {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-  }
+  test::OwnSettings own_settings{dir.file("settings")};
+
+  void SetUp() override { test::write_bytes(csv, test::course_csv_text()); }
 };
 
 TEST_F(LapWindowTest, GatesBesideTheRecordingGiveTheLapTableAndTheComparison) {

@@ -24,6 +24,7 @@
 #include "review/track_map.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
@@ -119,12 +120,9 @@ class ReviewWindowTest : public ::testing::Test {
   TempDir dir;
   std::string csv = dir.file("two flights.csv");
 
-  void SetUp() override {
-    // Settings go to a test folder, never the user's own; each test starts without any.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION).clear();
-    test::write_bytes(csv, recording_text());
-  }
+  test::OwnSettings own_settings{dir.file("settings")};  // each test starts without any
+
+  void SetUp() override { test::write_bytes(csv, recording_text()); }
 };
 
 TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
