@@ -33,27 +33,36 @@ TrackMap::TrackMap(QWidget* parent) : QWidget(parent) {
 }
 
 void TrackMap::show_flight(const SkyvaneCsv& csv, const FlightRows& rows) {
-  const auto& xs = csv.columns[csv_column::POS_X];
-  const auto& zs = csv.columns[csv_column::POS_Z];
-  const auto& speeds = csv.columns[csv_column::SPEED_MPS];
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  track_.clear();
-  all_.assign(rows.size(), QPointF(nan, nan));
+  auto slice = [&](std::size_t column) {
+    return std::span(csv.columns[column]).subspan(rows.first, rows.size());
+  };
+  xs_ = slice(csv_column::POS_X);
+  zs_ = slice(csv_column::POS_Z);
+  speeds_ = slice(csv_column::SPEED_MPS);
+  any_position_ = false;
   start_.reset();
   top_speed_ = 0.0;
   low_speed_ = std::numeric_limits<double>::infinity();
-  const std::size_t stride = std::max<std::size_t>(1, rows.size() / MAX_SEGMENTS);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const std::size_t r = rows.first + k;
-    if (!std::isfinite(xs[r]) || !std::isfinite(zs[r])) continue;
-    all_[k] = QPointF(xs[r], zs[r]);
-    if (!start_) start_ = all_[k];
-    const double speed = std::isfinite(speeds[r]) ? speeds[r] : 0.0;
+  for (std::size_t k = 0; k < xs_.size(); ++k) {
+    const double x = xs_[k];
+    const double z = zs_[k];
+    if (!std::isfinite(x) || !std::isfinite(z)) continue;
+    if (!any_position_) {
+      any_position_ = true;
+      start_ = QPointF(x, z);
+      x0_ = x1_ = x;
+      z0_ = z1_ = z;
+    }
+    x0_ = std::min(x0_, x);
+    x1_ = std::max(x1_, x);
+    z0_ = std::min(z0_, z);
+    z1_ = std::max(z1_, z);
+    const double speed = std::isfinite(speeds_[k]) ? speeds_[k] : 0.0;
     top_speed_ = std::max(top_speed_, speed);
     low_speed_ = std::min(low_speed_, speed);
-    if (k % stride == 0 || k + 1 == rows.size()) track_.push_back({xs[r], zs[r], speed});
   }
   cursor_ = 0;
+  track_pixmap_ = QPixmap();
   update();
 }
 
@@ -65,45 +74,66 @@ void TrackMap::set_cursor(std::size_t offset) {
 
 void TrackMap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paint_map(painter, rect());
+  const qreal ratio = devicePixelRatioF();
+  if (track_pixmap_.isNull() || track_pixmap_.size() != size() * ratio) {
+    track_pixmap_ = QPixmap(size() * ratio);
+    track_pixmap_.setDevicePixelRatio(ratio);
+    QPainter track(&track_pixmap_);
+    paint_track(track, rect());
+  }
+  painter.drawPixmap(0, 0, track_pixmap_);
+  paint_cursor(painter, rect());
 }
 
 void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
+  paint_track(painter, area);
+  paint_cursor(painter, area);
+}
+
+TrackMap::Frame TrackMap::frame(const QRectF& area) const {
+  // One scale for both axes: the larger extent fills its side of the area.
+  const QRectF inner = area.adjusted(12, 12, -12, -12);
+  const double extent = std::max({x1_ - x0_, z1_ - z0_, 1e-9});
+  return {inner.center(), (x0_ + x1_) / 2, (z0_ + z1_) / 2,
+          std::min(inner.width(), inner.height()) / extent};
+}
+
+void TrackMap::paint_track(QPainter& painter, const QRectF& area) const {
   painter.save();
   painter.fillRect(area, QColor(COLOR_CARD));
   painter.setRenderHint(QPainter::Antialiasing);
-  if (track_.empty()) {
+  if (!any_position_) {
     painter.setPen(QColor(COLOR_TEXT_MUTED));
     painter.setFont(ui_font(9));
     painter.drawText(area, Qt::AlignCenter, QStringLiteral("No position to show"));
     painter.restore();
     return;
   }
-  double x0 = track_.front().x, x1 = x0, z0 = track_.front().z, z1 = z0;
-  for (const Point& p : track_) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    z0 = std::min(z0, p.z);
-    z1 = std::max(z1, p.z);
-  }
-  // One scale for both axes: the larger extent fills its side of the area.
-  const QRectF inner = area.adjusted(12, 12, -12, -12);
-  const double extent = std::max({x1 - x0, z1 - z0, 1e-9});
-  const double scale = std::min(inner.width(), inner.height()) / extent;
-  const double cx = (x0 + x1) / 2;
-  const double cz = (z0 + z1) / 2;
-  auto at = [&](double x, double z) {
-    return QPointF(inner.center().x() + (x - cx) * scale, inner.center().y() - (z - cz) * scale);
-  };
-
+  const Frame f = frame(area);
+  // The pixels per unit of the device drawn on, so a report page keeps its detail.
+  const double device_scale = std::max(1.0, std::sqrt(std::abs(painter.transform().determinant())));
+  const double least_step = 1.0 / device_scale;  // a device pixel, in the area's units
+  const double span = top_speed_ - low_speed_;
   std::array<QList<QLineF>, BANDS> bands;
-  for (std::size_t i = 1; i < track_.size(); ++i) {
-    const Point& a = track_[i - 1];
-    const Point& b = track_[i];
+  std::optional<QPointF> from;
+  for (std::size_t k = 0; k < xs_.size(); ++k) {
+    if (!std::isfinite(xs_[k]) || !std::isfinite(zs_[k])) continue;
+    const QPointF to = f.at(xs_[k], zs_[k]);
+    if (!from) {
+      from = to;
+      continue;
+    }
+    // A step within a pixel draws nothing new; the next one starts where this began.
+    const bool last = k + 1 == xs_.size();
+    if (!last && std::abs(to.x() - from->x()) < least_step &&
+        std::abs(to.y() - from->y()) < least_step) {
+      continue;
+    }
     // The flight's own slowest to fastest, so a fast flight still shows where it slowed.
-    const double span = top_speed_ - low_speed_;
-    const double f = span > 0 ? std::clamp((b.speed - low_speed_) / span, 0.0, 1.0) : 0.0;
-    bands[std::size_t(f * (BANDS - 1) + 0.5)].append(QLineF(at(a.x, a.z), at(b.x, b.z)));
+    const double speed = std::isfinite(speeds_[k]) ? speeds_[k] : 0.0;
+    const double share = span > 0 ? std::clamp((speed - low_speed_) / span, 0.0, 1.0) : 0.0;
+    bands[std::size_t(share * (BANDS - 1) + 0.5)].append(QLineF(*from, to));
+    from = to;
   }
   for (int band = 0; band < BANDS; ++band) {
     if (bands[std::size_t(band)].isEmpty()) continue;
@@ -113,12 +143,7 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
   if (start_) {
     painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 2.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(at(start_->x(), start_->y()), 7, 7);
-  }
-  if (cursor_ < all_.size() && std::isfinite(all_[cursor_].x())) {
-    painter.setPen(QPen(QColor(COLOR_BG), 1.5));
-    painter.setBrush(QColor(COLOR_TEXT_PRIMARY));
-    painter.drawEllipse(at(all_[cursor_].x(), all_[cursor_].y()), 5, 5);
+    painter.drawEllipse(f.at(start_->x(), start_->y()), 7, 7);
   }
   painter.setPen(QColor(COLOR_TEXT_MUTED));
   painter.setFont(ui_font(8));
@@ -126,6 +151,18 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
                    QStringLiteral("X \u2192  Z \u2191   blue %1 m/s to red %2 m/s")
                        .arg(low_speed_, 0, 'f', 1)
                        .arg(top_speed_, 0, 'f', 1));
+  painter.restore();
+}
+
+void TrackMap::paint_cursor(QPainter& painter, const QRectF& area) const {
+  if (cursor_ >= xs_.size() || !std::isfinite(xs_[cursor_]) || !std::isfinite(zs_[cursor_])) {
+    return;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(COLOR_BG), 1.5));
+  painter.setBrush(QColor(COLOR_TEXT_PRIMARY));
+  painter.drawEllipse(frame(area).at(xs_[cursor_], zs_[cursor_]), 5, 5);
   painter.restore();
 }
 
