@@ -94,7 +94,10 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
     for (const Series& s : spec.series) {
       auto* graph = new EnvelopeGraph(time, value);
       graph->setName(QString::fromLatin1(s.name));
-      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.2));
+      // A pen of one pixel at most takes Qt's fast line drawing; a wider one is stroked
+      // as a polygon, which for an envelope zigzagging up and down every pixel column
+      // cost over a second a replot.
+      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.0));
       graphs_.append(graph);
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
