@@ -4,21 +4,32 @@
 // each (default 5), with the file read alone (no window) as a second reference; the
 // medians and their ratios are printed. The QApplication is made
 // once, so neither figure holds the toolkit's own start.
+//
+// Then, with the first flight shown, the redraws a user waits for: a zoom step (the
+// wheel), a pan step (the right button dragged) and a cursor move (a click), each timed
+// from the event to the plots painted, against the same zoom step on empty plots of the
+// same size (the boxes, axes and grid alone). And the peak resident memory of the read
+// alone and of the window with the file open, each from a reset of the peak.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "review/flight_plots.h"
 #include "review/review_window.h"
+#include "review/track_map.h"
 
 namespace {
 
@@ -72,12 +83,108 @@ double load_only_ms(const QString& file) {
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Starts the kernel's count of this process's peak resident memory again.
+void reset_peak_memory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// The peak resident memory since the last reset, in MB.
+double peak_memory_mb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0.0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  }
+  return 0.0;
+}
+
+// How long `act` takes until every widget of `painted` has painted since.
+double redraw_ms(const std::function<void()>& act, const QList<QWidget*>& painted) {
+  std::vector<std::unique_ptr<PaintSeen>> seen;
+  for (QWidget* widget : painted) seen.push_back(std::make_unique<PaintSeen>(widget));
+  QElapsedTimer clock;
+  clock.start();
+  act();
+  wait_for(
+      [&] { return std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s->seen; }); });
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void wheel(QWidget* widget, QPointF at, int steps) {
+  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+void mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+  QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+struct Steps {
+  std::vector<double> zoom, pan, cursor;
+};
+
+constexpr int STEPS = 6;  // of each kind per run
+
+// Zooms in and out by turns at the middle of the top box, so the range stays near the
+// whole flight, where the most rows are on screen.
+void time_zoom(QWidget* plots, QPointF at, std::vector<double>& out) {
+  for (int i = 0; i < STEPS; ++i) {
+    out.push_back(redraw_ms([&] { wheel(plots, at, i % 2 == 0 ? 1 : -1); }, {plots}));
+  }
+}
+
+Steps time_steps(skyvane::review::ReviewWindow& window) {
+  Steps steps;
+  auto* plots = window.plots;
+  const QRect box = plots->boxes().front()->rect();
+  const QPointF middle = box.center();
+  time_zoom(plots, middle, steps.zoom);
+  mouse(plots, QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+  for (int i = 0; i < STEPS; ++i) {
+    const QPointF to = middle + QPointF(i % 2 == 0 ? 40 : 0, 0);
+    steps.pan.push_back(redraw_ms(
+        [&] { mouse(plots, QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton); }, {plots}));
+  }
+  mouse(plots, QEvent::MouseButtonRelease, middle, Qt::RightButton, Qt::NoButton);
+  for (int i = 0; i < STEPS; ++i) {
+    const QPointF at(box.left() + box.width() * (0.2 + 0.1 * i), middle.y());
+    steps.cursor.push_back(redraw_ms(
+        [&] {
+          mouse(plots, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+          mouse(plots, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        },
+        {plots, window.map}));
+  }
+  return steps;
+}
+
+// The reference: the same zoom step on plots of the same size with nothing shown.
+std::vector<double> empty_zoom_ms(QSize size) {
+  skyvane::review::FlightPlots plots;
+  plots.resize(size);
+  PaintSeen painted(&plots);
+  plots.show();
+  wait_for([&] { return painted.seen; });
+  std::vector<double> out;
+  time_zoom(&plots, plots.boxes().front()->rect().center(), out);
+  return out;
+}
+
 struct ReviewTimes {
   double window_ms;  // the empty window shown
   double total_ms;   // the file opened and the first flight's plots painted
+  double peak_mb;    // peak resident memory from the window's start to its plots shown
+  Steps steps;
+  std::vector<double> empty_zoom;
 };
 
 ReviewTimes review_window_ms(const QString& file) {
+  reset_peak_memory();
   QElapsedTimer clock;
   clock.start();
   skyvane::review::ReviewWindow window;
@@ -88,7 +195,9 @@ ReviewTimes review_window_ms(const QString& file) {
   PaintSeen painted(window.plots);
   if (!window.open_file(file)) std::exit(3);
   wait_for([&] { return painted.seen; });
-  return {shown, double(clock.nsecsElapsed()) / 1e6};
+  const double total = double(clock.nsecsElapsed()) / 1e6;
+  const double peak = peak_memory_mb();
+  return {shown, total, peak, time_steps(window), empty_zoom_ms(window.plots->size())};
 }
 
 }  // namespace
@@ -103,17 +212,31 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The window's settings (recent files, geometry) go to a scratch place, not the user's.
   QStandardPaths::setTestModeEnabled(true);
-  std::vector<double> plain, load, shown, total;
+  std::vector<double> plain, load, load_peak, shown, total, window_peak;
+  Steps steps;
+  std::vector<double> empty_zoom;
+  auto append = [](std::vector<double>& to, const std::vector<double>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
   for (int i = 0; i < runs; ++i) {
     plain.push_back(plain_window_ms());
+    reset_peak_memory();
     load.push_back(load_only_ms(file));
+    load_peak.push_back(peak_memory_mb());
     const ReviewTimes review = review_window_ms(file);
     shown.push_back(review.window_ms);
     total.push_back(review.total_ms);
+    window_peak.push_back(review.peak_mb);
+    append(steps.zoom, review.steps.zoom);
+    append(steps.pan, review.steps.pan);
+    append(steps.cursor, review.steps.cursor);
+    append(empty_zoom, review.empty_zoom);
     std::printf(
         "run %d: plain %.1f ms, file read %.1f ms, review window %.1f ms, with the plots %.1f "
-        "ms\n",
-        i + 1, plain.back(), load.back(), review.window_ms, review.total_ms);
+        "ms; zoom %.1f, pan %.1f, cursor %.1f, empty plots' zoom %.1f ms (medians)\n",
+        i + 1, plain.back(), load.back(), review.window_ms, review.total_ms,
+        median(review.steps.zoom), median(review.steps.pan), median(review.steps.cursor),
+        median(review.empty_zoom));
   }
   const double p = median(plain);
   const double t = median(total);
@@ -125,5 +248,16 @@ int main(int argc, char** argv) {
               median(shown) / p);
   std::printf("  review window to first plots shown %8.1f ms  %.2fx (%.2fx the read alone)\n", t,
               t / p, t / median(load));
+  const double e = median(empty_zoom);
+  std::printf("redraws on the first flight, median of %zu steps each:\n", steps.zoom.size());
+  std::printf("  zoom step on empty plots (reference) %6.1f ms  1.00x\n", e);
+  std::printf("  zoom step                            %6.1f ms  %.2fx\n", median(steps.zoom),
+              median(steps.zoom) / e);
+  std::printf("  pan step                             %6.1f ms  %.2fx\n", median(steps.pan),
+              median(steps.pan) / e);
+  std::printf("  cursor move (plots and track map)    %6.1f ms  %.2fx\n", median(steps.cursor),
+              median(steps.cursor) / e);
+  std::printf("peak resident memory, median: the read alone %.0f MB, the window %.0f MB\n",
+              median(load_peak), median(window_peak));
   return 0;
 }

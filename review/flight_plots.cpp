@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <utility>
 
 #include "app/palette.h"
 
@@ -90,10 +92,13 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
     value->setLabel(QString::fromUtf8(spec.title));
     plotLayout()->addElement(row++, 0, box);
     for (const Series& s : spec.series) {
-      auto* graph = addGraph(time, value);
+      auto* graph = new EnvelopeGraph(time, value);
       graph->setName(QString::fromLatin1(s.name));
-      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.2));
-      graph->setAdaptiveSampling(true);
+      // A pen of one pixel at most takes Qt's fast line drawing; a wider one is stroked
+      // as a polygon, which for an envelope zigzagging up and down every pixel column
+      // cost over a second a replot.
+      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.0));
+      graphs_.append(graph);
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &FlightPlots::follow_time_range);
@@ -120,28 +125,35 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
 }
 
 void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
-                              const std::vector<double>& times) {
+                              std::vector<double> times) {
+  times_ = std::move(times);
   int graph_index = 0;
   for (std::size_t b = 0; b < BOXES.size(); ++b) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
     for (const Series& s : BOXES[b].series) {
-      const auto& column = csv.columns[s.column];
-      QVector<QCPGraphData> points(qsizetype(rows.size()));
-      for (std::size_t k = 0; k < rows.size(); ++k) {
-        const double v = column[rows.first + k] * s.scale;
-        // An infinite value would stretch the axis to nothing; a gap shows it is missing.
-        points[qsizetype(k)] = {times[k],
-                                std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN()};
+      EnvelopeGraph* graph = graphs_[graph_index++];
+      graph->show(times_, std::span(csv.columns[s.column]).subspan(rows.first, rows.size()),
+                  s.scale);
+      double series_low = 0.0, series_high = 0.0;
+      if (graph->value_extent(series_low, series_high)) {
+        low = std::min(low, series_low);
+        high = std::max(high, series_high);
       }
-      graph(graph_index++)->data()->set(points, true);
     }
     auto* value = boxes_[int(b)]->axis(QCPAxis::atLeft);
-    value->rescale(true);
+    if (low <= high) {
+      // A flat line keeps the box's height around its value, as QCustomPlot's rescale does.
+      value->setRange(
+          low < high ? QCPRange(low, high)
+                     : QCPRange(low - value->range().size() / 2, low + value->range().size() / 2));
+    }
     // A little room above and below, so a flat line does not lie on the box's edge.
     const double pad = value->range().size() > 0 ? value->range().size() * 0.05 : 1.0;
     value->setRange(value->range().lower - pad, value->range().upper + pad);
   }
-  const double first = times.empty() ? 0.0 : times.front();
-  const double last = times.empty() ? 1.0 : times.back();
+  const double first = times_.empty() ? 0.0 : times_.front();
+  const double last = times_.empty() ? 1.0 : times_.back();
   // Every box at once and one replot below: through follow_time_range the new range
   // would queue a second full replot, which for a million rows costs as much again.
   following_ = true;

@@ -7,14 +7,15 @@
 
 #include "analysis/flight_split.h"
 #include "analysis/skyvane_csv.h"
+#include "review/envelope_graph.h"
 
 namespace skyvane::review {
 
 // Speed, altitude, the sticks, the battery, the motors and the gyro rates, each in a
 // box of its own. Zooming (wheel) or panning (right or middle button) the time of one
 // box moves every box; a click or drag with the left button asks for the cursor there.
-// Every graph samples its points to the pixels it covers (QCustomPlot's adaptive
-// sampling), so a flight of a million rows draws as fast as one of a few thousand.
+// Every graph is handed only the rows its pixels show (EnvelopeGraph), so a flight of a
+// million rows draws as fast as one of a few thousand.
 // The cursor lines sit on a layer of their own, so moving them redraws only that
 // layer. GUI thread only.
 class FlightPlots : public QCustomPlot {
@@ -24,7 +25,8 @@ class FlightPlots : public QCustomPlot {
   explicit FlightPlots(QWidget* parent = nullptr);
 
   // Plots rows [rows.first, rows.end) over `times` (flight_times of the same rows).
-  void show_flight(const SkyvaneCsv& csv, const FlightRows& rows, const std::vector<double>& times);
+  // The graphs read `csv`'s columns where they are: it must outlive the flight shown.
+  void show_flight(const SkyvaneCsv& csv, const FlightRows& rows, std::vector<double> times);
   void set_cursor_time(double time);
   double cursor_time() const { return cursor_time_; }
   QCPRange time_range() const;
@@ -44,6 +46,8 @@ class FlightPlots : public QCustomPlot {
   double time_at(double x) const;
 
   QList<QCPAxisRect*> boxes_;
+  QList<EnvelopeGraph*> graphs_;
+  std::vector<double> times_;  // the flight's time axis, which the graphs read
   QList<QCPItemStraightLine*> cursor_lines_;
   QCPLayer* cursor_layer_ = nullptr;
   double cursor_time_ = 0.0;

@@ -33,28 +33,37 @@ TrackMap::TrackMap(QWidget* parent) : QWidget(parent) {
 }
 
 void TrackMap::show_flight(const SkyvaneCsv& csv, const FlightRows& rows) {
-  const auto& xs = csv.columns[csv_column::POS_X];
-  const auto& zs = csv.columns[csv_column::POS_Z];
-  const auto& speeds = csv.columns[csv_column::SPEED_MPS];
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  track_.clear();
-  all_.assign(rows.size(), QPointF(nan, nan));
+  auto slice = [&](std::size_t column) {
+    return std::span(csv.columns[column]).subspan(rows.first, rows.size());
+  };
+  xs_ = slice(csv_column::POS_X);
+  zs_ = slice(csv_column::POS_Z);
+  speeds_ = slice(csv_column::SPEED_MPS);
+  any_position_ = false;
   start_.reset();
   top_speed_ = 0.0;
   low_speed_ = std::numeric_limits<double>::infinity();
-  const std::size_t stride = std::max<std::size_t>(1, rows.size() / MAX_SEGMENTS);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const std::size_t r = rows.first + k;
-    if (!std::isfinite(xs[r]) || !std::isfinite(zs[r])) continue;
-    all_[k] = QPointF(xs[r], zs[r]);
-    if (!start_) start_ = all_[k];
-    const double speed = std::isfinite(speeds[r]) ? speeds[r] : 0.0;
+  for (std::size_t k = 0; k < xs_.size(); ++k) {
+    const double x = xs_[k];
+    const double z = zs_[k];
+    if (!std::isfinite(x) || !std::isfinite(z)) continue;
+    if (!any_position_) {
+      any_position_ = true;
+      start_ = QPointF(x, z);
+      x0_ = x1_ = x;
+      z0_ = z1_ = z;
+    }
+    x0_ = std::min(x0_, x);
+    x1_ = std::max(x1_, x);
+    z0_ = std::min(z0_, z);
+    z1_ = std::max(z1_, z);
+    const double speed = std::isfinite(speeds_[k]) ? speeds_[k] : 0.0;
     top_speed_ = std::max(top_speed_, speed);
     low_speed_ = std::min(low_speed_, speed);
-    if (k % stride == 0 || k + 1 == rows.size()) track_.push_back({xs[r], zs[r], speed});
   }
   cursor_ = 0;
   view_.reset();
+  track_pixmap_ = QPixmap();
   update();
 }
 
@@ -71,24 +80,38 @@ void TrackMap::add_overlay(Overlay overlay) {
 
 void TrackMap::set_view(const std::optional<QRectF>& ground) {
   view_ = ground;
+  track_pixmap_ = QPixmap();
   update();
 }
 
+void TrackMap::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const qreal ratio = devicePixelRatioF();
+  if (track_pixmap_.isNull() || track_pixmap_.size() != size() * ratio) {
+    track_pixmap_ = QPixmap(size() * ratio);
+    track_pixmap_.setDevicePixelRatio(ratio);
+    QPainter track(&track_pixmap_);
+    paint_track(track, rect());
+  }
+  painter.drawPixmap(0, 0, track_pixmap_);
+  paint_layers(painter, rect());
+  paint_cursor(painter, rect());
+}
+
+void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
+  paint_track(painter, area);
+  paint_layers(painter, area);
+  paint_cursor(painter, area);
+}
+
 std::optional<MapFrame> TrackMap::frame(const QRectF& area) const {
-  if (track_.empty()) return std::nullopt;
-  double x0 = track_.front().x, x1 = x0, z0 = track_.front().z, z1 = z0;
+  if (!any_position_) return std::nullopt;
+  double x0 = x0_, x1 = x1_, z0 = z0_, z1 = z1_;
   if (view_) {
     x0 = view_->left();
     x1 = view_->right();
     z0 = view_->top();
     z1 = view_->bottom();
-  } else {
-    for (const Point& p : track_) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      z0 = std::min(z0, p.z);
-      z1 = std::max(z1, p.z);
-    }
   }
   // One scale for both axes: the larger extent fills its side of the area.
   const QRectF inner = area.adjusted(12, 12, -12, -12);
@@ -97,17 +120,21 @@ std::optional<MapFrame> TrackMap::frame(const QRectF& area) const {
                   std::min(inner.width(), inner.height()) / extent};
 }
 
-void TrackMap::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  paint_map(painter, rect());
+void TrackMap::paint_layers(QPainter& painter, const QRectF& area) const {
+  const auto f = frame(area);
+  if (!f || overlays_.empty()) return;
+  painter.save();
+  painter.setClipRect(area);
+  for (const Overlay& overlay : overlays_) overlay(painter, *f);
+  painter.restore();
 }
 
-void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
+void TrackMap::paint_track(QPainter& painter, const QRectF& area) const {
   painter.save();
   painter.setClipRect(area);  // a view zoomed to a lap leaves the rest of the track outside
   painter.fillRect(area, QColor(COLOR_CARD));
   painter.setRenderHint(QPainter::Antialiasing);
-  if (track_.empty()) {
+  if (!any_position_) {
     painter.setPen(QColor(COLOR_TEXT_MUTED));
     painter.setFont(ui_font(9));
     painter.drawText(area, Qt::AlignCenter, QStringLiteral("No position to show"));
@@ -115,16 +142,30 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
     return;
   }
   const MapFrame f = *frame(area);
-  auto at = [&f](double x, double z) { return f.to_screen(x, z); };
-
+  // The pixels per unit of the device drawn on, so a report page keeps its detail.
+  const double device_scale = std::max(1.0, std::sqrt(std::abs(painter.transform().determinant())));
+  const double least_step = 1.0 / device_scale;  // a device pixel, in the area's units
+  const double span = top_speed_ - low_speed_;
   std::array<QList<QLineF>, BANDS> bands;
-  for (std::size_t i = 1; i < track_.size(); ++i) {
-    const Point& a = track_[i - 1];
-    const Point& b = track_[i];
+  std::optional<QPointF> from;
+  for (std::size_t k = 0; k < xs_.size(); ++k) {
+    if (!std::isfinite(xs_[k]) || !std::isfinite(zs_[k])) continue;
+    const QPointF to = f.to_screen(xs_[k], zs_[k]);
+    if (!from) {
+      from = to;
+      continue;
+    }
+    // A step within a pixel draws nothing new; the next one starts where this began.
+    const bool last = k + 1 == xs_.size();
+    if (!last && std::abs(to.x() - from->x()) < least_step &&
+        std::abs(to.y() - from->y()) < least_step) {
+      continue;
+    }
     // The flight's own slowest to fastest, so a fast flight still shows where it slowed.
-    const double span = top_speed_ - low_speed_;
-    const double f = span > 0 ? std::clamp((b.speed - low_speed_) / span, 0.0, 1.0) : 0.0;
-    bands[std::size_t(f * (BANDS - 1) + 0.5)].append(QLineF(at(a.x, a.z), at(b.x, b.z)));
+    const double speed = std::isfinite(speeds_[k]) ? speeds_[k] : 0.0;
+    const double share = span > 0 ? std::clamp((speed - low_speed_) / span, 0.0, 1.0) : 0.0;
+    bands[std::size_t(share * (BANDS - 1) + 0.5)].append(QLineF(*from, to));
+    from = to;
   }
   for (int band = 0; band < BANDS; ++band) {
     if (bands[std::size_t(band)].isEmpty()) continue;
@@ -134,13 +175,7 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
   if (start_) {
     painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 2.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(at(start_->x(), start_->y()), 7, 7);
-  }
-  for (const Overlay& overlay : overlays_) overlay(painter, f);
-  if (cursor_ < all_.size() && std::isfinite(all_[cursor_].x())) {
-    painter.setPen(QPen(QColor(COLOR_BG), 1.5));
-    painter.setBrush(QColor(COLOR_TEXT_PRIMARY));
-    painter.drawEllipse(at(all_[cursor_].x(), all_[cursor_].y()), 5, 5);
+    painter.drawEllipse(f.to_screen(start_->x(), start_->y()), 7, 7);
   }
   painter.setPen(QColor(COLOR_TEXT_MUTED));
   painter.setFont(ui_font(8));
@@ -148,6 +183,18 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
                    QStringLiteral("X \u2192  Z \u2191   blue %1 m/s to red %2 m/s")
                        .arg(low_speed_, 0, 'f', 1)
                        .arg(top_speed_, 0, 'f', 1));
+  painter.restore();
+}
+
+void TrackMap::paint_cursor(QPainter& painter, const QRectF& area) const {
+  if (cursor_ >= xs_.size() || !std::isfinite(xs_[cursor_]) || !std::isfinite(zs_[cursor_])) {
+    return;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(COLOR_BG), 1.5));
+  painter.setBrush(QColor(COLOR_TEXT_PRIMARY));
+  painter.drawEllipse(frame(area)->to_screen(xs_[cursor_], zs_[cursor_]), 5, 5);
   painter.restore();
 }
 

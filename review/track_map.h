@@ -1,10 +1,12 @@
 #pragma once
 // The flight's track seen from above, coloured by speed.
 
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "analysis/flight_split.h"
@@ -15,14 +17,14 @@ namespace skyvane::review {
 
 // PosX to the right, PosZ up the page, one scale for both, so a circle flown is a
 // circle. The flight's slowest is blue, its fastest red; the start is a white ring, the cursor's
-// row a filled dot. A long flight is drawn from at most MAX_SEGMENTS steps, enough for any screen.
-// GUI thread only.
+// row a filled dot. Steps shorter than a pixel are left out, so a flight of a million rows
+// draws as a few thousand lines; on screen the track is drawn once into a pixmap, so a
+// cursor move only draws the dot again. It reads `csv`'s columns where they are: the csv
+// must outlive the flight shown. GUI thread only.
 class TrackMap : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr std::size_t MAX_SEGMENTS = 20000;
-
   explicit TrackMap(QWidget* parent = nullptr);
 
   void show_flight(const SkyvaneCsv& csv, const FlightRows& rows);
@@ -32,7 +34,9 @@ class TrackMap : public QWidget {
   void paint_map(QPainter& painter, const QRectF& area) const;
   QSize sizeHint() const override { return {320, 320}; }
 
-  // Layers drawn over the track on every paint (screen and report), in the order added.
+  // Layers drawn over the track on every paint (screen and report), in the order added,
+  // under the cursor. They are drawn anew each time, so a layer that changes only asks
+  // for an update().
   using Overlay = std::function<void(QPainter&, const MapFrame&)>;
   void add_overlay(Overlay overlay);
   // The part of the ground to fit into the map (x, z), none for the whole track.
@@ -44,17 +48,20 @@ class TrackMap : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  struct Point {
-    double x, z, speed;
-  };
-  std::vector<Point> track_;  // finite positions only, thinned to MAX_SEGMENTS
-  std::vector<QPointF> all_;  // every row's position (NaN for none), for the cursor
+  void paint_track(QPainter& painter, const QRectF& area) const;
+  void paint_layers(QPainter& painter, const QRectF& area) const;
+  void paint_cursor(QPainter& painter, const QRectF& area) const;
+
+  std::span<const double> xs_, zs_, speeds_;  // the flight's rows
+  bool any_position_ = false;
+  double x0_ = 0, x1_ = 0, z0_ = 0, z1_ = 0;  // the extent of the finite positions
   std::optional<QPointF> start_;
+  QPixmap track_pixmap_;  // the screen's track without layers and cursor; null when stale
+  std::vector<Overlay> overlays_;
+  std::optional<QRectF> view_;
   double top_speed_ = 0.0;
   double low_speed_ = 0.0;
   std::size_t cursor_ = 0;
-  std::vector<Overlay> overlays_;
-  std::optional<QRectF> view_;
 };
 
 }  // namespace skyvane::review

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <string>
@@ -171,6 +172,60 @@ TEST_F(ReviewWindowTest, AClickOnAPlotMovesTheCursorToThatTime) {
   QTest::mouseClick(window.plots, Qt::LeftButton, {}, QPoint(x, y));
   EXPECT_EQ(window.cursor_row(), 1U) << "the last row at or before 10.6 s";
   EXPECT_DOUBLE_EQ(window.plots->cursor_time(), 10.5);
+}
+
+// A flight of more rows than the plots have pixels: the graphs hold only what the
+// pixels show, yet a one-row spike and a gap still show, and zoomed in every row does.
+TEST_F(ReviewWindowTest, ALongFlightsPlotsKeepSpikesAndGapsAndShowEveryRowZoomedIn) {
+  constexpr std::size_t ROW_COUNT = 20000;
+  constexpr std::size_t SPIKE = 12345;
+  constexpr std::size_t GAP_FROM = 15000, GAP_END = 15100;
+  std::string text = make_csv_header();
+  std::vector<double> speeds;
+  for (std::size_t r = 0; r < ROW_COUNT; ++r) {
+    const double speed = r == SPIKE ? 300.0 : 5.0 + double(r % 7);
+    speeds.push_back(speed);
+    const bool gap = r >= GAP_FROM && r < GAP_END;
+    text += test::csv_row({{col::SIM_TIME, cell(double(r) * 0.01)},
+                           {col::SPEED_MPS, gap ? std::string("nan") : cell(speed)}});
+  }
+  const std::string long_csv = dir.file("long flight.csv");
+  test::write_bytes(long_csv, text);
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(long_csv)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.plots->replot();
+  const auto& times = window.recording()->csv.columns[col::SIM_TIME];
+  const auto* speed = window.plots->graph(0);
+  const int width = window.plots->boxes().front()->width();
+  ASSERT_GT(width, 50);
+  auto& points = *speed->data();
+  EXPECT_LE(points.size(), 3 * width + 2) << "at most a few points a pixel column";
+  bool spike = false, gap = false;
+  for (const auto& p : points) {
+    spike = spike || (p.key == times[SPIKE] && p.value == 300.0);
+    gap = gap || (std::isnan(p.value) && p.key >= times[GAP_FROM] && p.key < times[GAP_END]);
+  }
+  EXPECT_TRUE(spike);
+  EXPECT_TRUE(gap);
+
+  // A second of the flight holds fewer rows than pixels: each is drawn, with the rows
+  // just outside, so the line reaches the box's edges.
+  window.plots->set_time_range(QCPRange(100.0, 101.0));
+  window.plots->replot();
+  std::vector<double> keys, values;
+  for (const auto& p : *speed->data()) {
+    keys.push_back(p.key);
+    values.push_back(p.value);
+  }
+  std::vector<double> want_keys, want_values;
+  for (std::size_t r = 9999; r <= 10101; ++r) {
+    want_keys.push_back(times[r]);
+    want_values.push_back(speeds[r]);
+  }
+  EXPECT_EQ(keys, want_keys);
+  EXPECT_EQ(values, want_values);
 }
 
 TEST_F(ReviewWindowTest, SortingKeepsTheChosenFlight) {
