@@ -77,7 +77,9 @@ void expect_envelope(const Series& s, double lower, double upper, int columns) {
   for (const std::size_t r : rows) {
     (s.keys[r] >= lower && s.keys[r] <= upper ? picked : outside).push_back(r);
   }
-  if (!inside.empty()) EXPECT_EQ(outside, expected_outside);
+  if (!inside.empty()) {
+    EXPECT_EQ(outside, expected_outside);
+  }
 
   if (inside.size() <= LineEnvelope::RAW_ROWS_PER_COLUMN * std::size_t(columns)) {
     EXPECT_EQ(picked, inside) << "few rows: each is drawn";
