@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/palette.h"
+#include "review/plot_style.h"
 
 namespace skyvane::review {
 namespace {
@@ -44,19 +45,6 @@ const std::array<Box, 6> BOXES{{
       {"Pitch", csv_column::GYRO_PITCH, 1.0, "#29b6f6"},
       {"Yaw", csv_column::GYRO_YAW, 1.0, "#ffca28"}}},
 }};
-
-void dark_axis(QCPAxis* axis) {
-  const QColor muted(COLOR_TEXT_MUTED);
-  axis->setBasePen(QPen(muted));
-  axis->setTickPen(QPen(muted));
-  axis->setSubTickPen(QPen(muted));
-  axis->setTickLabelColor(muted);
-  axis->setLabelColor(muted);
-  axis->setTickLabelFont(ui_font(8));
-  axis->setLabelFont(ui_font(9, true));
-  axis->grid()->setPen(QPen(QColor(COLOR_BORDER), 0, Qt::DotLine));
-  axis->grid()->setZeroLinePen(QPen(QColor(COLOR_BORDER)));
-}
 
 }  // namespace
 

@@ -5,28 +5,13 @@
 #include <limits>
 
 #include "app/palette.h"
+#include "review/figure_item.h"
 #include "tools/review/summary_output.h"
 
 namespace skyvane::review {
 namespace {
 
-constexpr int FLIGHT_ROLE = Qt::UserRole;    // 0-based flight, on every item
-constexpr int SORT_ROLE = Qt::UserRole + 1;  // the number behind the text
-
-// Compares the numbers, not the texts: "10.0" goes after "9.5", "-" before all.
-class FigureItem : public QTableWidgetItem {
- public:
-  using QTableWidgetItem::QTableWidgetItem;
-  bool operator<(const QTableWidgetItem& other) const override {
-    return data(SORT_ROLE).toDouble() < other.data(SORT_ROLE).toDouble();
-  }
-};
-
-double sort_value(const std::string& text) {
-  bool ok = false;
-  const double v = QString::fromStdString(text).toDouble(&ok);
-  return ok ? v : -std::numeric_limits<double>::infinity();
-}
+constexpr int FLIGHT_ROLE = Qt::UserRole;  // 0-based flight, on every item
 
 }  // namespace
 
@@ -68,9 +53,8 @@ void FlightTable::show_flights(const std::vector<FlightSummary>& summaries) {
   for (int r = 0; r < int(summaries.size()); ++r) {
     const auto cells = summary_cells(summaries[std::size_t(r)]);
     for (int c = 0; c < int(cells.size()); ++c) {
-      auto* item = new FigureItem(QString::fromStdString(cells[std::size_t(c)]));
+      auto* item = new FigureItem(cells[std::size_t(c)]);
       item->setData(FLIGHT_ROLE, r);
-      item->setData(SORT_ROLE, sort_value(cells[std::size_t(c)]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       // A screen reader says the column with the figure, as the header does on screen.
       item->setData(Qt::AccessibleDescriptionRole, QString::fromStdString(titles[std::size_t(c)]));

@@ -3,25 +3,13 @@
 #include <algorithm>
 
 #include "app/palette.h"
+#include "review/plot_style.h"
 
 namespace skyvane::review {
 namespace {
 
 const QColor REFERENCE(COLOR_ACCENT);
 const QColor OTHER(255, 193, 7);
-
-void dark_axis(QCPAxis* axis) {
-  const QColor muted(COLOR_TEXT_MUTED);
-  axis->setBasePen(QPen(muted));
-  axis->setTickPen(QPen(muted));
-  axis->setSubTickPen(QPen(muted));
-  axis->setTickLabelColor(muted);
-  axis->setLabelColor(muted);
-  axis->setTickLabelFont(ui_font(8));
-  axis->setLabelFont(ui_font(9, true));
-  axis->grid()->setPen(QPen(QColor(COLOR_BORDER), 0, Qt::DotLine));
-  axis->grid()->setZeroLinePen(QPen(QColor(COLOR_TEXT_MUTED)));
-}
 
 QVector<double> values(const std::vector<double>& v, double scale = 1.0) {
   QVector<double> out(qsizetype(v.size()));
@@ -51,8 +39,8 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
     box->setBackground(QColor(COLOR_CARD));
     auto* distance = box->axis(QCPAxis::atBottom);
     auto* value = box->axis(QCPAxis::atLeft);
-    dark_axis(distance);
-    dark_axis(value);
+    dark_axis(distance, QColor(COLOR_TEXT_MUTED));
+    dark_axis(value, QColor(COLOR_TEXT_MUTED));
     value->setLabel(QString::fromUtf8(titles[row]));
     if (row == 2) distance->setLabel(QStringLiteral("Distance since start/finish m"));
     plotLayout()->addElement(row, 0, box);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/palette.h"
+#include "review/figure_item.h"
 #include "tools/review/lap_output.h"
 
 namespace skyvane::review {
@@ -15,22 +16,10 @@ namespace {
 
 constexpr int FLIGHT_ROLE = Qt::UserRole;  // the lap's id, on every item
 constexpr int LAP_ROLE = Qt::UserRole + 1;
-constexpr int SORT_ROLE = Qt::UserRole + 2;  // the number behind the text
 
-// Compares the numbers, not the texts: "10.000" goes after "9.500", "-" before all.
-class FigureItem : public QTableWidgetItem {
- public:
-  using QTableWidgetItem::QTableWidgetItem;
-  bool operator<(const QTableWidgetItem& other) const override {
-    return data(SORT_ROLE).toDouble() < other.data(SORT_ROLE).toDouble();
-  }
-};
-
+// The best lap's mark sorts above the other laps' empty cell.
 double sort_value(const std::string& text) {
-  if (text == "best") return 1.0;
-  bool ok = false;
-  const double v = QString::fromStdString(text).toDouble(&ok);
-  return ok ? v : -std::numeric_limits<double>::infinity();
+  return text == "best" ? 1.0 : FigureItem::number_of(text);
 }
 
 }  // namespace
@@ -94,10 +83,10 @@ void LapPanel::show_laps(const LapTable& laps, bool gates_set) {
     const Lap& lap = laps.laps[std::size_t(r)];
     const auto cells = lap_cells(lap);
     for (int c = 0; c < int(cells.size()) && c < int(titles.size()); ++c) {
-      auto* item = new FigureItem(QString::fromStdString(cells[std::size_t(c)]));
+      const std::string& text = cells[std::size_t(c)];
+      auto* item = new FigureItem(text, sort_value(text));
       item->setData(FLIGHT_ROLE, qulonglong(lap.id.flight));
       item->setData(LAP_ROLE, qulonglong(lap.id.lap));
-      item->setData(SORT_ROLE, sort_value(cells[std::size_t(c)]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       // A screen reader says the column with the figure, as the header does on screen.
       item->setData(Qt::AccessibleDescriptionRole, QString::fromStdString(titles[std::size_t(c)]));
