@@ -313,6 +313,10 @@ bool ReviewWindow::open_file(const QString& path) {
     return false;
   }
   playback->pause();
+  // The plots and the map read the shown flight's rows where they lie, and a replot
+  // may repaint the map before it is given the new flight: the old recording stays
+  // until this function has handed every view the new one.
+  const std::shared_ptr<const Recording> previous = std::move(recording_);
   recording_ = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
   remember_recent(path);
   setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + REVIEW_TITLE);
