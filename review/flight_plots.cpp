@@ -67,7 +67,7 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
 
   auto* margins = new QCPMarginGroup(this);
   int row = 0;
-  for (const Box& spec : BOXES) {
+  for (const Box& plan : BOXES) {
     auto* box = new QCPAxisRect(this);
     box->setRangeZoom(Qt::Horizontal);
     box->setRangeDrag(Qt::Orientations());
@@ -77,9 +77,9 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
     auto* value = box->axis(QCPAxis::atLeft);
     dark_axis(time);
     dark_axis(value);
-    value->setLabel(QString::fromUtf8(spec.title));
+    value->setLabel(QString::fromUtf8(plan.title));
     plotLayout()->addElement(row++, 0, box);
-    for (const Series& s : spec.series) {
+    for (const Series& s : plan.series) {
       auto* graph = new EnvelopeGraph(time, value);
       graph->setName(QString::fromLatin1(s.name));
       // A pen of one pixel at most takes Qt's fast line drawing; a wider one is stroked
