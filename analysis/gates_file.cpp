@@ -11,14 +11,10 @@
 
 #include "analysis/json_number.h"
 #include "gamelink/file_replace.h"
+#include "platform/utf8_path.h"
 
 namespace skyvane {
 namespace {
-
-std::string utf8_name(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
 
 void append_gate(std::string& out, const Gate& g) {
   out += '[';

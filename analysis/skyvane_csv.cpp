@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/memory_hint.h"
+#include "platform/utf8_path.h"
 
 namespace skyvane {
 namespace {
@@ -326,11 +327,6 @@ class Reader {
   std::size_t pending_empty_ = 0;  // the first of the empty lines just seen, or 0
   bool header_seen_ = false;
 };
-
-std::string utf8_name(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
 
 CsvError unreadable(const std::string& name, const char* what) {
   return {CsvError::Kind::Unreadable,
