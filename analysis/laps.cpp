@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace skyvane {
 namespace {
@@ -14,6 +15,19 @@ std::optional<double> top_speed(const SkyvaneCsv& csv, std::size_t first, std::s
     if (std::isfinite(speed[r]) && (!top || speed[r] > *top)) top = speed[r];
   }
   return top;
+}
+
+// Whether SimTime steps back between rows `first` and `last`: a reset that does not
+// split the flight, as it is hidden behind a row without a SimTime.
+bool time_steps_back(const SkyvaneCsv& csv, std::size_t first, std::size_t last) {
+  const double* time = csv.columns[csv_column::SIM_TIME].data();
+  double latest = -std::numeric_limits<double>::infinity();
+  for (std::size_t r = first; r <= last; ++r) {
+    if (!std::isfinite(time[r])) continue;
+    if (time[r] < latest) return true;
+    latest = time[r];
+  }
+  return false;
 }
 
 // The first crossing in `crossings` after `after` and before `limit`.
@@ -85,6 +99,9 @@ LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights
   for (std::size_t f = 0; f < flights.size(); ++f) {
     const auto& line = start_finish[f];
     for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      // Its time would be wrong, even negative: left out as any reset leaves out the
+      // lap in progress, and its number stays unused.
+      if (time_steps_back(csv, line[k].row - 1, line[k + 1].row)) continue;
       table.laps.push_back(make_lap(csv, f, k + 1, line[k], line[k + 1], splits));
     }
   }

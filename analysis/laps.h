@@ -3,6 +3,9 @@
 //
 // A lap runs from one counted crossing of the start/finish gate to the next within
 // one flight; a reset (a new flight) ends a lap in progress, which is then left out.
+// So is a lap in which SimTime steps back anywhere: a reset behind a row without a
+// SimTime starts no new flight, but the lap across it has no true time. Its number
+// stays unused.
 // Within a lap the split gates are looked for in their order: split k is the first
 // counted crossing of its gate after the last split found before it (or after the
 // lap's start) and before the lap's end, so a gate flown out of turn makes no

@@ -116,6 +116,30 @@ TEST(Laps, SplitsAreTakenInTheirOrder) {
   EXPECT_EQ(table.laps[0].sectors_s, (Times{20, 10, 20}));
 }
 
+TEST(Laps, ALapAcrossAResetHiddenBehindARowWithoutTimeIsLeftOut) {
+  // The row without a SimTime keeps the reset from starting a new flight; the lap
+  // across it would come out 3 s long.
+  const SkyvaneCsv csv = test::track_csv({
+      {0, 0, 0},
+      {10, 100, 0},    // S/F at 5 starts lap 1.1
+      {20, 100, 100},  // split 1 at 15
+      {30, 0, 100},    // split 2 at 25
+      {NaN, 0, 50},    // no time: the track breaks here
+      {6, 0, 0},       // the game was reset
+      {10, 100, 0},    // S/F at 8: lap 1.1 ends, lap 1.2 starts
+      {20, 100, 100},  // split 1 at 15
+      {30, 0, 100},    // split 2 at 25
+      {40, 0, 0},      //
+      {50, 100, 0},    // S/F at 45: lap 1.2 is 37 s
+  });
+  const LapTable table = find_laps(csv, COURSE);
+  ASSERT_EQ(table.laps.size(), 1U);
+  EXPECT_EQ(table.laps[0].id, (LapId{1, 2}));
+  EXPECT_EQ(table.laps[0].time_s, 37.0);
+  EXPECT_EQ(table.laps[0].sectors_s, (Times{7, 10, 20}));
+  EXPECT_EQ(table.best, 0U);
+}
+
 TEST(Laps, NoGatesCrossedNoLaps) {
   const LapTable table = find_laps(test::track_csv({{0, 0, 0}, {1, 10, 10}}), COURSE);
   EXPECT_TRUE(table.laps.empty());
