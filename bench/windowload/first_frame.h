@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace skyvane::windowload {
@@ -27,9 +27,17 @@ inline void report_line(const char* key, long long value) {
   std::fflush(stdout);
 }
 
+// Whether the window is only to be started: the process ends at its first frame, for
+// profiling the start (callgrind writes its counts at any exit).
+inline bool exit_at_first_frame() {
+  return qEnvironmentVariableIsSet("SKYVANE_EXIT_AT_FIRST_FRAME");
+}
+
 // Watches the window's first expose. Qt paints and flushes an exposed window inside
-// the handling of that event, so a zero timer posted from it runs once the first frame
-// is on the display; that moment goes out as "first-frame <ns>".
+// the handling of that event, so an event posted from it runs once the first frame is
+// on the display; that moment goes out as "first-frame <ns>". It is posted at high
+// priority, ahead of what the window itself queues from that expose for after its
+// first frame (such work is not part of the start).
 class FirstFrameProbe : public QObject {
  public:
   explicit FirstFrameProbe(QWidget* window) : QObject(window) {
@@ -43,19 +51,25 @@ class FirstFrameProbe : public QObject {
       const auto* window = static_cast<QWindow*>(watched);
       if (window->isExposed()) {
         seen_ = true;
-        QTimer::singleShot(0, this, [] {
-          report_line("first-frame", monotonic_ns());
-          // For profiling the start alone (callgrind writes its counts at a normal exit).
-          if (qEnvironmentVariableIsSet("SKYVANE_EXIT_AT_FIRST_FRAME")) {
-            QCoreApplication::exit(0);
-          }
-        });
+        QCoreApplication::postEvent(this, new QEvent(FRAME_SHOWN), Qt::HighEventPriority);
       }
     }
     return QObject::eventFilter(watched, event);
   }
 
+  bool event(QEvent* event) override {
+    if (event->type() != FRAME_SHOWN) {
+      return QObject::event(event);
+    }
+    report_line("first-frame", monotonic_ns());
+    if (exit_at_first_frame()) {
+      std::_Exit(0);
+    }
+    return true;
+  }
+
  private:
+  static constexpr auto FRAME_SHOWN = QEvent::Type(QEvent::User + 1);
   bool seen_ = false;
 };
 

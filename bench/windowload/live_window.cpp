@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
   window.show();
 
   // After the first frame, as a pilot would: nothing of this is part of the start.
+  if (skyvane::windowload::exit_at_first_frame()) {
+    return QApplication::exec();
+  }
   QTimer::singleShot(500, &window, [&] {
     window.port_var.set(QStringLiteral("0"));  // a free port from the system
     // A click moves the focus to the button, so no caret blinks in an entry.

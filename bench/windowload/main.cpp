@@ -33,6 +33,7 @@ struct Options {
   std::string recording = "Max (Unlimited)";  // empty: the window's default rate
   std::string platform;                       // empty: the display's, else offscreen
   std::string live_program;                   // empty: skyvane-livewindow beside this program
+  bool start_only = false;                    // each window ends at its first frame
 };
 
 const char* USAGE =
@@ -53,6 +54,9 @@ process as a share of one core, VmRSS and VmHWM at the end.
                      without one)
   --live-program P   measure P instead of skyvane-livewindow (e.g. one built from an
                      earlier commit, to compare two versions against the same reference)
+  --start-only       start to first frame alone: each window is ended at its first
+                     frame (no datagrams, no CPU or memory figures); quick enough for
+                     many repeats, e.g. --start-only --repeats 21
   --quick            one run of 2 s each: a smoke run
 
 Run it under a display, e.g.: xvfb-run -a build/release/bin/skyvane-windowload
@@ -71,6 +75,8 @@ std::optional<Options> parse(int argc, char** argv) {
       o.repeats = 1;
       o.seconds = 2.0;
       o.settle = 1.0;
+    } else if (arg == "--start-only") {
+      o.start_only = true;
     } else if (arg == "--default-rate") {
       o.recording.clear();
     } else if (const char* v = (arg == "--repeats" || arg == "--seconds" || arg == "--settle" ||
@@ -186,6 +192,11 @@ Run run_window(bool live, int repeat, const Options& o, const std::vector<std::s
     return run;
   }
   run.first_frame_ms = static_cast<double>(*frame - window.started_ns()) / 1e6;
+  if (o.start_only) {
+    window.stop();
+    run.ok = true;
+    return run;
+  }
 
   std::optional<Child> sim;
   if (live) {
@@ -254,11 +265,15 @@ int run(const Options& o) {
   }
   std::printf("# skyvane-windowload\n\nMachine: %s\nPlatform: %s\n", machine().c_str(),
               platform.c_str());
-  std::printf(
-      "Live window: %d datagrams/s from skyvane-sim, recording at %s; %d repeats of "
-      "%.1f s each after %.1f s to settle\n\n",
-      o.rate, o.recording.empty() ? "the window's default rate" : o.recording.c_str(), o.repeats,
-      o.seconds, o.settle);
+  if (o.start_only) {
+    std::printf("Start to first frame only; %d repeats\n\n", o.repeats);
+  } else {
+    std::printf(
+        "Live window: %d datagrams/s from skyvane-sim, recording at %s; %d repeats of "
+        "%.1f s each after %.1f s to settle\n\n",
+        o.rate, o.recording.empty() ? "the window's default rate" : o.recording.c_str(), o.repeats,
+        o.seconds, o.settle);
+  }
   std::printf(
       "| repeat | window | start to first frame, ms | CPU, %% of one core | VmRSS, MB | "
       "VmHWM, MB | rows |\n|---:|---|---:|---:|---:|---:|---:|\n");
@@ -307,10 +322,11 @@ int run(const Options& o) {
     double scale;
     const char* unit;
     double (*field)(const Run&);
+    bool at_start = false;  // measured with --start-only
   };
   const Figure figures[] = {
       {"CPU, % of one core", 100, "%", [](const Run& r) { return r.cpu_share; }},
-      {"start to first frame, ms", 1, "", [](const Run& r) { return r.first_frame_ms; }},
+      {"start to first frame, ms", 1, "", [](const Run& r) { return r.first_frame_ms; }, true},
       {"VmRSS, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.rss_kb); }},
       {"VmHWM, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.hwm_kb); }},
   };
@@ -320,6 +336,9 @@ int run(const Options& o) {
       "per repeat, min–max |\n|---|---:|---:|---:|---|\n",
       o.repeats);
   for (const auto& f : figures) {
+    if (o.start_only && !f.at_start) {
+      continue;  // only the start was measured
+    }
     const double live = median(column(true, f.field));
     const double plain = median(column(false, f.field));
     auto ratios = pair_ratios(f.field);
