@@ -29,7 +29,7 @@ QGroupBox* make_group(const QString& caption, QWidget* parent) {
 QLabel* make_caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(ui_font(9));
-  label->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_CARD));
+  set_label_colors(label, COLOR_TEXT_MUTED, COLOR_CARD);
   label->setContentsMargins(10, 5, 10, 5);
   return label;
 }
@@ -60,7 +60,6 @@ void pin_top_left(QGridLayout* grid, int rows, int columns) {
 QFrame* TelemetryApp::create_left_panel() {
   auto* panel = new QFrame;
   panel->setFixedWidth(LEFT_WIDTH);
-  panel->setStyleSheet(QStringLiteral("QFrame#left_panel { background-color: %1; }").arg(COLOR_BG));
   panel->setObjectName(QStringLiteral("left_panel"));
   // Laid out from the top; when the window is too low, the credit line gives up its
   // room first, then the logging box.
@@ -148,7 +147,7 @@ QFrame* TelemetryApp::create_left_panel() {
   // the right edge and widens nothing.
   lbl_file = new QLabel(log_frame);
   lbl_file->setFont(mono_font(8));
-  lbl_file->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_CARD));
+  set_label_colors(lbl_file, COLOR_TEXT_MUTED, COLOR_CARD);
   lbl_file->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lbl_file->setWordWrap(false);
   lbl_file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -179,7 +178,7 @@ QFrame* TelemetryApp::create_left_panel() {
   stack->add_stretch();
   auto* credit = new QLabel(QStringLiteral("prod by mirovask"), panel);
   credit->setFont(ui_font(8));
-  credit->setStyleSheet(label_style(COLOR_CREDIT, COLOR_BG));
+  set_label_colors(credit, COLOR_CREDIT, COLOR_BG);
   credit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   credit->setContentsMargins(4, 4, 4, 0);
   stack->add_widget(credit);

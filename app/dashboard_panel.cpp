@@ -83,21 +83,25 @@ constexpr std::array<StickSpec, 4> STICKS{{
 
 const QString STICK_IDLE_TEXT = QStringLiteral("0.0%");
 
-// A plain frame on the card colour; the selector keeps the border off its children.
+// A frame on the card colour: a section with its border, or a plain frame inside one
+// that lets the section's card show through.
 QFrame* make_frame(const char* object_name, bool border, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QString::fromLatin1(object_name));
-  frame->setStyleSheet(
-      QStringLiteral("QFrame#%1 { background-color: %2; border: %3; }")
-          .arg(frame->objectName(), COLOR_CARD,
-               border ? QStringLiteral("1px solid ") + COLOR_BORDER : QStringLiteral("none")));
+  if (border) {
+    // A box of one pixel in the frame's text colour, filled with its window colour.
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    set_label_colors(frame, COLOR_BORDER, COLOR_CARD);
+    frame->setAutoFillBackground(true);
+  }
   return frame;
 }
 
 QLabel* make_heading(const char* text, QWidget* parent) {
   auto* heading = new QLabel(QString::fromLatin1(text), parent);
   heading->setFont(ui_font(10, true));
-  heading->setStyleSheet(label_style(COLOR_ACCENT, COLOR_CARD));
+  set_label_colors(heading, COLOR_ACCENT, COLOR_CARD);
   return heading;
 }
 
@@ -191,7 +195,7 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
 
   auto* desc_lbl = new QLabel(label_text, row_frame);
   desc_lbl->setFont(ui_font(9));
-  desc_lbl->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_CARD));
+  set_label_colors(desc_lbl, COLOR_TEXT_MUTED, COLOR_CARD);
   desc_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // In a row too narrow for both texts the caption gives way: its end is cut, never
   // the value.
@@ -201,7 +205,7 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
 
   auto* val_lbl = new LiveLabel(default_val, row_frame);
   val_lbl->setFont(mono_font(10, true));
-  val_lbl->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
+  set_label_colors(val_lbl, COLOR_GREEN, COLOR_CARD);
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   // A screen reader says which value this is; the text itself is the name.
@@ -229,7 +233,7 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
 
   auto* lbl_name = new QLabel(stick_name.leftJustified(9), bar_frame);
   lbl_name->setFont(ui_font(9, true));
-  lbl_name->setStyleSheet(label_style(COLOR_TEXT_PRIMARY, COLOR_CARD));
+  set_label_colors(lbl_name, COLOR_TEXT_PRIMARY, COLOR_CARD);
   lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lbl_name->setFixedWidth(char_width(lbl_name->font(), 9));
   cells->addWidget(lbl_name, 0, 0, Qt::AlignLeft);
@@ -243,7 +247,7 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
   // text is never cut, so its sign always shows.
   auto* lbl_val = new LiveLabel(STICK_IDLE_TEXT, bar_frame);
   lbl_val->setFont(mono_font(9, true));
-  lbl_val->setStyleSheet(label_style(COLOR_GREEN, COLOR_CARD));
+  set_label_colors(lbl_val, COLOR_GREEN, COLOR_CARD);
   lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbl_val->setMinimumWidth(char_width(lbl_val->font(), 6));
   lbl_val->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

@@ -1,26 +1,50 @@
 #include "app/palette.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
 
 namespace skyvane {
 
+namespace {
+
+// The first of `wanted` that is installed, else the first of them. Asked for a family
+// that is not installed ("Segoe UI" on Linux), Qt searches fontconfig's whole fallback
+// list for every font made from it, and searches again for each further family of a
+// list; asking for the installed one gets the same font without the searches.
+// QFontDatabase::hasFamily() is not used: for a missing family it resolves the
+// system's aliases, which costs more than the searches it would save.
+QString installed_family(const QStringList& wanted) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : wanted) {
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+      return family;
+    }
+  }
+  return wanted.front();
+}
+
+}  // namespace
+
 QFont ui_font(int point_size, bool bold) {
+  static const QString family = installed_family(UI_FAMILIES);
   QFont font;
-  font.setFamilies(QStringList{QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"),
-                               QStringLiteral("DejaVu Sans")});
+  font.setFamily(family);
   font.setPointSize(point_size);
   font.setBold(bold);
   return font;
 }
 
 QFont mono_font(int point_size, bool bold) {
+  static const QString family = installed_family(MONO_FAMILIES);
   QFont font;
-  font.setFamilies(QStringList{QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
-                               QStringLiteral("DejaVu Sans Mono")});
+  font.setFamily(family);
   font.setStyleHint(QFont::Monospace);
+  // Every character is as wide as the next: shaping changes nothing in such a text
+  // and costs a share of each repaint.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   font.setPointSize(point_size);
   font.setBold(bold);
   return font;
@@ -34,6 +58,13 @@ QFont default_text_font(const QWidget* widget) {
 
 QString default_text_color() {
   return QApplication::palette().color(QPalette::Active, QPalette::ButtonText).name();
+}
+
+void set_label_colors(QWidget* label, const QString& fg, const QString& bg) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(fg));
+  palette.setColor(QPalette::Window, QColor(bg));
+  label->setPalette(palette);
 }
 
 QString label_style(const QString& fg, const QString& bg) {

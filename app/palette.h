@@ -21,8 +21,15 @@ inline const QString COLOR_BORDER = QStringLiteral("#333333");
 inline const QString COLOR_WHITE = QStringLiteral("white");
 inline const QString COLOR_CREDIT = QStringLiteral("#666666");
 
-// "Segoe UI" and "Consolas" where installed (Windows), else the closest installed
-// families; setFamilies() takes the first one present.
+// The font families of the window, in order of preference: "Segoe UI" and "Consolas"
+// where installed (Windows), else the closest families Linux has.
+inline const QStringList UI_FAMILIES{QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"),
+                                     QStringLiteral("DejaVu Sans")};
+inline const QStringList MONO_FAMILIES{QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
+                                       QStringLiteral("DejaVu Sans Mono")};
+
+// Fonts in the first installed family of those lists (the first of a list where none
+// is installed, and the toolkit's own fallback). Only after the QApplication exists.
 QFont ui_font(int point_size, bool bold = false);
 QFont mono_font(int point_size, bool bold = false);
 
@@ -32,6 +39,11 @@ QFont default_text_font(const QWidget* widget);
 
 // The toolkit's own text colour (the style's, black with Fusion).
 QString default_text_color();
+
+// A label's text colour on the background under it, through its palette: cheaper to
+// start than a style sheet of its own, which is parsed, then matched against the label
+// again at every polish. For widgets that no style sheet rule names.
+void set_label_colors(QWidget* label, const QString& fg, const QString& bg);
 
 // Style sheets for one widget: text colour on a background, and for buttons the
 // colours while pressed. An empty pressed_fg keeps the normal text colour.

@@ -6,14 +6,17 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/dashboard_panel.h"
 #include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/resource_path.h"
+#include "platform/memory_hint.h"
 
 namespace skyvane {
 
@@ -22,14 +25,8 @@ TelemetryApp::TelemetryApp()
   setWindowTitle(APP_NAME);
   resize(980, 680);
   setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(COLOR_BG));
-
-  // The desktop's icon theme first, so the window matches its launcher at every size;
-  // our own file where no theme has it. A missing or unreadable icon leaves the
-  // toolkit's default icon; nothing is shown.
-  const QIcon icon = QIcon::fromTheme(APP_ID, QIcon(resource_path(APP_ICON_NAME)));
-  if (!icon.availableSizes().isEmpty()) {
-    setWindowIcon(icon);
-  }
+  // The icon comes once the window is on the screen (showEvent): finding it costs more
+  // than a quarter of the start.
 
   set_ui_theme();
   create_widgets();
@@ -37,6 +34,46 @@ TelemetryApp::TelemetryApp()
 }
 
 TelemetryApp::~TelemetryApp() { on_close(); }
+
+void TelemetryApp::set_icon() {
+  if (icon_set_) {
+    return;
+  }
+  icon_set_ = true;
+  // The desktop's icon theme first, so the window matches its launcher at every size;
+  // our own file where no theme has it. A missing or unreadable icon leaves the
+  // toolkit's default icon; nothing is shown.
+  const QIcon icon = QIcon::fromTheme(APP_ID, QIcon(resource_path(APP_ICON_NAME)));
+  if (!icon.availableSizes().isEmpty()) {
+    setWindowIcon(icon);
+  }
+  // The start is over: what it built and freed (fonts, style sheets, layouts) is not
+  // needed again.
+  return_freed_memory();
+}
+
+void TelemetryApp::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (icon_armed_) {
+    return;
+  }
+  icon_armed_ = true;
+  // Set after the first frame: a zero timer from the first expose runs once that frame
+  // is painted and flushed. A window that is never exposed (started minimised) gets
+  // it a little later all the same.
+  if (QWindow* native = windowHandle()) {
+    native->installEventFilter(this);
+  }
+  QTimer::singleShot(ICON_FALLBACK_MS, this, &TelemetryApp::set_icon);
+}
+
+bool TelemetryApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, &TelemetryApp::set_icon);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void TelemetryApp::set_ui_theme() {
   // Fusion looks the same on every platform; the progress bars of the dashboard take
@@ -50,7 +87,6 @@ void TelemetryApp::set_ui_theme() {
 void TelemetryApp::create_widgets() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("central"));
-  central->setStyleSheet(QStringLiteral("#central { background-color: %1; }").arg(COLOR_BG));
   // No minimum from the content: the window may be made smaller than what it holds,
   // and the items laid out last give up their room first: the body before the
   // header, the right panel before the left one.
@@ -77,8 +113,6 @@ void TelemetryApp::create_dashboard(QFrame* parent) {
   auto* fill = new QVBoxLayout(parent);
   fill->setContentsMargins(0, 0, 0, 0);
   parent->setObjectName(QStringLiteral("right_panel"));
-  parent->setStyleSheet(
-      QStringLiteral("QFrame#right_panel { background-color: %1; }").arg(COLOR_BG));
   dashboard = new DashboardPanel(parent);
   fill->addWidget(dashboard, 1);
 }
@@ -91,7 +125,7 @@ QWidget* TelemetryApp::create_header() {
 
   auto* title_label = new QLabel(QStringLiteral("SKYVANE"), header_frame);
   title_label->setFont(ui_font(16, true));
-  title_label->setStyleSheet(label_style(COLOR_ACCENT, COLOR_BG));
+  set_label_colors(title_label, COLOR_ACCENT, COLOR_BG);
   row->addWidget(title_label);
   row->addStretch(1);
 
@@ -101,7 +135,7 @@ QWidget* TelemetryApp::create_header() {
   status_row->setSpacing(0);
   auto* caption = new QLabel(QStringLiteral("Status: "), status_container);
   caption->setFont(ui_font(10));
-  caption->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_BG));
+  set_label_colors(caption, COLOR_TEXT_MUTED, COLOR_BG);
   status_row->addWidget(caption);
   status_row->addSpacing(5);
   status_lbl = new QLabel(status_container);
@@ -119,7 +153,7 @@ void TelemetryApp::set_status(const QString& text, const QString& color) {
   status_var.set(text);
   if (color != status_color) {
     status_color = color;
-    status_lbl->setStyleSheet(label_style(color, COLOR_BG));
+    set_label_colors(status_lbl, color, COLOR_BG);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "telemetry/udp_listener.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -28,6 +29,7 @@ inline const QString DEFAULT_IP = QStringLiteral("127.0.0.1");
 inline constexpr int DEFAULT_PORT = 9001;
 inline constexpr int TICK_MS = 50;
 inline constexpr int LEFT_WIDTH = 380;
+inline constexpr int ICON_FALLBACK_MS = 500;
 
 // Threading: every member runs on the GUI thread. The receive thread lives inside
 // `listener` and reaches the window only through listener.telemetry_queue, which the
@@ -95,6 +97,9 @@ class TelemetryApp : public QMainWindow {
  protected:
   // Routes the window manager's close request to on_close().
   void closeEvent(QCloseEvent* event) override;
+  // The first show arms the window icon (set_icon).
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void set_status(const QString& text, const QString& color);
@@ -110,7 +115,13 @@ class TelemetryApp : public QMainWindow {
   // The recorder's share of on_close(): no more rows, the file closed.
   void close_recording();
 
+  // The window icon, once: after the first frame, or ICON_FALLBACK_MS after the first
+  // show for a window that is not exposed by then.
+  void set_icon();
+
   bool closed_ = false;
+  bool icon_armed_ = false;
+  bool icon_set_ = false;
 };
 
 }  // namespace skyvane

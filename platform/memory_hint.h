@@ -11,4 +11,8 @@ namespace skyvane {
 // A hint only: nothing changes where the system has no such thing.
 void prefer_large_pages(void* data, std::size_t size) noexcept;
 
+// Gives the heap's free pages back to the system, after a start that built and freed
+// much (fonts, style sheets, layouts) and will not need that room again. A hint only.
+void return_freed_memory() noexcept;
+
 }  // namespace skyvane

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace skyvane {
 
 void prefer_large_pages(void* data, std::size_t size) noexcept {
@@ -19,6 +23,13 @@ void prefer_large_pages(void* data, std::size_t size) noexcept {
 #else
   (void)data;
   (void)size;
+#endif
+}
+
+void return_freed_memory() noexcept {
+#if defined(__GLIBC__)
+  // glibc keeps freed pages inside its arenas until asked.
+  ::malloc_trim(0);
 #endif
 }
 

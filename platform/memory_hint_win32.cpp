@@ -6,4 +6,7 @@ namespace skyvane {
 // only through its own allocation call: no hint to give for ordinary memory.
 void prefer_large_pages(void*, std::size_t) noexcept {}
 
+// The Windows heap gives whole free segments back by itself.
+void return_freed_memory() noexcept {}
+
 }  // namespace skyvane

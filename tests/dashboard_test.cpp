@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -30,6 +32,16 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
+
+// The first family of `families` that fontconfig lists.
+QString first_installed(const QStringList& families) {
+  for (const QString& family : families) {
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
+      return family;
+    }
+  }
+  return {};
+}
 
 struct RowField {
   QLabel* DashboardPanel::*label;
@@ -172,7 +184,8 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
     EXPECT_EQ(fg(value), COLOR_GREEN);
     EXPECT_EQ(value->font().pointSize(), 10);
     EXPECT_TRUE(value->font().bold());
-    EXPECT_EQ(value->font().families().value(0), "Consolas");
+    // "Consolas" where installed, else the next of the list that is.
+    EXPECT_EQ(QFontInfo(value->font()).family(), first_installed(MONO_FAMILIES));
     EXPECT_TRUE(value->alignment() & Qt::AlignRight);
   }
   for (const auto& stick : STICKS) {

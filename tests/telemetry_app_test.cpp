@@ -69,6 +69,10 @@ TEST_F(WindowTest, StateRightAfterStart) {
 }
 
 TEST_F(WindowTest, IconIsFoundBesideTheProgram) {
+  // Set once the first frame is shown.
+  for (int i = 0; i < 100 && app.windowIcon().availableSizes().isEmpty(); ++i) {
+    QTest::qWait(20);
+  }
   const auto sizes = app.windowIcon().availableSizes();
   EXPECT_TRUE(sizes.contains(QSize(16, 16)));
   EXPECT_TRUE(sizes.contains(QSize(32, 32)));
