@@ -1,5 +1,6 @@
 // The left panel: network settings, the listener button, CSV logging settings.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/box_entry.h"
+#include "app/card_box.h"
+#include "app/flat_button.h"
 #include "app/pack_layout.h"
 #include "app/palette.h"
 #include "app/telemetry_app.h"
@@ -15,14 +19,13 @@
 namespace skyvane {
 namespace {
 
-QGroupBox* make_group(const QString& caption, QWidget* parent) {
-  auto* box = new QGroupBox(caption, parent);
+CardBox* make_group(const QString& caption, QWidget* parent) {
+  // Inside the border: half a line of the toolkit's text font above the rows, 10
+  // pixels below them.
+  const int top =
+      CardBox::frame_top() + 1 + qRound(0.5 * QFontMetrics(QApplication::font()).height());
+  auto* box = new CardBox(caption, QColor(COLOR_TEXT_PRIMARY), QMargins(1, top, 1, 11), parent);
   box->setFont(ui_font(10, true));
-  box->setStyleSheet(
-      QStringLiteral("QGroupBox { background-color: %1; border: 1px solid %2; "
-                     "margin-top: 0.7em; padding-top: 0.5em; padding-bottom: 10px; }"
-                     "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: %3; }")
-          .arg(COLOR_CARD, COLOR_BORDER, COLOR_TEXT_PRIMARY));
   return box;
 }
 
@@ -35,11 +38,8 @@ QLabel* make_caption(const QString& text, QWidget* parent) {
 }
 
 QLineEdit* make_entry(int chars, QWidget* parent) {
-  auto* entry = new QLineEdit(parent);
+  auto* entry = new BoxEntry(parent);
   entry->setFont(default_text_font(entry));
-  entry->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background-color: %2; "
-                                      "border: 1px solid %3; selection-background-color: %4; }")
-                           .arg(COLOR_TEXT_PRIMARY, COLOR_ENTRY, COLOR_BORDER, COLOR_ACCENT));
   entry->setFixedWidth(char_width(entry->font(), chars) + 8);
   return entry;
 }
@@ -87,9 +87,10 @@ QFrame* TelemetryApp::create_left_panel() {
   port_cell->addWidget(port_entry);
   conn->addLayout(port_cell, 0, 3, Qt::AlignLeft);
 
-  btn_setup = new QPushButton(QStringLiteral("Auto-Configure Liftoff Game"), conn_frame);
+  btn_setup = new FlatButton(QStringLiteral("Auto-Configure Liftoff Game"), conn_frame);
   btn_setup->setFont(ui_font(9, true));
-  btn_setup->setStyleSheet(button_style(COLOR_ACCENT, COLOR_ENTRY, COLOR_WHITE, COLOR_ACCENT));
+  btn_setup->set_colors(QColor(COLOR_ACCENT), QColor(COLOR_ENTRY), QColor(COLOR_WHITE),
+                        QColor(COLOR_ACCENT));
   btn_setup->setFixedHeight(lines_high(btn_setup->font(), 1));
   btn_setup->setCursor(Qt::PointingHandCursor);
   auto* setup_cell = new QVBoxLayout;
@@ -102,7 +103,7 @@ QFrame* TelemetryApp::create_left_panel() {
   stack->add_spacing(10);
 
   // 2. The listener button, as wide as the panel.
-  btn_listen = new QPushButton(QStringLiteral("Start UDP Listener"), panel);
+  btn_listen = new FlatButton(QStringLiteral("Start UDP Listener"), panel);
   btn_listen->setFont(ui_font(10, true));
   btn_listen->setFixedHeight(lines_high(btn_listen->font(), 2));
   btn_listen->setCursor(Qt::PointingHandCursor);
@@ -132,10 +133,10 @@ QFrame* TelemetryApp::create_left_panel() {
   log->addLayout(hz_cell, 0, 1, Qt::AlignLeft);
   connect(hz_selector, &QComboBox::textActivated, this, &TelemetryApp::choose_rate);
 
-  btn_select_file = new QPushButton(QStringLiteral("Select Log CSV..."), log_frame);
+  btn_select_file = new FlatButton(QStringLiteral("Select Log CSV..."), log_frame);
   btn_select_file->setFont(ui_font(9));
-  btn_select_file->setStyleSheet(
-      button_style(COLOR_TEXT_PRIMARY, COLOR_ENTRY, default_text_color(), COLOR_BORDER));
+  btn_select_file->set_colors(QColor(COLOR_TEXT_PRIMARY), QColor(COLOR_ENTRY),
+                              QColor(default_text_color()), QColor(COLOR_BORDER));
   btn_select_file->setFixedHeight(lines_high(btn_select_file->font(), 1));
   auto* file_cell = new QVBoxLayout;
   file_cell->setContentsMargins(10, 5, 10, 5);
@@ -159,7 +160,7 @@ QFrame* TelemetryApp::create_left_panel() {
   path_cell->addWidget(lbl_file);
   log->addLayout(path_cell, 2, 0, 1, 2);
 
-  btn_log = new QPushButton(QStringLiteral("Start CSV Logging"), log_frame);
+  btn_log = new FlatButton(QStringLiteral("Start CSV Logging"), log_frame);
   btn_log->setFont(ui_font(10, true));
   btn_log->setFixedHeight(lines_high(btn_log->font(), 2));
   btn_log->setCursor(Qt::PointingHandCursor);
@@ -189,7 +190,8 @@ void TelemetryApp::set_listen_button(const QString& caption, const QString& colo
   btn_listen->setText(caption);
   if (color != listen_color) {
     listen_color = color;
-    btn_listen->setStyleSheet(button_style(color, COLOR_CARD, COLOR_WHITE, COLOR_GREEN));
+    btn_listen->set_colors(QColor(color), QColor(COLOR_CARD), QColor(COLOR_WHITE),
+                           QColor(COLOR_GREEN));
   }
 }
 
@@ -199,7 +201,8 @@ void TelemetryApp::set_log_button(const QString& caption, const QString& color) 
   }
   if (color != log_color) {
     log_color = color;
-    btn_log->setStyleSheet(button_style(color, COLOR_ENTRY, COLOR_WHITE, COLOR_ACCENT));
+    btn_log->set_colors(QColor(color), QColor(COLOR_ENTRY), QColor(COLOR_WHITE),
+                        QColor(COLOR_ACCENT));
   }
 }
 

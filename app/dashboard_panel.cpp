@@ -127,16 +127,13 @@ void set_live(QLabel* label, const LiveText& text) {
 }  // namespace
 
 DashboardPanel::DashboardPanel(QWidget* parent)
-    : QGroupBox(QStringLiteral(" Live Telemetry Dashboard "), parent) {
+    // Inside the border: the caption's line below its top edge, 2 pixels on the
+    // other sides.
+    : CardBox(QStringLiteral(" Live Telemetry Dashboard "), QColor(COLOR_ACCENT),
+              QMargins(3, 26, 3, 3), parent) {
   auto* dashboard_frame = this;
   dashboard_frame->setObjectName(QStringLiteral("dashboard_frame"));
   dashboard_frame->setFont(ui_font(11, true));
-  dashboard_frame->setStyleSheet(
-      QStringLiteral("QGroupBox#dashboard_frame { background-color: %1; border: 1px solid %2; "
-                     "margin-top: 0.7em; padding-top: 0.5em; }"
-                     "QGroupBox#dashboard_frame::title { subcontrol-origin: margin; left: 6px; "
-                     "color: %3; }")
-          .arg(COLOR_CARD, COLOR_BORDER, COLOR_ACCENT));
 
   // Two columns and three rows sharing the room equally; 8 pixels around each section.
   auto* grid = new QGridLayout(dashboard_frame);

@@ -1,10 +1,10 @@
 #pragma once
 // The live dashboard: five sections of values and stick bars, showing one update.
 
-#include <QGroupBox>
 #include <QString>
 #include <utility>
 
+#include "app/card_box.h"
 #include "telemetry/flight_tracker.h"
 
 class QLabel;
@@ -17,7 +17,7 @@ class StickBar;
 // The live window shows the newest update in it; the review window shows the row under
 // its cursor in another one, so both say a value in exactly the same text. It reads
 // nothing by itself: it shows what it is handed. GUI thread only.
-class DashboardPanel : public QGroupBox {
+class DashboardPanel : public CardBox {
   Q_OBJECT
 
  public:

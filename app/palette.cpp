@@ -85,14 +85,6 @@ QString button_style(const QString& fg, const QString& bg, const QString& presse
       .arg(fg, bg, COLOR_BORDER, pressed);
 }
 
-QString progress_bar_style() {
-  return QStringLiteral(
-             "QProgressBar { background-color: %1; border: none; "
-             "min-height: 15px; max-height: 15px; }"
-             "QProgressBar::chunk { background-color: %2; }")
-      .arg(COLOR_BORDER, COLOR_ACCENT);
-}
-
 int char_width(const QFont& font, int chars) {
   return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars;
 }

@@ -51,10 +51,6 @@ QString label_style(const QString& fg, const QString& bg);
 QString button_style(const QString& fg, const QString& bg, const QString& pressed_fg,
                      const QString& pressed_bg);
 
-// The stick bars' thickness and colours, for the style sheet of the window that holds
-// a dashboard.
-QString progress_bar_style();
-
 // Width in pixels of `chars` average characters ("0") of a font.
 int char_width(const QFont& font, int chars);
 

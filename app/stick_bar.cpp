@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include <QEvent>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/palette.h"
 
 #include "recording/number_text.h"
 
@@ -15,17 +19,26 @@ StickBar::StickBar(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 100);
   setValue(0);
   setTextVisible(false);
+  setFixedHeight(THICKNESS);
+  // The trough fills the whole bar: a new value repaints the bar alone, not the frames
+  // under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool StickBar::event(QEvent* event) {
-  const bool handled = QProgressBar::event(event);
-  if (event->type() == QEvent::Polish) {
-    // The style sheet's groove fills the whole bar (no border, no margin): a new value
-    // repaints the bar alone, not the frames under it. Set after polishing, as the
-    // style clears it for progress bars.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  return handled;
+QSize StickBar::sizeHint() const {
+  // Room for seven chunks and four digits of the toolkit's text font, as a progress
+  // bar asks.
+  const QFontMetrics metrics(QApplication::font(this));
+  return {9 * 7 + metrics.horizontalAdvance(QLatin1Char('0')) * 4, THICKNESS};
+}
+
+QSize StickBar::minimumSizeHint() const { return sizeHint(); }
+
+void StickBar::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(COLOR_BORDER));
+  const int filled = width() * (value() - minimum()) / std::max(1, maximum() - minimum());
+  painter.fillRect(QRect(0, 0, filled, height()), QColor(COLOR_ACCENT));
 }
 
 int StickBar::drawn_value(double value) {

@@ -8,8 +8,9 @@
 namespace skyvane {
 
 // The bar keeps the value exactly as handed over (below 0, above 100, NaN and the
-// infinities included) and draws it clamped to 0..100, NaN as an empty bar. It takes
-// its thickness and colours from the window's progress-bar style. GUI thread only.
+// infinities included) and draws it clamped to 0..100, NaN as an empty bar: 15 pixels
+// thick, the bar in the accent colour on a trough of the border colour, no frame.
+// GUI thread only.
 class StickBar : public QProgressBar {
   Q_OBJECT
 
@@ -27,8 +28,12 @@ class StickBar : public QProgressBar {
   // style's text, which is never cut to the drawn range.
   QString text() const override;
 
+  static constexpr int THICKNESS = 15;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
-  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   double stick_value_ = 0.0;

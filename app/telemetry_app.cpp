@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyleFactory>
@@ -24,7 +26,6 @@ TelemetryApp::TelemetryApp()
     : listener([this](const TelemetryUpdate& update) { on_receive_thread(update); }) {
   setWindowTitle(APP_NAME);
   resize(980, 680);
-  setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(COLOR_BG));
   // The icon comes once the window is on the screen (showEvent): finding it costs more
   // than a quarter of the start.
 
@@ -76,12 +77,19 @@ bool TelemetryApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TelemetryApp::set_ui_theme() {
-  // Fusion looks the same on every platform; the progress bars of the dashboard take
-  // their thickness and colours from the window's style sheet, set before they exist.
+  // Fusion looks the same on every platform. The window's own widgets draw themselves
+  // in its colours (the stick bars their thickness and colours too), without style
+  // sheets: each of those is parsed at the start and matched against every widget
+  // under it.
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(styleSheet() + progress_bar_style());
+}
+
+void TelemetryApp::paintEvent(QPaintEvent* event) {
+  // The background: the panels on it are see-through. Not the palette, which every
+  // widget inside would inherit (the drop-down keeps the style's own colours).
+  QPainter(this).fillRect(event->rect(), QColor(COLOR_BG));
 }
 
 void TelemetryApp::create_widgets() {

@@ -4,11 +4,13 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "app/flat_button.h"
 #include "app/text_var.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 
 class QCloseEvent;
+class QPaintEvent;
 class QShowEvent;
 class QComboBox;
 class QFrame;
@@ -75,10 +77,10 @@ class TelemetryApp : public QMainWindow {
 
   // Widgets the handlers change.
   QLabel* status_lbl = nullptr;
-  QPushButton* btn_listen = nullptr;
-  QPushButton* btn_log = nullptr;
-  QPushButton* btn_setup = nullptr;
-  QPushButton* btn_select_file = nullptr;
+  FlatButton* btn_listen = nullptr;
+  FlatButton* btn_log = nullptr;
+  FlatButton* btn_setup = nullptr;
+  FlatButton* btn_select_file = nullptr;
   QLineEdit* ip_entry = nullptr;
   QLineEdit* port_entry = nullptr;
   QComboBox* hz_selector = nullptr;
@@ -99,6 +101,7 @@ class TelemetryApp : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // The first show arms the window icon (set_icon).
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -62,15 +62,12 @@ ReviewWindow::ReviewWindow() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  // The dashboard's bars take their looks from the window's style sheet, as in the
-  // live window.
   setStyleSheet(QStringLiteral("QMainWindow, QSplitter, #review_side { background-color: %1; }"
                                "QMenuBar, QMenu, QStatusBar { background-color: %2; color: %3; }"
                                "QMenu::item:selected, QMenuBar::item:selected { background-color: "
                                "%4; color: %1; }"
                                "QComboBox { background-color: %5; color: %3; }")
-                    .arg(COLOR_BG, COLOR_CARD, COLOR_TEXT_PRIMARY, COLOR_ACCENT, COLOR_ENTRY) +
-                progress_bar_style());
+                    .arg(COLOR_BG, COLOR_CARD, COLOR_TEXT_PRIMARY, COLOR_ACCENT, COLOR_ENTRY));
 
   auto* columns = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, columns);

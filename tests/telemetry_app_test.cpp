@@ -13,6 +13,7 @@
 #include <QTest>
 #include <asio.hpp>
 
+#include "app/card_box.h"
 #include "app/palette.h"
 #include "platform/error_text.h"
 #include "tests/support/flood.h"
@@ -358,6 +359,67 @@ TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
     EXPECT_EQ(colours.background, look.background);
     EXPECT_EQ(colours.text, look.text);
   }
+}
+
+// The group boxes and entries draw themselves: what the window shows of them, from a
+// capture of the whole window.
+TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
+  const QImage shown = app.grab().toImage();
+  auto at = [&](QWidget* w, int x, int y) {
+    return shown.pixelColor(w->mapTo(&app, QPoint(x, y))).name();
+  };
+  struct BoxLook {
+    QString title;
+    QString caption_color;
+  };
+  const BoxLook boxes[] = {
+      {QStringLiteral(" 1. Network Settings "), COLOR_TEXT_PRIMARY},
+      {QStringLiteral(" 2. CSV Logging Settings "), COLOR_TEXT_PRIMARY},
+      {QStringLiteral(" Live Telemetry Dashboard "), COLOR_ACCENT},
+  };
+  const int top = CardBox::frame_top();
+  for (const auto& look : boxes) {
+    SCOPED_TRACE(look.title.toStdString());
+    auto* box = child_with_text<QGroupBox>(&app, look.title);
+    ASSERT_NE(box, nullptr);
+    const int w = box->width();
+    const int h = box->height();
+    EXPECT_EQ(at(box, w - 2, top - 1), COLOR_BG);  // above the border: the window
+    for (const QPoint p :
+         {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(w - 2, top)}) {
+      EXPECT_EQ(at(box, p.x(), p.y()), COLOR_BORDER) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(at(box, 1, h - 2), COLOR_CARD);
+    // The border stops either side of the caption, which is drawn in its colour.
+    const QFontMetrics metrics(box->font());
+    const QRect caption(6, 0, metrics.horizontalAdvance(look.title), metrics.height());
+    bool gap = true;
+    bool caption_drawn = false;
+    for (int x = caption.left(); x <= caption.right(); ++x) {
+      gap = gap && at(box, x, top) != COLOR_BORDER;
+      for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        caption_drawn = caption_drawn || at(box, x, y) == look.caption_color;
+      }
+    }
+    EXPECT_TRUE(gap);
+    EXPECT_TRUE(caption_drawn);
+  }
+  // The margins of the layout inside hold when the font changes.
+  auto* network = child_with_text<QGroupBox>(&app, boxes[0].title);
+  const QMargins margins = network->contentsMargins();
+  network->setFont(ui_font(12, true));
+  EXPECT_EQ(network->contentsMargins(), margins);
+
+  for (QLineEdit* entry : {app.ip_entry, app.port_entry}) {
+    SCOPED_TRACE(entry->accessibleName().toStdString());
+    const int h = entry->height();
+    EXPECT_EQ(h, QFontMetrics(entry->font()).height() + 4);  // a line, 1 pixel, the border
+    EXPECT_EQ(at(entry, 0, h / 2), COLOR_BORDER);
+    EXPECT_EQ(at(entry, entry->width() - 1, h / 2), COLOR_BORDER);
+    EXPECT_EQ(at(entry, entry->width() - 3, h / 2), COLOR_ENTRY);
+  }
+  // "9001" is too thin at this size for a pixel of its full colour.
+  EXPECT_EQ(test::drawn_colours(app.ip_entry).text, COLOR_TEXT_PRIMARY);
 }
 
 TEST_F(WindowTest, CloseWhileIdle) {
