@@ -48,7 +48,7 @@ void TelemetryApp::set_icon() {
   if (!icon.availableSizes().isEmpty()) {
     setWindowIcon(icon);
   }
-  // The start is over: what it built and freed (fonts, style sheets, layouts) is not
+  // The start is over: what it built and freed (fonts, layouts, the first paint) is not
   // needed again.
   return_freed_memory();
 }
