@@ -282,6 +282,10 @@ int run(const Options& o) {
   for (int r = 1; r <= o.repeats; ++r) {
     // Alternating which goes first, so neither always follows the other's exit.
     for (bool live : {r % 2 == 0, r % 2 != 0}) {
+      // The last window's recording written back and its process gone before the next
+      // start, so that no start pays for the teardown of the run before it.
+      ::sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(o.start_only ? 100 : 1000));
       Run one = run_window(live, r, o, env, dir);
       std::printf("| %d | %s | %.1f | %.2f%% | %.1f | %.1f | %s |\n", r, one.window,
                   one.first_frame_ms, 100 * one.cpu_share, one.rss_kb / 1024.0, one.hwm_kb / 1024.0,
