@@ -300,11 +300,23 @@ TEST(SkyvaneRecordProgram, SigtermEndsTheRecordingWithStatus0AndAWholeRow) {
   const std::string port = port_in(line);
   ASSERT_EQ(line, listening_line(port, out, "Max (Unlimited), a row for every datagram"));
   Flood flood(port_number(port));
-  // Rows are being written when the signal comes.
-  ASSERT_TRUE(test::wait_until([&] { return read_bytes(out).size() > 20'000; }));
+  // Rows are being written when the signal comes. The file's size, not its bytes: a
+  // reader slower than the recording (a sanitizer build) never gets to the end of a
+  // file that grows at the flood's pace, and the recording went on for seconds.
+  ASSERT_TRUE(test::wait_until([&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(out, ec);
+    return !ec && size > 20'000;
+  }));
   run.signal(SIGTERM);
   const auto status = run.wait_for(std::chrono::seconds(30));
-  ASSERT_TRUE(status.has_value()) << "still running after SIGTERM:\n" << run.thread_states();
+  if (!status) {
+    const std::string threads = run.thread_states();
+    // Ended before the flood is: its sender can wait for room in the receive queue of
+    // a program that reads no more, and the flood would never stop.
+    run.signal(SIGKILL);
+    FAIL() << "still running after SIGTERM:\n" << threads;
+  }
   EXPECT_EQ(*status, exit_code::DONE) << run.err();
   flood.stop();
   EXPECT_EQ(run.err(), "");
