@@ -39,8 +39,7 @@ void BoxEntry::paintEvent(QPaintEvent* event) {
   }
   QLineEdit::paintEvent(event);
   QPainter painter(this);
-  painter.setPen(QColor(COLOR_BORDER));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  draw_border(painter, rect());
 }
 
 }  // namespace skyvane

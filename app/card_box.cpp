@@ -30,8 +30,7 @@ void CardBox::paintEvent(QPaintEvent* /*event*/) {
   const QFontMetrics metrics(font());
   const QRect caption(CAPTION_LEFT, 0, metrics.horizontalAdvance(title()), metrics.height());
   painter.setClipRegion(QRegion(rect()).subtracted(caption));
-  painter.setPen(QColor(COLOR_BORDER));
-  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  draw_border(painter, frame);
   painter.setClipping(false);
   painter.setPen(title_color_);
   painter.drawText(caption.translated(CAPTION_INDENT, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +31,7 @@ CardBox* make_group(const QString& caption, QWidget* parent) {
 QLabel* make_caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(ui_font(9));
-  set_label_colors(label, COLOR_TEXT_MUTED, COLOR_CARD);
+  set_palette_colors(label, COLOR_TEXT_MUTED, COLOR_CARD);
   label->setContentsMargins(10, 5, 10, 5);
   return label;
 }
@@ -148,7 +147,7 @@ QFrame* TelemetryApp::create_left_panel() {
   // the right edge and widens nothing.
   lbl_file = new QLabel(log_frame);
   lbl_file->setFont(mono_font(8));
-  set_label_colors(lbl_file, COLOR_TEXT_MUTED, COLOR_CARD);
+  set_palette_colors(lbl_file, COLOR_TEXT_MUTED, COLOR_CARD);
   lbl_file->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lbl_file->setWordWrap(false);
   lbl_file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -179,7 +178,7 @@ QFrame* TelemetryApp::create_left_panel() {
   stack->add_stretch();
   auto* credit = new QLabel(QStringLiteral("prod by mirovask"), panel);
   credit->setFont(ui_font(8));
-  set_label_colors(credit, COLOR_CREDIT, COLOR_BG);
+  set_palette_colors(credit, COLOR_CREDIT, COLOR_BG);
   credit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   credit->setContentsMargins(4, 4, 4, 0);
   stack->add_widget(credit);

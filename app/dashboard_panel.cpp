@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <array>
 
@@ -92,7 +91,7 @@ QFrame* make_frame(const char* object_name, bool border, QWidget* parent) {
     // A box of one pixel in the frame's text colour, filled with its window colour.
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(1);
-    set_label_colors(frame, COLOR_BORDER, COLOR_CARD);
+    set_palette_colors(frame, COLOR_BORDER, COLOR_CARD);
     frame->setAutoFillBackground(true);
   }
   return frame;
@@ -101,7 +100,7 @@ QFrame* make_frame(const char* object_name, bool border, QWidget* parent) {
 QLabel* make_heading(const char* text, QWidget* parent) {
   auto* heading = new QLabel(QString::fromLatin1(text), parent);
   heading->setFont(ui_font(10, true));
-  set_label_colors(heading, COLOR_ACCENT, COLOR_CARD);
+  set_palette_colors(heading, COLOR_ACCENT, COLOR_CARD);
   return heading;
 }
 
@@ -192,7 +191,7 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
 
   auto* desc_lbl = new QLabel(label_text, row_frame);
   desc_lbl->setFont(ui_font(9));
-  set_label_colors(desc_lbl, COLOR_TEXT_MUTED, COLOR_CARD);
+  set_palette_colors(desc_lbl, COLOR_TEXT_MUTED, COLOR_CARD);
   desc_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // In a row too narrow for both texts the caption gives way: its end is cut, never
   // the value.
@@ -202,7 +201,7 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
 
   auto* val_lbl = new LiveLabel(default_val, row_frame);
   val_lbl->setFont(mono_font(10, true));
-  set_label_colors(val_lbl, COLOR_GREEN, COLOR_CARD);
+  set_palette_colors(val_lbl, COLOR_GREEN, COLOR_CARD);
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   // A screen reader says which value this is; the text itself is the name.
@@ -230,7 +229,7 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
 
   auto* lbl_name = new QLabel(stick_name.leftJustified(9), bar_frame);
   lbl_name->setFont(ui_font(9, true));
-  set_label_colors(lbl_name, COLOR_TEXT_PRIMARY, COLOR_CARD);
+  set_palette_colors(lbl_name, COLOR_TEXT_PRIMARY, COLOR_CARD);
   lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lbl_name->setFixedWidth(char_width(lbl_name->font(), 9));
   cells->addWidget(lbl_name, 0, 0, Qt::AlignLeft);
@@ -244,7 +243,7 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
   // text is never cut, so its sign always shows.
   auto* lbl_val = new LiveLabel(STICK_IDLE_TEXT, bar_frame);
   lbl_val->setFont(mono_font(9, true));
-  set_label_colors(lbl_val, COLOR_GREEN, COLOR_CARD);
+  set_palette_colors(lbl_val, COLOR_GREEN, COLOR_CARD);
   lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbl_val->setMinimumWidth(char_width(lbl_val->font(), 6));
   lbl_val->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

@@ -41,8 +41,7 @@ void FlatButton::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const bool down = isDown();
   painter.fillRect(rect(), down ? pressed_bg_ : bg_);
-  painter.setPen(QColor(COLOR_BORDER));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  draw_border(painter, rect());
   painter.setPen(down ? pressed_fg_ : fg_);
   const int x = BORDER + PAD_X;
   const int y = BORDER + PAD_Y;

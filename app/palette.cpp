@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -60,11 +61,16 @@ QString default_text_color() {
   return QApplication::palette().color(QPalette::Active, QPalette::ButtonText).name();
 }
 
-void set_label_colors(QWidget* label, const QString& fg, const QString& bg) {
-  QPalette palette = label->palette();
+void set_palette_colors(QWidget* widget, const QString& fg, const QString& bg) {
+  QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, QColor(fg));
   palette.setColor(QPalette::Window, QColor(bg));
-  label->setPalette(palette);
+  widget->setPalette(palette);
+}
+
+void draw_border(QPainter& painter, const QRect& area) {
+  painter.setPen(QColor(COLOR_BORDER));
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
 QString label_style(const QString& fg, const QString& bg) {

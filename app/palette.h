@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace skyvane {
@@ -40,10 +42,15 @@ QFont default_text_font(const QWidget* widget);
 // The toolkit's own text colour (the style's, black with Fusion).
 QString default_text_color();
 
-// A label's text colour on the background under it, through its palette: cheaper to
-// start than a style sheet of its own, which is parsed, then matched against the label
-// again at every polish. For widgets that no style sheet rule names.
-void set_label_colors(QWidget* label, const QString& fg, const QString& bg);
+// A widget's foreground (a label's text, a plain frame's line) on the background under
+// it, through its palette: cheaper to start than a style sheet of its own, which is
+// parsed, then matched against the widget again at every polish. For widgets that no
+// style sheet rule names.
+void set_palette_colors(QWidget* widget, const QString& fg, const QString& bg);
+
+// The one-pixel border in COLOR_BORDER just inside `area`, as the window's boxes,
+// entries and buttons draw it.
+void draw_border(QPainter& painter, const QRect& area);
 
 // Style sheets for one widget: text colour on a background, and for buttons the
 // colours while pressed. An empty pressed_fg keeps the normal text colour.

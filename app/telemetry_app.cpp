@@ -133,7 +133,7 @@ QWidget* TelemetryApp::create_header() {
 
   auto* title_label = new QLabel(QStringLiteral("SKYVANE"), header_frame);
   title_label->setFont(ui_font(16, true));
-  set_label_colors(title_label, COLOR_ACCENT, COLOR_BG);
+  set_palette_colors(title_label, COLOR_ACCENT, COLOR_BG);
   row->addWidget(title_label);
   row->addStretch(1);
 
@@ -143,7 +143,7 @@ QWidget* TelemetryApp::create_header() {
   status_row->setSpacing(0);
   auto* caption = new QLabel(QStringLiteral("Status: "), status_container);
   caption->setFont(ui_font(10));
-  set_label_colors(caption, COLOR_TEXT_MUTED, COLOR_BG);
+  set_palette_colors(caption, COLOR_TEXT_MUTED, COLOR_BG);
   status_row->addWidget(caption);
   status_row->addSpacing(5);
   status_lbl = new QLabel(status_container);
@@ -161,7 +161,7 @@ void TelemetryApp::set_status(const QString& text, const QString& color) {
   status_var.set(text);
   if (color != status_color) {
     status_color = color;
-    set_label_colors(status_lbl, color, COLOR_BG);
+    set_palette_colors(status_lbl, color, COLOR_BG);
   }
 }
 
