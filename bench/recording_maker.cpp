@@ -16,19 +16,23 @@
 #include "telemetry/flight_tracker.h"
 #include "tools/sim/flight_model.h"
 
+namespace {
+constexpr const char* USAGE = "usage: skyvane-make-recording OUT.csv [ROWS]";
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace skyvane;
   const std::vector<std::string> args = utf8_arguments(argc, argv);
   std::uint64_t rows = 1'000'000;
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << "usage: skyvane-make-recording OUT.csv [ROWS]   (ROWS: 1000000 unless given)\n";
+    std::cout << USAGE << "   (ROWS: 1000000 unless given)\n";
     return 0;
   }
   // A name that looks like an option is a mistyped one, not a file to fill with 250 MB.
   if (args.empty() || args.size() > 2 || args[0].starts_with('-') ||
       (args.size() == 2 &&
        std::from_chars(args[1].data(), args[1].data() + args[1].size(), rows).ec != std::errc{})) {
-    std::cerr << "usage: skyvane-make-recording OUT.csv [ROWS]\n";
+    std::cerr << USAGE << '\n';
     return 2;
   }
   std::FILE* out = nullptr;
