@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "analysis/json_number.h"
-#include "gamelink/file_replace.h"
+#include "platform/file_replace.h"
 #include "platform/utf8_path.h"
 
 namespace skyvane {

@@ -139,4 +139,14 @@ const Lap* find_lap(const LapTable& table, const LapId& id) {
   return nullptr;
 }
 
+const Lap* second_best_lap(const LapTable& table) {
+  if (!table.best) return nullptr;
+  const Lap& best = table.laps[*table.best];
+  const Lap* next = nullptr;
+  for (const Lap& lap : table.laps) {
+    if (&lap != &best && (next == nullptr || lap.time_s < next->time_s)) next = &lap;
+  }
+  return next;
+}
+
 }  // namespace skyvane

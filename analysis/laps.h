@@ -73,4 +73,7 @@ LapTable find_laps(const SkyvaneCsv& csv, const GateSet& gates);
 // The lap, or none when the table has no such lap.
 const Lap* find_lap(const LapTable& table, const LapId& id);
 
+// The lap next to the best: the fastest of the others; none with fewer than two laps.
+const Lap* second_best_lap(const LapTable& table);
+
 }  // namespace skyvane

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/box_entry.h"
-#include "app/card_box.h"
-#include "app/flat_button.h"
-#include "app/pack_layout.h"
-#include "app/palette.h"
 #include "app/telemetry_app.h"
+#include "ui/box_entry.h"
+#include "ui/card_box.h"
+#include "ui/flat_button.h"
+#include "ui/pack_layout.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/dashboard_panel.h"
-#include "app/palette.h"
 #include "app/telemetry_app.h"
+#include "ui/dashboard_panel.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/palette.h"
 #include "app/telemetry_app.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

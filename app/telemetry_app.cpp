@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/dashboard_panel.h"
-#include "app/pack_layout.h"
-#include "app/palette.h"
 #include "app/resource_path.h"
 #include "platform/memory_hint.h"
+#include "ui/dashboard_panel.h"
+#include "ui/pack_layout.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

@@ -4,10 +4,10 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "app/flat_button.h"
 #include "app/text_var.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
+#include "ui/flat_button.h"
 
 class QCloseEvent;
 class QPaintEvent;

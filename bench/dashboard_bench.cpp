@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/dashboard_panel.h"
 #include "app/telemetry_app.h"
+#include "ui/dashboard_panel.h"
 
 namespace {
 

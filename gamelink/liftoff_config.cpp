@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "gamelink/file_replace.h"
 #include "gamelink/json_text.h"
+#include "platform/file_replace.h"
 
 namespace skyvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/palette.h"
 #include "review/map_frame.h"
 #include "review/track_map.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
-#include "app/palette.h"
 #include "review/plot_style.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/palette.h"
+#include "analysis/summary_output.h"
 #include "review/figure_item.h"
-#include "tools/review/summary_output.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

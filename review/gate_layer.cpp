@@ -8,9 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/palette.h"
 #include "review/map_frame.h"
 #include "review/track_map.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/palette.h"
 #include "review/plot_style.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/palette.h"
+#include "analysis/lap_output.h"
 #include "review/figure_item.h"
-#include "tools/review/lap_output.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

@@ -5,27 +5,11 @@
 #include <algorithm>
 
 #include "analysis/lap_compare.h"
-#include "app/palette.h"
+#include "analysis/lap_output.h"
 #include "review/lap_compare_view.h"
-#include "tools/review/lap_output.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
-namespace {
-
-// The lap next to the best: the fastest of the others.
-const Lap* second_best(const LapTable& laps) {
-  if (!laps.best) return nullptr;
-  const Lap* next = nullptr;
-  for (const Lap& lap : laps.laps) {
-    if (&lap != &laps.laps[*laps.best] && (next == nullptr || lap.time_s < next->time_s)) {
-      next = &lap;
-    }
-  }
-  return next;
-}
-
-}  // namespace
-
 void paint_laps_page(QPainter& painter, const QRectF& page, const Recording& recording,
                      const LapTable& laps) {
   painter.fillRect(page, QColor(COLOR_BG));
@@ -41,7 +25,7 @@ void paint_laps_page(QPainter& painter, const QRectF& page, const Recording& rec
   painter.drawText(heading, Qt::AlignRight | Qt::AlignVCenter,
                    QFileInfo(recording.path).fileName());
 
-  const Lap* next = second_best(laps);
+  const Lap* next = second_best_lap(laps);
   const double table_width = next != nullptr ? inner.width() * 0.42 : inner.width();
   const QRectF table(inner.left(), heading.bottom(), table_width,
                      inner.bottom() - heading.bottom());

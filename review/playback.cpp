@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <qcustomplot.h>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 

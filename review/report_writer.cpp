@@ -8,12 +8,12 @@
 #include <algorithm>
 
 #include "analysis/laps.h"
-#include "app/palette.h"
+#include "analysis/summary_output.h"
 #include "review/flight_plots.h"
 #include "review/gate_layer.h"
 #include "review/lap_report_page.h"
 #include "review/track_map.h"
-#include "tools/review/summary_output.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

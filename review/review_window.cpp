@@ -20,11 +20,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/course_gates.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
-#include "app/dashboard_panel.h"
-#include "app/palette.h"
 #include "platform/utf8_path.h"
 #include "review/compare_layer.h"
 #include "review/flight_plots.h"
@@ -35,6 +34,8 @@
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
+#include "ui/dashboard_panel.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
@@ -233,13 +234,8 @@ void ReviewWindow::update_laps() {
     return;
   }
   compared_.reset();
-  if (laps_.best && laps_.laps.size() >= 2) {
-    const Lap& best = laps_.laps[*laps_.best];
-    const Lap* next = nullptr;
-    for (const Lap& lap : laps_.laps) {
-      if (&lap != &best && (next == nullptr || lap.time_s < next->time_s)) next = &lap;
-    }
-    compare(best.id, next->id);
+  if (const Lap* next = second_best_lap(laps_)) {
+    compare(laps_.laps[*laps_.best].id, next->id);
     return;
   }
   compare_view->clear_comparison();
@@ -327,14 +323,11 @@ bool ReviewWindow::open_file(const QString& path) {
   table->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
-  std::error_code ec;
-  if (const auto beside = gates_path_of(path); std::filesystem::exists(beside, ec)) {
-    auto read = read_gates_file(beside);
-    if (auto* gates = std::get_if<GateSet>(&read)) {
-      course = *gates;
-    } else {
-      statusBar()->showMessage(QString::fromStdString(std::get<GateError>(read).message));
-    }
+  auto chosen = course_gates({.recording = utf8_path(path.toStdString())});
+  if (auto* gates = std::get_if<std::optional<GateSet>>(&chosen)) {
+    course = std::move(*gates);
+  } else {
+    statusBar()->showMessage(QString::fromStdString(std::get<GateError>(chosen).message));
   }
   // The layer reads the rows of the recording it was given, which is gone now.
   compared_.reset();

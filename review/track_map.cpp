@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {

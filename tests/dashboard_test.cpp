@@ -18,14 +18,14 @@
 #include <variant>
 #include <vector>
 
-#include "app/dashboard_panel.h"
-#include "app/palette.h"
-#include "app/stick_bar.h"
 #include "app/telemetry_app.h"
 #include "telemetry/packet.h"
 #include "tests/support/modal.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
+#include "ui/dashboard_panel.h"
+#include "ui/palette.h"
+#include "ui/stick_bar.h"
 
 namespace skyvane {
 namespace {

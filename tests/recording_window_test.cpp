@@ -15,11 +15,11 @@
 
 #include <sys/resource.h>
 
-#include "app/dashboard_panel.h"
-#include "app/palette.h"
 #include "app/telemetry_app.h"
 #include "tests/support/csv_lines.h"
 #include "tests/support/flood.h"
+#include "ui/dashboard_panel.h"
+#include "ui/palette.h"
 #if !defined(_WIN32)
 #include "tests/support/fifo.h"
 #endif

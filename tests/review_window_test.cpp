@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dashboard_panel.h"
-#include "app/stick_bar.h"
 #include "app/telemetry_app.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
@@ -27,6 +25,8 @@
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
+#include "ui/dashboard_panel.h"
+#include "ui/stick_bar.h"
 
 namespace skyvane::review {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/review/summary_output.h"
+#include "analysis/summary_output.h"
 
 #include <gtest/gtest.h>
 

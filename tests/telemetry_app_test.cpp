@@ -13,14 +13,14 @@
 #include <QTest>
 #include <asio.hpp>
 
-#include "app/card_box.h"
-#include "app/palette.h"
 #include "platform/error_text.h"
 #include "tests/support/flood.h"
 #include "tests/support/modal.h"
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
+#include "ui/card_box.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "tools/review/review_runner.h"
 
 #if defined(SKYVANE_REVIEW_WINDOW)
-#include "review/review_main.h"
+#include "tools/review/review_main.h"
 #endif
 
 int main(int argc, char** argv) {

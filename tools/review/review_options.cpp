@@ -2,6 +2,8 @@
 
 #include "skyvane_version.h"
 
+#include "platform/utf8_path.h"
+
 namespace skyvane::review {
 
 std::variant<ReviewOptions, OptionsError> parse_review_options(
@@ -106,6 +108,13 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
   if (o.compare && !o.file) return OptionsError{"--compare needs a CSV file"};
   if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
   return o;
+}
+
+CourseSources course_sources(const ReviewOptions& options) {
+  CourseSources sources{.gates = options.gates};
+  if (options.gates_file) sources.gates_file = utf8_path(*options.gates_file);
+  if (options.file) sources.recording = utf8_path(*options.file);
+  return sources;
 }
 
 std::string review_help_text() {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/course_gates.h"
 #include "analysis/gate.h"
 #include "analysis/laps.h"
 
@@ -49,6 +50,9 @@ struct OptionsError {
 // may begin with "-".
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args);
+
+// Where the options say the course comes from, for course_gates().
+CourseSources course_sources(const ReviewOptions& options);
 
 // What --help prints.
 std::string review_help_text();

@@ -1,22 +1,22 @@
 #include "tools/review/review_runner.h"
 
+#include "analysis/course_gates.h"
 #include "analysis/flight_summary.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/lap_json.h"
+#include "analysis/lap_output.h"
 #include "analysis/laps.h"
 #include "analysis/skyvane_csv.h"
+#include "analysis/summary_output.h"
 #include "platform/utf8_path.h"
-#include "tools/review/course_gates.h"
-#include "tools/review/lap_output.h"
-#include "tools/review/summary_output.h"
 
 namespace skyvane::review {
 namespace {
 
 int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream& out,
                std::ostream& err) {
-  auto chosen = course_gates(options);
+  auto chosen = course_gates(course_sources(options));
   if (const auto* error = std::get_if<GateError>(&chosen)) {
     err << "skyvane-review: " << error->message << '\n';
     return exit_code::USAGE;

@@ -1,4 +1,4 @@
-#include "app/live_label.h"
+#include "ui/live_label.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <array>
 
-#include "app/dashboard_panel.h"
-#include "app/live_label.h"
-#include "app/palette.h"
-#include "app/stick_bar.h"
 #include "recording/dashboard_texts.h"
+#include "ui/dashboard_panel.h"
+#include "ui/live_label.h"
+#include "ui/palette.h"
+#include "ui/stick_bar.h"
 
 namespace skyvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/card_box.h"
+#include "ui/card_box.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

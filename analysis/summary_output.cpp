@@ -1,4 +1,4 @@
-#include "tools/review/summary_output.h"
+#include "analysis/summary_output.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace skyvane::review {
+namespace skyvane {
 namespace {
 
 using Figure = std::optional<double> FlightSummary::*;
@@ -105,4 +105,4 @@ std::string summary_json(const std::vector<FlightSummary>& flights) {
   return out;
 }
 
-}  // namespace skyvane::review
+}  // namespace skyvane

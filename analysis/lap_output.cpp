@@ -1,11 +1,11 @@
-#include "tools/review/lap_output.h"
+#include "analysis/lap_output.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "recording/number_text.h"
 
-namespace skyvane::review {
+namespace skyvane {
 namespace {
 
 std::string figure(double value, int decimals) {
@@ -93,4 +93,4 @@ std::string compare_table(const LapComparison& c, const Lap& reference, const La
   return out + aligned(lines);
 }
 
-}  // namespace skyvane::review
+}  // namespace skyvane

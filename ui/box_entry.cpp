@@ -1,9 +1,9 @@
-#include "app/box_entry.h"
+#include "ui/box_entry.h"
 
 #include <QPainter>
 #include <QPalette>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

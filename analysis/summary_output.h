@@ -6,7 +6,7 @@
 
 #include "analysis/flight_summary.h"
 
-namespace skyvane::review {
+namespace skyvane {
 
 // The column titles of the table, "flight" and "rows" first.
 std::vector<std::string> summary_titles();
@@ -23,4 +23,4 @@ std::string summary_table(const std::vector<FlightSummary>& flights);
 // in their shortest form that reads back as the same double, null for none.
 std::string summary_json(const std::vector<FlightSummary>& flights);
 
-}  // namespace skyvane::review
+}  // namespace skyvane

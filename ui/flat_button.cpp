@@ -1,10 +1,10 @@
-#include "app/flat_button.h"
+#include "ui/flat_button.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace skyvane {
 

@@ -1,4 +1,4 @@
-#include "app/pack_layout.h"
+#include "ui/pack_layout.h"
 
 #include <QSpacerItem>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "analysis/lap_compare.h"
 #include "analysis/laps.h"
 
-namespace skyvane::review {
+namespace skyvane {
 
 // "flight", "lap", "lap time s", "S1 s" ... one per sector, "top m/s", "best".
 std::vector<std::string> lap_titles(std::size_t sectors);
@@ -32,4 +32,4 @@ std::string laps_table(const LapTable& table);
 // the reference, then the delta (and both speeds) every 10 m and at the last metre.
 std::string compare_table(const LapComparison& comparison, const Lap& reference, const Lap& other);
 
-}  // namespace skyvane::review
+}  // namespace skyvane

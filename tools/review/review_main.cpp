@@ -1,11 +1,11 @@
-#include "review/review_main.h"
+#include "tools/review/review_main.h"
 
 #include <QApplication>
 #include <iostream>
 
+#include "analysis/course_gates.h"
 #include "review/report_writer.h"
 #include "review/review_window.h"
-#include "tools/review/course_gates.h"
 #include "tools/review/review_runner.h"
 
 namespace skyvane::review {
@@ -42,7 +42,7 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
   const bool given = !options.gates.empty() || options.gates_file.has_value();
   std::optional<GateSet> gates;
   if (given || options.report) {
-    auto chosen = course_gates(options);
+    auto chosen = course_gates(course_sources(options));
     if (const auto* error = std::get_if<GateError>(&chosen)) {
       std::cerr << "skyvane-review: " << error->message << '\n';
       return exit_code::USAGE;

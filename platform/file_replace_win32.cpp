@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "gamelink/file_replace.h"
 #include "platform/error_text.h"
+#include "platform/file_replace.h"
 #include "platform/utf16.h"
 
 namespace skyvane {

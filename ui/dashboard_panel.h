@@ -4,8 +4,8 @@
 #include <QString>
 #include <utility>
 
-#include "app/card_box.h"
 #include "telemetry/flight_tracker.h"
+#include "ui/card_box.h"
 
 class QLabel;
 class QWidget;

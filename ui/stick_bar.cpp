@@ -1,4 +1,4 @@
-#include "app/stick_bar.h"
+#include "ui/stick_bar.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 #include "recording/number_text.h"
 
