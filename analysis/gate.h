@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/analysis_error.h"
+
 namespace skyvane {
 
 // The segment from (x1, z1) to (x2, z2); its two end points differ and are finite.
@@ -27,12 +29,6 @@ struct GateSet {
   std::vector<Gate> splits;
 
   friend bool operator==(const GateSet&, const GateSet&) = default;
-};
-
-struct GateError {
-  enum class Kind { BadText, Unreadable, Unwritable };
-  Kind kind = Kind::BadText;
-  std::string message;
 };
 
 // A gate from "X1,Z1,X2,Z2": exactly four finite decimal numbers (spaces around each

@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/analysis_error.h"
 #include "recording/csv_format.h"
 
 namespace skyvane {
@@ -82,12 +83,6 @@ struct SkyvaneCsv {
 
   std::size_t rows() const noexcept { return columns[0].size(); }
   double cell(std::size_t row, std::size_t column) const noexcept { return columns[column][row]; }
-};
-
-struct CsvError {
-  enum class Kind { Unreadable, NotSkyvaneCsv };
-  Kind kind = Kind::NotSkyvaneCsv;
-  std::string message;  // "NAME:LINE: what is wrong", or "NAME: what is wrong"
 };
 
 using CsvRead = std::variant<SkyvaneCsv, CsvError>;

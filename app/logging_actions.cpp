@@ -1,6 +1,5 @@
 // The CSV logging controls: choosing the file and the rate, starting and stopping.
 
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,10 +55,12 @@ void TelemetryApp::toggle_logging() {
 void TelemetryApp::start_logging() {
   // The recorder has released csv_lock when it returns: the box below may wait for
   // the user as long as it likes while the receive thread goes on.
-  const auto error = recorder.start_logging(QFile::encodeName(log_path_var.get()).toStdString());
+  // The recorder takes the path as UTF-8, on Windows too, where the system's narrow
+  // encoding is the ANSI code page and cannot hold every name; its message is UTF-8.
+  const auto error = recorder.start_logging(log_path_var.get().toStdString());
   if (error) {
-    // The reason comes from the system in the user's locale.
-    QMessageBox::critical(this, QStringLiteral("File Error"), QString::fromLocal8Bit(*error));
+    QMessageBox::critical(this, QStringLiteral("File Error"),
+                          QString::fromStdString(error->message));
     return;
   }
   log_status_var.set(QStringLiteral("Recording..."));

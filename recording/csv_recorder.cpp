@@ -30,7 +30,7 @@ CsvRecorder::CsvRecorder(WallClock clock)
 
 CsvRecorder::~CsvRecorder() { close(); }
 
-std::optional<std::string> CsvRecorder::start_logging(const std::string& path) {
+std::optional<RecordingError> CsvRecorder::start_logging(const std::string& path) {
   const std::string header = make_csv_header();
   std::error_code error;
   {
@@ -47,7 +47,8 @@ std::optional<std::string> CsvRecorder::start_logging(const std::string& path) {
     }
   }
   if (error) {
-    return "Could not create CSV file: " + error_text(error);
+    return RecordingError{RecordingError::Kind::CannotCreate,
+                          "Could not create CSV file: " + error_text(error)};
   }
   // The header is in the file before the receive thread may write a row.
   is_logging.store(true);

@@ -21,6 +21,15 @@ namespace skyvane {
 inline constexpr std::string_view RATE_UNLIMITED = "Max (Unlimited)";
 inline constexpr std::string_view DEFAULT_RATE = "10";
 
+// The one shape of a failure in recording: its kind, and the finished text for the user.
+struct RecordingError {
+  enum class Kind {
+    CannotCreate,  // the file cannot be created, emptied or given its header
+  };
+  Kind kind = Kind::CannotCreate;
+  std::string message;
+};
+
 // A chosen rate: its text, and the least time from one row to the next (the interval
 // less 1 ms), or none for "Max (Unlimited)".
 struct RateSetting {
@@ -46,11 +55,11 @@ class CsvRecorder {
   CsvRecorder(const CsvRecorder&) = delete;
   CsvRecorder& operator=(const CsvRecorder&) = delete;
 
-  // Creates or empties the file at `path`, writes the header and sets is_logging. On
-  // failure returns "Could not create CSV file: {reason}", holds no file and leaves
+  // Creates or empties the file at `path` (UTF-8), writes the header and sets is_logging.
+  // On failure returns "Could not create CSV file: {reason}", holds no file and leaves
   // is_logging as it was; a file created before the failure stays on disk. An open
   // file is closed first. csv_lock is released before this returns.
-  std::optional<std::string> start_logging(const std::string& path);
+  std::optional<RecordingError> start_logging(const std::string& path);
 
   // Clears is_logging and closes the file, if one is open.
   void stop_logging();

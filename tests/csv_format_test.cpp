@@ -148,6 +148,7 @@ TEST(CsvFormat, CellTexts) {
       {inf, "M3_RPM", "inf"},
   };
   for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.column) + " " + std::to_string(k.value));
     TelemetryUpdate u;
     auto& s = u.telemetry;
     const std::map<std::string, double*> field = {
@@ -169,7 +170,7 @@ TEST(CsvFormat, CellTexts) {
         {"Speed_kmh", &u.speed_kmh},
     };
     *field.at(k.column) = k.value;
-    EXPECT_EQ(cells_of(u)[k.column], k.text) << k.column << " " << k.value;
+    EXPECT_EQ(cells_of(u)[k.column], k.text);
   }
 }
 
@@ -221,6 +222,7 @@ TEST(CsvFormat, TimestampIsWholeMillisecondsCutNeverRounded) {
       {999'999, "0"},
   };
   for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.ns) + " ns");
     EXPECT_EQ(cells_of(TelemetryUpdate{}, WallTime{nanoseconds(k.ns)})["Timestamp"], k.text);
   }
 }

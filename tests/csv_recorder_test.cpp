@@ -71,7 +71,7 @@ class RecorderTest : public ::testing::Test {
 
   void start() {
     const auto error = recorder.start_logging(path);
-    ASSERT_FALSE(error.has_value()) << *error;
+    ASSERT_FALSE(error.has_value()) << error->message;
     ASSERT_TRUE(recorder.is_logging.load());
   }
 
@@ -279,9 +279,10 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
   cases.push_back({"/dev/full", test::system_text(ENOSPC, 0)});  // the header does not fit
 #endif
   for (const auto& k : cases) {
+    SCOPED_TRACE(k.path);
     const auto error = recorder.start_logging(k.path);
-    ASSERT_TRUE(error.has_value()) << k.path;
-    EXPECT_EQ(*error, "Could not create CSV file: " + k.reason);
+    EXPECT_TRUE(error.has_value());
+    if (error) EXPECT_EQ(error->message, "Could not create CSV file: " + k.reason);
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
   }
@@ -300,12 +301,12 @@ TEST_F(RecorderTest, AFifoIsRefusedAtOnceWithOrWithoutAReader) {
     if (reader) {
       ASSERT_TRUE(fifo.open_reader());
     }
-    std::optional<std::string> error;
+    std::optional<RecordingError> error;
     EXPECT_TRUE(test::ends_without_waiting_for_a_reader(fifo, [&] {
       error = recorder.start_logging(fifo.path());
     })) << "start_logging waited for a reader";
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "Could not create CSV file: " + test::system_text(ENXIO, 0));
+    EXPECT_EQ(error->message, "Could not create CSV file: " + test::system_text(ENXIO, 0));
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
     fifo.open_reader();
@@ -321,7 +322,7 @@ TEST_F(RecorderTest, AFifoIsRefusedAtOnceWithOrWithoutAReader) { GTEST_SKIP() <<
 TEST_F(RecorderTest, ACharacterDeviceTakesRows) {
   ASSERT_TRUE(recorder.set_rate(RATE_UNLIMITED));
   const auto error = recorder.start_logging("/dev/null");
-  ASSERT_FALSE(error.has_value()) << *error;
+  ASSERT_FALSE(error.has_value()) << error->message;
   EXPECT_TRUE(recorder.has_file());
   recorder.log_to_csv_handler(update_at(1.0));
   recorder.log_to_csv_handler(update_at(2.0));
@@ -357,7 +358,7 @@ TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
     CsvRecorder recorder;
     for (const auto& path : {locked / "flight.csv", protected_file, open / "flight.csv"}) {
       const auto error = recorder.start_logging(path.string());
-      seen += (error ? *error : std::string("recording")) + "|" +
+      seen += (error ? error->message : std::string("recording")) + "|" +
               (recorder.has_file() ? "file" : "no file") + "\n";
       recorder.stop_logging();
     }

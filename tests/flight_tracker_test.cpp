@@ -42,12 +42,13 @@ TEST(FlightTracker, StartPointFollowsTimeGoingBackwards) {
       {"0 after -1 reset value", {0, 0}, {true, false}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     FlightTracker tracker;
     for (std::size_t i = 0; i < c.times.size(); ++i) {
       // Each sample sits at a different place, so a new start point is visible.
       const Vec3 position{static_cast<double>(i + 1), 0, 0};
       const auto u = tracker.track(at(c.times[i], position));
-      EXPECT_EQ(u.start_pos == position, c.new_start[i]) << c.name << ", sample " << i;
+      EXPECT_EQ(u.start_pos == position, c.new_start[i]) << "sample " << i;
     }
   }
 }

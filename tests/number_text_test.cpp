@@ -107,8 +107,9 @@ TEST(NumberText, Table) {
       {1.5, 1, -4, "1.5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fixed_text(c.value, c.decimals, c.width), c.text)
-        << "value " << c.value << ", decimals " << c.decimals << ", width " << c.width;
+    SCOPED_TRACE(testing::Message()
+                 << "value " << c.value << ", decimals " << c.decimals << ", width " << c.width);
+    EXPECT_EQ(fixed_text(c.value, c.decimals, c.width), c.text);
     // The reference below agrees on every finite case of the table.
     if (std::isfinite(c.value)) {
       const int d = std::clamp(c.decimals, 0, NUMBER_TEXT_MAX_DECIMALS);

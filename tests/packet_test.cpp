@@ -81,12 +81,13 @@ TEST(ParsePacket, ByteCases) {
       {"smallest subnormal", 0, {0x01, 0x00, 0x00, 0x00}, time_of, 1.401298464324817e-45},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto data = zeros(PACKET_SIZE);
     put(data, c.offset, c.bytes);
     const auto result = parse_packet(data);
     const auto* s = std::get_if<TelemetrySample>(&result);
-    ASSERT_NE(s, nullptr) << c.name;
-    EXPECT_EQ(c.read(*s), c.expected) << c.name;
+    EXPECT_NE(s, nullptr);
+    if (s != nullptr) EXPECT_EQ(c.read(*s), c.expected);
   }
 }
 

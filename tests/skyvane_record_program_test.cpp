@@ -252,7 +252,7 @@ TEST(SkyvaneRecordProgram, AFileThatCannotBeCreatedEndsWithStatus4) {
 
     const auto run = run_program(PROGRAM, {"--port", "0", path});
     EXPECT_EQ(run.status, exit_code::CANNOT_CREATE);
-    EXPECT_EQ(run.err, "skyvane-record: " + *expected + "\n");
+    EXPECT_EQ(run.err, "skyvane-record: " + expected->message + "\n");
     EXPECT_TRUE(run.err.starts_with("skyvane-record: Could not create CSV file: ")) << run.err;
     EXPECT_EQ(run.out, "");
   }

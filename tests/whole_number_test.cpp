@@ -36,12 +36,13 @@ TEST(WholeNumber, Parses) {
       {"9_001", nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE('"' + std::string(c.text) + '"');
     const auto n = parse_whole_number(c.text);
     if (c.canonical == nullptr) {
-      EXPECT_FALSE(n.has_value()) << '"' << c.text << '"';
+      EXPECT_FALSE(n.has_value());
     } else {
-      ASSERT_TRUE(n.has_value()) << '"' << c.text << '"';
-      EXPECT_EQ(n->to_string(), c.canonical) << '"' << c.text << '"';
+      EXPECT_TRUE(n.has_value());
+      if (n) EXPECT_EQ(n->to_string(), c.canonical);
     }
   }
 }

@@ -17,7 +17,7 @@ std::uint16_t SkyvaneReceiver::start(const std::string& csv_path) {
   stop();
   recorder_.set_rate(RATE_UNLIMITED);
   if (const auto error = recorder_.start_logging(csv_path)) {
-    throw std::runtime_error("Skyvane: " + *error);
+    throw std::runtime_error("Skyvane: " + error->message);
   }
   accepted_.store(0);
   if (const auto error = listener_.start_listening("127.0.0.1", "0")) {

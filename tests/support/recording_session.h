@@ -17,7 +17,7 @@ class RecordingSession {
   explicit RecordingSession(const std::string& csv_path) {
     EXPECT_TRUE(recorder.set_rate(RATE_UNLIMITED));
     const auto not_created = recorder.start_logging(csv_path);
-    EXPECT_FALSE(not_created.has_value()) << *not_created;
+    EXPECT_FALSE(not_created.has_value()) << not_created->message;
     const auto not_bound = listener.start_listening("127.0.0.1", "0");
     EXPECT_FALSE(not_bound.has_value()) << not_bound->message;
   }

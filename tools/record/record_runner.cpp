@@ -80,7 +80,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   }
   if (const auto error = recorder.start_logging(o.file)) {
     listener.stop_listening();
-    c.err << "skyvane-record: " << *error << '\n';
+    c.err << "skyvane-record: " << error->message << '\n';
     return exit_code::CANNOT_CREATE;
   }
   const auto started = Clock::now();
