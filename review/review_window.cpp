@@ -323,7 +323,9 @@ bool ReviewWindow::open_file(const QString& path) {
   table->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
-  auto chosen = course_gates({.recording = utf8_path(path.toStdString())});
+  CourseSources beside;
+  beside.recording = utf8_path(path.toStdString());
+  auto chosen = course_gates(beside);
   if (auto* gates = std::get_if<std::optional<GateSet>>(&chosen)) {
     course = std::move(*gates);
   } else {

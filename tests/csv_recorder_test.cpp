@@ -282,7 +282,9 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
     SCOPED_TRACE(k.path);
     const auto error = recorder.start_logging(k.path);
     EXPECT_TRUE(error.has_value());
-    if (error) EXPECT_EQ(error->message, "Could not create CSV file: " + k.reason);
+    if (error) {
+      EXPECT_EQ(error->message, "Could not create CSV file: " + k.reason);
+    }
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
   }

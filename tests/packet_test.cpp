@@ -87,7 +87,9 @@ TEST(ParsePacket, ByteCases) {
     const auto result = parse_packet(data);
     const auto* s = std::get_if<TelemetrySample>(&result);
     EXPECT_NE(s, nullptr);
-    if (s != nullptr) EXPECT_EQ(c.read(*s), c.expected);
+    if (s != nullptr) {
+      EXPECT_EQ(c.read(*s), c.expected);
+    }
   }
 }
 

@@ -42,7 +42,9 @@ TEST(WholeNumber, Parses) {
       EXPECT_FALSE(n.has_value());
     } else {
       EXPECT_TRUE(n.has_value());
-      if (n) EXPECT_EQ(n->to_string(), c.canonical);
+      if (n) {
+        EXPECT_EQ(n->to_string(), c.canonical);
+      }
     }
   }
 }

@@ -111,7 +111,8 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
 }
 
 CourseSources course_sources(const ReviewOptions& options) {
-  CourseSources sources{.gates = options.gates};
+  CourseSources sources;
+  sources.gates = options.gates;
   if (options.gates_file) sources.gates_file = utf8_path(*options.gates_file);
   if (options.file) sources.recording = utf8_path(*options.file);
   return sources;
