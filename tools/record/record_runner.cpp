@@ -41,9 +41,20 @@ class ProgressShow {
   double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
 };
 
-// The listener's one failure that is about what was typed rather than the network:
-// the window shows it in a box titled "Error", bind failures under "Socket Error".
-bool port_is_no_number(const ListenError& error) { return error.title == "Error"; }
+// A port that is no whole number is a mistyped command line; a port out of range or a
+// failed bind is the network's answer; a refused thread is an unexpected failure.
+int exit_code_of(const ListenError& error) {
+  switch (error.kind) {
+    case ListenError::Kind::PortNotNumber:
+      return exit_code::USAGE;
+    case ListenError::Kind::PortOutOfRange:
+    case ListenError::Kind::CannotBind:
+      return exit_code::CANNOT_BIND;
+    case ListenError::Kind::NoThread:
+      break;
+  }
+  return exit_code::INTERNAL;
+}
 
 std::string rate_words(const std::string& rate) {
   if (rate == RATE_UNLIMITED) return std::string(RATE_UNLIMITED) + ", a row for every datagram";
@@ -76,7 +87,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   // Listening comes first: a port that cannot be had leaves the file untouched.
   if (const auto error = listener.start_listening(o.ip, o.port)) {
     c.err << "skyvane-record: " << error->message << '\n';
-    return port_is_no_number(*error) ? exit_code::USAGE : exit_code::CANNOT_BIND;
+    return exit_code_of(*error);
   }
   if (const auto error = recorder.start_logging(o.file)) {
     listener.stop_listening();
