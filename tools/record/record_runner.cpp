@@ -7,6 +7,7 @@
 
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
+#include "tools/common/progress_line.h"
 #include "tools/record/record_progress.h"
 
 namespace skyvane::record {
@@ -18,28 +19,6 @@ using Seconds = std::chrono::duration<double>;
 // How often the main thread looks at the stop flag, the count and the clock: short
 // enough that Ctrl-C feels immediate and --duration ends close to its time.
 constexpr Seconds POLL{0.02};
-constexpr double PROGRESS_EVERY = 0.25;  // seconds
-
-// Shows the progress line now and then, and for good when the recording ends.
-class ProgressShow {
- public:
-  explicit ProgressShow(RunContext& c) : c_(c) {}
-  void maybe(const RecordProgress& p) {
-    if (c_.progress && p.elapsed >= next_) {
-      next_ = p.elapsed + PROGRESS_EVERY;
-      c_.err << "\r\033[K" << progress_text(p) << std::flush;
-    }
-  }
-  void finish(const RecordProgress& p) {
-    if (c_.progress) {
-      c_.err << "\r\033[K" << progress_text(p) << '\n' << std::flush;
-    }
-  }
-
- private:
-  RunContext& c_;
-  double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
-};
 
 // A port that is no whole number is a mistyped command line; a port out of range or a
 // failed bind is the network's answer; a refused thread is an unexpected failure.
@@ -100,7 +79,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
         << ", writing " << o.file << " at " << rate_words(o.rate) << '\n'
         << std::flush;
 
-  ProgressShow show(c);
+  ProgressLine line(c.err, c.progress);
   RecordProgress p;
   bool halted = false;
   while (true) {
@@ -112,7 +91,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
       halted = true;
       break;
     }
-    show.maybe(p);
+    if (line.due(p.elapsed)) line.show(progress_text(p));
     auto nap = POLL;
     if (o.duration) nap = std::min(nap, Seconds(*o.duration - p.elapsed));
     std::this_thread::sleep_for(nap);
@@ -122,7 +101,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   recorder.stop_logging();
   listener.stop_listening();
   p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
-  show.finish(p);
+  line.finish(progress_text(p));
   if (halted) {
     c.err << "skyvane-record: the socket stopped receiving; " << o.file
           << " holds the rows up to then\n";
