@@ -34,7 +34,7 @@ struct GateSet {
 // A gate from "X1,Z1,X2,Z2": exactly four finite decimal numbers (spaces around each
 // are let through), two distinct end points. The message quotes the text and says
 // what is wrong, e.g. `"1,2,3": expected four numbers X1,Z1,X2,Z2`; the command line
-// puts its option's name before it (`--gate "1,2,3": ...`).
+// puts its option's name before it (`--gate: "1,2,3": ...`).
 std::variant<Gate, GateError> parse_gate(std::string_view text);
 
 // The same check for four numbers that came from elsewhere (a gates file): empty

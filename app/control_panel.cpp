@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/telemetry_app.h"
+#include "recording/rates.h"
 #include "ui/box_entry.h"
 #include "ui/card_box.h"
 #include "ui/flat_button.h"
@@ -120,9 +121,9 @@ QFrame* TelemetryApp::create_left_panel() {
   hz_selector = new QComboBox(log_frame);
   hz_selector->setFont(default_text_font(hz_selector));
   hz_selector->setEditable(false);
-  hz_selector->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
-                         QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
-                         QStringLiteral("Max (Unlimited)")});
+  for (std::string_view rate : RATE_CHOICES) {
+    hz_selector->addItem(QString::fromUtf8(rate.data(), qsizetype(rate.size())));
+  }
   hz_selector->setCurrentText(log_hz_var.get());
   hz_selector->setAccessibleName(QStringLiteral("Logging Rate"));
   hz_selector->setFixedWidth(char_width(hz_selector->font(), 15) + 30);

@@ -8,6 +8,22 @@
 #include "ui/palette.h"
 
 namespace skyvane {
+namespace {
+
+// The title of the box that tells why listening did not start.
+QString box_title(ListenError::Kind kind) {
+  switch (kind) {
+    case ListenError::Kind::PortNotNumber:
+      return QStringLiteral("Error");
+    case ListenError::Kind::PortOutOfRange:
+    case ListenError::Kind::CannotBind:
+    case ListenError::Kind::NoThread:
+      break;
+  }
+  return QStringLiteral("Socket Error");
+}
+
+}  // namespace
 
 void TelemetryApp::toggle_listening() {
   if (!listener.is_listening.load()) {
@@ -21,8 +37,7 @@ void TelemetryApp::start_listening() {
   const auto error = listener.start_listening(ip_var.get().trimmed().toStdString(),
                                               port_var.get().trimmed().toStdString());
   if (error) {
-    QMessageBox::critical(this, QString::fromStdString(error->title),
-                          QString::fromStdString(error->message));
+    QMessageBox::critical(this, box_title(error->kind), QString::fromStdString(error->message));
     return;
   }
   set_status(QStringLiteral("Connecting..."), COLOR_ACCENT);

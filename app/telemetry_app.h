@@ -71,7 +71,7 @@ class TelemetryApp : public QMainWindow {
   TextVar ip_var{DEFAULT_IP};
   TextVar port_var{QString::number(DEFAULT_PORT)};
   TextVar log_path_var{QString()};
-  TextVar log_hz_var{QStringLiteral("10")};
+  TextVar log_hz_var{QString::fromUtf8(DEFAULT_RATE.data(), qsizetype(DEFAULT_RATE.size()))};
   TextVar status_var{QStringLiteral("Disconnected")};
   TextVar log_status_var{QStringLiteral("Not Logging")};
 

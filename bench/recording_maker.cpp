@@ -2,7 +2,6 @@
 // at 100 datagrams a second, from the simulator's flight model (which crashes and
 // resets now and then, so the file holds many flights). For timing the review's load.
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,39 +9,60 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/utf8_path.h"
 #include "recording/csv_format.h"
 #include "telemetry/flight_tracker.h"
+#include "tools/common/command_line.h"
+#include "tools/common/number.h"
+#include "tools/common/run_main.h"
 #include "tools/sim/flight_model.h"
 
 namespace {
-constexpr const char* USAGE = "usage: skyvane-make-recording OUT.csv [ROWS]";
-}  // namespace
 
-int main(int argc, char** argv) {
-  using namespace skyvane;
-  const std::vector<std::string> args = utf8_arguments(argc, argv);
+constexpr const char* USAGE =
+    "Usage: skyvane-make-recording OUT.csv [ROWS]   (ROWS: 1000000 unless given)\n";
+
+struct Options {
+  std::string file;
   std::uint64_t rows = 1'000'000;
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << USAGE << "   (ROWS: 1000000 unless given)\n";
-    return 0;
+  bool help = false;
+  bool version = false;
+};
+
+std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
+  auto walked = skyvane::walk_command_line(args, {}, 2);
+  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
+  const auto& line = std::get<skyvane::CommandLine>(walked);
+  Options o;
+  o.help = line.help;
+  o.version = line.version;
+  if (o.help || o.version) return o;
+  // A name that looks like an option is told as one by the walker, not made a file of
+  // 250 MB; "--" lets such a name through on purpose.
+  if (line.positionals.empty()) return skyvane::OptionsError{"no OUT.csv given (see --help)"};
+  o.file = line.positionals[0];
+  if (line.positionals.size() > 1) {
+    const auto rows = skyvane::number<std::uint64_t>(line.positionals[1]);
+    if (!rows) {
+      return skyvane::OptionsError{skyvane::quoted(line.positionals[1]) +
+                                   " is not a number of rows (0 or more)"};
+    }
+    o.rows = *rows;
   }
-  // A name that looks like an option is a mistyped one, not a file to fill with 250 MB.
-  if (args.empty() || args.size() > 2 || args[0].starts_with('-') ||
-      (args.size() == 2 &&
-       std::from_chars(args[1].data(), args[1].data() + args[1].size(), rows).ec != std::errc{})) {
-    std::cerr << USAGE << '\n';
-    return 2;
-  }
+  return o;
+}
+
+int make_recording(const Options& options) {
+  using namespace skyvane;
+  const std::uint64_t rows = options.rows;
   std::FILE* out = nullptr;
 #if defined(_WIN32)
-  out = _wfopen(utf8_path(args[0]).c_str(), L"wb");
+  out = _wfopen(utf8_path(options.file).c_str(), L"wb");
 #else
-  out = std::fopen(args[0].c_str(), "wb");
+  out = std::fopen(options.file.c_str(), "wb");
 #endif
   if (out == nullptr) {
-    std::cerr << "skyvane-make-recording: cannot create " << args[0] << '\n';
+    std::cerr << "skyvane-make-recording: cannot create " << options.file << '\n';
     return 3;
   }
   constexpr double PERIOD = 0.01;
@@ -60,4 +80,10 @@ int main(int argc, char** argv) {
   }
   const bool ok = std::fclose(out) == 0;
   return ok ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return skyvane::run_main({"skyvane-make-recording", USAGE}, argc, argv, parse, make_recording);
 }

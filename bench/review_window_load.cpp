@@ -30,6 +30,9 @@
 #include "review/flight_plots.h"
 #include "review/review_window.h"
 #include "review/track_map.h"
+#include "tools/common/command_line.h"
+#include "tools/common/number.h"
+#include "tools/common/run_main.h"
 
 namespace {
 
@@ -200,15 +203,40 @@ ReviewTimes review_window_ms(const QString& file) {
   return {shown, total, peak, time_steps(window), empty_zoom_ms(window.plots->size())};
 }
 
-}  // namespace
+constexpr const char* USAGE =
+    "Usage: skyvane-reviewload FILE.csv [RUNS]   (RUNS: 5 unless given)\n";
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: skyvane-reviewload FILE.csv [RUNS]\n", stderr);
-    return 2;
+struct Options {
+  std::string file;
+  int runs = 5;
+  bool help = false;
+  bool version = false;
+};
+
+std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
+  auto walked = skyvane::walk_command_line(args, {}, 2);
+  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
+  const auto& line = std::get<skyvane::CommandLine>(walked);
+  Options o;
+  o.help = line.help;
+  o.version = line.version;
+  if (o.help || o.version) return o;
+  if (line.positionals.empty()) return skyvane::OptionsError{"no FILE.csv given (see --help)"};
+  o.file = line.positionals[0];
+  if (line.positionals.size() > 1) {
+    const auto runs = skyvane::number<int>(line.positionals[1]);
+    if (!runs || *runs < 1) {
+      return skyvane::OptionsError{skyvane::quoted(line.positionals[1]) +
+                                   " is not a number of runs (1 or more)"};
+    }
+    o.runs = *runs;
   }
-  const QString file = QString::fromLocal8Bit(argv[1]);
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  return o;
+}
+
+int time_review(const Options& options, int argc, char** argv) {
+  const QString file = QString::fromStdString(options.file);
+  const int runs = options.runs;
   QApplication app(argc, argv);
   // The window's settings (recent files, geometry) go to a scratch place, not the user's.
   QStandardPaths::setTestModeEnabled(true);
@@ -260,4 +288,12 @@ int main(int argc, char** argv) {
   std::printf("peak resident memory, median: the read alone %.0f MB, the window %.0f MB\n",
               median(load_peak), median(window_peak));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return skyvane::run_main(
+      {"skyvane-reviewload", USAGE}, argc, argv, parse,
+      [&](const Options& options) { return time_review(options, argc, argv); });
 }

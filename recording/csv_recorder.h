@@ -12,14 +12,11 @@
 
 #include "recording/csv_file.h"
 #include "recording/csv_format.h"
+#include "recording/rates.h"
 #include "recording/wall_clock.h"
 #include "telemetry/flight_tracker.h"
 
 namespace skyvane {
-
-// The rate texts of the rate choice, and the one without a limit.
-inline constexpr std::string_view RATE_UNLIMITED = "Max (Unlimited)";
-inline constexpr std::string_view DEFAULT_RATE = "10";
 
 // The one shape of a failure in recording: its kind, and the finished text for the user.
 struct RecordingError {

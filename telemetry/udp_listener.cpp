@@ -33,12 +33,13 @@ UdpListener::~UdpListener() { stop_listening(); }
 
 namespace {
 
-ListenError bind_error(const std::string& why) {
-  return {"Socket Error", "Failed to bind socket: " + why};
+ListenError bind_error(const std::string& why,
+                       ListenError::Kind kind = ListenError::Kind::CannotBind) {
+  return {kind, "Failed to bind socket: " + why};
 }
 
 ListenError thread_error(const std::string& why) {
-  return {"Socket Error", "Failed to start the receive thread: " + why};
+  return {ListenError::Kind::NoThread, "Failed to start the receive thread: " + why};
 }
 
 // The empty text binds every local interface; a dotted address binds that address;
@@ -71,11 +72,11 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
                                                         std::string_view port_text) {
   const auto number = parse_whole_number(port_text);
   if (!number) {
-    return ListenError{"Error", "Port must be an integer."};
+    return ListenError{ListenError::Kind::PortNotNumber, "Port must be an integer."};
   }
   const auto port = number->in_range(0, 65535);
   if (!port) {
-    return bind_error("port must be 0-65535");
+    return bind_error("port must be 0-65535", ListenError::Kind::PortOutOfRange);
   }
 
   // A session whose loop ended on its own (halted) still needs its thread joined.

@@ -15,9 +15,16 @@
 
 namespace skyvane {
 
-// A failure to start listening, as the window reports it: a box title and its text.
+// A failure to start listening: what went wrong, and the text to show for it. The
+// window turns the kind into its box's title, skyvane-record into its exit status.
 struct ListenError {
-  std::string title;
+  enum class Kind {
+    PortNotNumber,   // the port text is no whole number: a typing matter
+    PortOutOfRange,  // a whole number outside 0 to 65535
+    CannotBind,      // the address cannot be resolved, or the socket not bound
+    NoThread,        // the system refused the receive thread
+  };
+  Kind kind = Kind::CannotBind;
   std::string message;
 };
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "recording/csv_recorder.h"
+
 namespace skyvane::record {
 namespace {
 
@@ -41,6 +43,7 @@ TEST(RecordOptions, CommandLinesThatAreRead) {
        {.count = 18446744073709551615ULL, .file = "out.csv"}},
       {{"--", "-odd name.csv"}, {.file = "-odd name.csv"}},
       {{"--rate", "5", "--rate", "20", "out.csv"}, {.rate = "20", .file = "out.csv"}},
+      {{"--rate", "2", "out.csv"}, {.rate = "2", .file = "out.csv"}},
       {{"--help"}, {.help = true}},
       {{"-h", "a.csv", "b.csv"}, {.help = true}},
       {{"--version"}, {.version = true}},
@@ -74,32 +77,40 @@ TEST(RecordOptions, DefaultsAreTheWindows) {
   EXPECT_EQ(o.rate, "10");
   EXPECT_FALSE(o.count.has_value());
   EXPECT_FALSE(o.duration.has_value());
-  // Every rate the command line takes is one the recorder takes.
-  for (const char* rate : {"1", "5", "10", "20", "50", "max"}) {
-    const auto r = std::get<RecordOptions>(parse({"--rate", rate, "out.csv"}));
-    EXPECT_TRUE(RateSetting::parse(r.rate).has_value()) << rate;
+  // Every rate the window offers is one the command line takes, under its own text or
+  // "max" for the one without a limit, and one the recorder takes.
+  for (std::string_view choice : RATE_CHOICES) {
+    SCOPED_TRACE(choice);
+    const std::string_view typed = choice == RATE_UNLIMITED ? "max" : choice;
+    const auto result = parse({"--rate", typed, "out.csv"});
+    ASSERT_TRUE(std::holds_alternative<RecordOptions>(result))
+        << std::get<OptionsError>(result).message;
+    EXPECT_EQ(std::get<RecordOptions>(result).rate, choice);
+    EXPECT_TRUE(RateSetting::parse(choice).has_value());
   }
+  EXPECT_EQ(record_rates_text(), "1, 2, 5, 10, 20 or 50");
+  EXPECT_NE(record_help_text().find(record_rates_text()), std::string::npos);
 }
 
 TEST(RecordOptions, CommandLinesThatAreRefused) {
-  const std::string rate = " is not a rate (1, 5, 10, 20 or 50 rows a second, or max)";
+  const std::string rate = " is not a rate (1, 2, 5, 10, 20 or 50 rows a second, or max)";
   struct Case {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
       {{}, "no CSV file to write given (see --help)"},
       {{"--rate", "max"}, "no CSV file to write given (see --help)"},
-      {{"a.csv", "b.csv"}, "one CSV file to write, not 2: \"a.csv\", \"b.csv\""},
-      {{"a.csv", "--", "b.csv"}, "one CSV file to write, not 2: \"a.csv\", \"b.csv\""},
+      {{"a.csv", "b.csv"}, "unexpected argument \"b.csv\""},
+      {{"a.csv", "--", "b.csv"}, "unexpected argument \"b.csv\""},
       {{""}, "\"\" is not a file name"},
-      {{"--bogus", "out.csv"}, "unknown option \"--bogus\" (see --help)"},
-      {{"-x", "out.csv"}, "unknown option \"-x\" (see --help)"},
-      {{"-"}, "unknown option \"-\" (see --help)"},
-      {{"--help=yes"}, "unknown option \"--help=yes\" (see --help)"},
-      {{"--version=yes"}, "unknown option \"--version=yes\" (see --help)"},
+      {{"--bogus", "out.csv"}, "unknown option \"--bogus\""},
+      {{"-x", "out.csv"}, "unknown option \"-x\""},
+      {{"-"}, "\"-\" is not a file name: the rows go to a file (./- names one called -)"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--version=yes"}, "--version takes no value"},
       {{"out.csv", "--port"}, "--port needs a value"},
       {{"out.csv", "--ip"}, "--ip needs a value"},
-      {{"--rate", "2", "out.csv"}, "--rate: \"2\"" + rate},
+      {{"--rate", "7", "out.csv"}, "--rate: \"7\"" + rate},
       {{"--rate", "Max (Unlimited)", "out.csv"}, "--rate: \"Max (Unlimited)\"" + rate},
       {{"--rate=MAX", "out.csv"}, "--rate: \"MAX\"" + rate},
       {{"--rate", "10.0", "out.csv"}, "--rate: \"10.0\"" + rate},
@@ -121,9 +132,10 @@ TEST(RecordOptions, CommandLinesThatAreRefused) {
        "--duration: \"1s\" is not a duration in seconds (above 0)"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     const auto result = parse(c.args);
     const auto* error = std::get_if<OptionsError>(&result);
-    ASSERT_NE(error, nullptr) << c.message;
+    ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message, c.message);
   }
 }

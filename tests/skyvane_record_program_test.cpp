@@ -148,13 +148,13 @@ TEST(SkyvaneRecordProgram, RefusalsSayWhatIsWrongAndMakeNoFile) {
     std::string message;
   } cases[] = {
       {{}, exit_code::USAGE, "no CSV file to write given (see --help)"},
-      {{"--bogus", out}, exit_code::USAGE, "unknown option \"--bogus\" (see --help)"},
+      {{"--bogus", out}, exit_code::USAGE, "unknown option \"--bogus\""},
       {{out, dir.file("other.csv")},
        exit_code::USAGE,
-       "one CSV file to write, not 2: \"" + out + "\", \"" + dir.file("other.csv") + "\""},
-      {{"--rate", "2", out},
+       "unexpected argument \"" + dir.file("other.csv") + "\""},
+      {{"--rate", "7", out},
        exit_code::USAGE,
-       "--rate: \"2\" is not a rate (1, 5, 10, 20 or 50 rows a second, or max)"},
+       "--rate: \"7\" is not a rate (1, 2, 5, 10, 20 or 50 rows a second, or max)"},
       {{"--count=0", out}, exit_code::USAGE, "--count: \"0\" is not a count of rows (1 or more)"},
       {{"--duration", "0", out},
        exit_code::USAGE,
@@ -286,6 +286,28 @@ TEST(SkyvaneRecordProgram, DurationEndsTheRecordingOnAWholeRow) {
   // At 10 rows a second, rows are at least 99 ms apart however fast datagrams come:
   // the rate reaches the recorder. The program ran no longer than this test waited.
   EXPECT_LE(static_cast<double>(rows.size()), 1.0 + seconds / 0.099);
+}
+
+// A rate the window offers and the program once refused: two rows at 2 a second are
+// at least the interval less 1 ms apart on the wall clock, however fast datagrams come.
+TEST(SkyvaneRecordProgram, RecordsAtEveryRateTheWindowOffers) {
+  TempDir dir;
+  const std::string out = dir.file("out.csv");
+  test::ProgramRun run(PROGRAM, {"--port", "0", "--rate", "2", "--count", "2", out}, dir);
+  ASSERT_TRUE(listening(run)) << run.err();
+  const std::string line = run.out();
+  const std::string port = port_in(line);
+  ASSERT_EQ(line, listening_line(port, out, "2 rows a second"));
+  Flood flood(port_number(port));
+  EXPECT_EQ(run.wait(), exit_code::DONE) << run.err();
+  flood.stop();
+  EXPECT_EQ(run.err(), "");
+  EXPECT_EQ(run.out(), line + "2 rows written to " + out + "\n");
+  const auto rows = rows_of(out);
+  ASSERT_EQ(rows.size(), 2U);
+  const std::int64_t first_ms = std::stoll(test::split_cells(rows[0]).front());
+  const std::int64_t second_ms = std::stoll(test::split_cells(rows[1]).front());
+  EXPECT_GE(second_ms - first_ms, 499);
 }
 
 TEST(SkyvaneRecordProgram, SigtermEndsTheRecordingWithStatus0AndAWholeRow) {

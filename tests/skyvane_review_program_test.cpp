@@ -91,13 +91,13 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
   } cases[] = {
     {{"--help"}, exit_code::DONE, ""},
 #if !defined(SKYVANE_REVIEW_WINDOW)
-    {{}, exit_code::USAGE, "the review window is not built yet"},
-    {{dir.file("flight.csv")}, exit_code::USAGE, "the review window is not built yet"},
+    {{}, exit_code::USAGE, "this skyvane-review is built without its window"},
+    {{dir.file("flight.csv")}, exit_code::USAGE, "this skyvane-review is built without its window"},
 #endif
     {{"--summary"}, exit_code::USAGE, "skyvane-review: --summary needs a CSV file"},
     {{"--summary", "--colour", dir.file("flight.csv")},
      exit_code::USAGE,
-     "unknown option --colour"},
+     "unknown option \"--colour\""},
     {{"--summary", dir.file("missing.csv")},
      exit_code::UNREADABLE,
      dir.file("missing.csv") + ": cannot open"},
@@ -211,7 +211,7 @@ TEST_F(SkyvaneReviewLaps, NoGatesBadGatesAndUnknownLaps) {
       {{"--compare", "1.1", "1.2", dir.file("course.csv")}, exit_code::USAGE, "no gates"},
       {{"--laps", "--gate", "1,2,3", dir.file("course.csv")},
        exit_code::USAGE,
-       "skyvane-review: --gate \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
+       "skyvane-review: --gate: \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
       {{"--laps", "--gates", dir.file("bad.json"), dir.file("course.csv")},
        exit_code::USAGE,
        "bad.json:1: "},

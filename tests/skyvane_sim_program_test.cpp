@@ -69,8 +69,8 @@ TEST(SkyvaneSimProgram, AWrongCommandLineSaysWhatIsWrong) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--bogus"}, "unknown option \"--bogus\" (see --help)"},
-      {{"fly"}, "unknown option \"fly\" (see --help)"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"fly"}, "unexpected argument \"fly\""},
       {{"--port"}, "--port needs a value"},
       {{"--port", "0"}, "--port: \"0\" is not a port (1 to 65535)"},
       {{"--port=65536"}, "--port: \"65536\" is not a port (1 to 65535)"},

@@ -14,6 +14,7 @@
 #include <asio.hpp>
 
 #include "platform/error_text.h"
+#include "recording/rates.h"
 #include "tests/support/flood.h"
 #include "tests/support/modal.h"
 #include "tests/support/refused_thread.h"
@@ -67,6 +68,19 @@ TEST_F(WindowTest, StateRightAfterStart) {
   EXPECT_EQ(app.btn_setup->text(), "Auto-Configure Liftoff Game");
   EXPECT_EQ(app.btn_select_file->text(), "Select Log CSV...");
   EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+}
+
+// The drop-down offers the one rate list, in its order, which skyvane-record takes too;
+// the texts are the ones the window has always shown.
+TEST_F(WindowTest, RateDropDownOffersTheSharedRateList) {
+  ASSERT_EQ(app.hz_selector->count(), int(RATE_CHOICES.size()));
+  for (int i = 0; i < app.hz_selector->count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(app.hz_selector->itemText(i).toStdString(), RATE_CHOICES[std::size_t(i)]);
+  }
+  const QStringList shown = {"1", "2", "5", "10", "20", "50", "Max (Unlimited)"};
+  for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(app.hz_selector->itemText(i), shown[i]) << i;
+  EXPECT_EQ(app.hz_selector->currentText().toStdString(), DEFAULT_RATE);
 }
 
 TEST_F(WindowTest, IconIsFoundBesideTheProgram) {

@@ -148,26 +148,25 @@ TEST_F(ListenerTest, HostNameIsResolved) {
 }
 
 TEST_F(ListenerTest, PortTextErrors) {
+  using Kind = ListenError::Kind;
   struct Case {
     const char* port;
-    const char* title;
+    Kind kind;
   };
   const Case cases[] = {
-      {"", "Error"},
-      {"9001x", "Error"},
-      {"90.01", "Error"},
-      {"-1", "Socket Error"},
-      {"70000", "Socket Error"},
-      {"123456789012345678901234567890", "Socket Error"},
+      {"", Kind::PortNotNumber},       {"9001x", Kind::PortNotNumber},
+      {"90.01", Kind::PortNotNumber},  {"-1", Kind::PortOutOfRange},
+      {"70000", Kind::PortOutOfRange}, {"123456789012345678901234567890", Kind::PortOutOfRange},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
     const auto error = listener.start_listening("127.0.0.1", c.port);
-    ASSERT_TRUE(error.has_value()) << c.port;
-    EXPECT_EQ(error->title, c.title) << c.port;
-    if (std::string(c.title) == "Error") {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, c.kind);
+    if (c.kind == Kind::PortNotNumber) {
       EXPECT_EQ(error->message, "Port must be an integer.");
     } else {
-      EXPECT_EQ(error->message.rfind("Failed to bind socket: ", 0), 0U) << error->message;
+      EXPECT_EQ(error->message, "Failed to bind socket: port must be 0-65535");
     }
     EXPECT_FALSE(listener.is_listening.load());
   }
@@ -180,7 +179,7 @@ TEST_F(ListenerTest, PortHeldByAnotherSocket) {
   const auto port = std::to_string(holder.local_endpoint().port());
   const auto error = listener.start_listening("127.0.0.1", port);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->title, "Socket Error");
+  EXPECT_EQ(error->kind, ListenError::Kind::CannotBind);
   EXPECT_EQ(error->message,
             "Failed to bind socket: " + test::system_text(EADDRINUSE, test::WSA_ADDRESS_IN_USE));
   EXPECT_FALSE(listener.is_listening.load());
@@ -193,7 +192,7 @@ TEST_F(ListenerTest, UnresolvableAddressAndForeignAddressFailToBind) {
     }
     const auto error = listener.start_listening(ip, "0");
     ASSERT_TRUE(error.has_value()) << ip;
-    EXPECT_EQ(error->title, "Socket Error") << ip;
+    EXPECT_EQ(error->kind, ListenError::Kind::CannotBind) << ip;
     EXPECT_FALSE(listener.is_listening.load());
   }
 }
@@ -271,7 +270,7 @@ TEST_F(ListenerTest, RefusedReceiveThreadReleasesThePort) {
   listener.set_thread_starter(test::refusing_thread_starter());
   const auto error = listener.start_listening("127.0.0.1", port_text);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->title, "Socket Error");
+  EXPECT_EQ(error->kind, ListenError::Kind::NoThread);
   EXPECT_EQ(error->message,
             "Failed to start the receive thread: " + error_text(test::thread_refused()));
   EXPECT_FALSE(listener.is_listening.load());

@@ -1,8 +1,8 @@
 #include "bench/loadtest/load_options.h"
 
-#include <charconv>
-#include <iostream>
-#include <string_view>
+#include <optional>
+
+#include "tools/common/number.h"
 
 namespace skyvane::loadtest {
 
@@ -29,91 +29,110 @@ other, and checks every row written against the datagram sent.
                         offscreen platform, idle and receiving while recording
   --window-seconds=S    length of each window measurement (default 10)
   --window-rate=R       datagrams per second while recording (default 500)
+  -h, --help            show this help and exit
+  --version             show the program's version and exit
+
+Each option takes its value after "=" or after a space.
 )usage";
 
-bool number(std::string_view text, double& out) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc{} && end == text.data() + text.size() && out >= 0;
-}
+constexpr OptionSpec OPTIONS[] = {
+    {"--quick", 0},        {"--rates", 1},          {"--seconds", 1},
+    {"--search-steps", 1}, {"--search-seconds", 1}, {"--soak-rate", 1},
+    {"--soak-seconds", 1}, {"--check-every", 1},    {"--dir", 1},
+    {"--keep-files", 0},   {"--window", 0},         {"--window-seconds", 1},
+    {"--window-rate", 1},
+};
 
+// Rates a second, comma separated; "max" (0 here) is as fast as possible.
 bool rate_list(std::string_view text, std::vector<double>& out) {
   out.clear();
   while (!text.empty()) {
     const auto comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
-    double rate = 0;
     if (item == "max") {
-      rate = 0;
-    } else if (!number(item, rate) || rate <= 0) {
+      out.push_back(0);
+    } else if (const auto rate = number<double>(item); rate && *rate > 0) {
+      out.push_back(*rate);
+    } else {
       return false;
     }
-    out.push_back(rate);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
   }
   return !out.empty();
+}
+
+// The options that set a duration or a rate: 0 or more (0 turns a search or the long
+// run off).
+struct Figure {
+  std::string_view name;
+  double LoadOptions::*field;
+};
+constexpr Figure FIGURES[] = {
+    {"--seconds", &LoadOptions::seconds},
+    {"--search-seconds", &LoadOptions::search_seconds},
+    {"--soak-rate", &LoadOptions::soak_rate},
+    {"--soak-seconds", &LoadOptions::soak_seconds},
+    {"--window-seconds", &LoadOptions::window_seconds},
+    {"--window-rate", &LoadOptions::window_rate},
+};
+
+std::optional<OptionsError> apply(LoadOptions& o, const GivenOption& given) {
+  const std::string_view name = given.name;
+  const std::string_view value = given.value;
+  auto bad = [&](std::string_view expected) { return not_a(name, value, expected); };
+  for (const Figure& f : FIGURES) {
+    if (f.name != name) continue;
+    const auto figure = number<double>(value);
+    if (!figure || *figure < 0) return bad("a number (0 or more)");
+    o.*f.field = *figure;
+    return std::nullopt;
+  }
+  if (name == "--keep-files") {
+    o.keep_files = true;
+  } else if (name == "--window") {
+    o.window = true;
+  } else if (name == "--rates") {
+    if (!rate_list(value, o.rates)) return bad("a list of rates (e.g. 500,1000,max)");
+  } else if (name == "--dir") {
+    if (value.empty()) return bad("a directory");
+    o.dir = std::string(value);
+  } else if (name == "--search-steps") {
+    const auto steps = number<int>(value);
+    if (!steps || *steps < 0) return bad("a number of trials (0 or more)");
+    o.search_steps = *steps;
+  } else if (name == "--check-every") {
+    const auto every = number<std::uint64_t>(value);
+    if (!every || *every == 0) return bad("a row count (1 or more)");
+    o.check_every = *every;
+  }
+  return std::nullopt;  // --quick was read before the others
 }
 
 }  // namespace
 
 const char* load_usage() { return USAGE; }
 
-std::optional<LoadOptions> parse_load_options(const std::vector<std::string>& args) {
-  LoadOptions options;
-  // --quick first, so that the options after it can change what it sets.
-  for (const auto& arg : args) {
-    if (arg == "--quick") {
-      options.rates = {1000, 10000, 0};
-      options.seconds = 0.5;
-      options.search_steps = 2;
-      options.search_seconds = 0.3;
-      options.soak_seconds = 0;
-      options.window_seconds = 1.0;
+std::variant<LoadOptions, OptionsError> parse_load_options(std::span<const std::string_view> args) {
+  auto walked = walk_command_line(args, OPTIONS, 0);
+  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
+  const CommandLine& line = std::get<CommandLine>(walked);
+  LoadOptions o;
+  o.help = line.help;
+  o.version = line.version;
+  for (const GivenOption& given : line.options) {
+    if (given.name == "--quick") {
+      o.rates = {1000, 10000, 0};
+      o.seconds = 0.5;
+      o.search_steps = 2;
+      o.search_seconds = 0.3;
+      o.soak_seconds = 0;
+      o.window_seconds = 1.0;
     }
   }
-  for (const auto& arg : args) {
-    const auto eq = arg.find('=');
-    const std::string_view name = std::string_view(arg).substr(0, eq);
-    const std::string_view value =
-        eq == std::string::npos ? std::string_view() : std::string_view(arg).substr(eq + 1);
-    double n = 0;
-    bool ok = true;
-    if (name == "--quick") {
-    } else if (name == "--keep-files") {
-      options.keep_files = true;
-    } else if (name == "--window") {
-      options.window = true;
-    } else if (name == "--rates") {
-      ok = rate_list(value, options.rates);
-    } else if (name == "--dir") {
-      options.dir = std::string(value);
-      ok = !value.empty();
-    } else if (!number(value, n)) {
-      ok = false;
-    } else if (name == "--seconds") {
-      options.seconds = n;
-    } else if (name == "--search-steps") {
-      options.search_steps = static_cast<int>(n);
-    } else if (name == "--search-seconds") {
-      options.search_seconds = n;
-    } else if (name == "--soak-rate") {
-      options.soak_rate = n;
-    } else if (name == "--soak-seconds") {
-      options.soak_seconds = n;
-    } else if (name == "--check-every") {
-      options.check_every = static_cast<std::uint64_t>(n);
-    } else if (name == "--window-seconds") {
-      options.window_seconds = n;
-    } else if (name == "--window-rate") {
-      options.window_rate = n;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::cerr << "skyvane-loadtest: bad option " << arg << "\n\n" << USAGE;
-      return std::nullopt;
-    }
+  for (const GivenOption& given : line.options) {
+    if (auto error = apply(o, given)) return *error;
   }
-  return options;
+  return o;
 }
 
 }  // namespace skyvane::loadtest

@@ -2,9 +2,13 @@
 // The command line of skyvane-loadtest.
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
+
+#include "tools/common/command_line.h"
 
 namespace skyvane::loadtest {
 
@@ -22,13 +26,15 @@ struct LoadOptions {
   bool window = false;  // the window's figures instead of the receive path's
   double window_seconds = 10.0;
   double window_rate = 500;
+
+  bool help = false;
+  bool version = false;
 };
 
 // What --help prints.
 const char* load_usage();
 
-// Parses the arguments (argv[0] excluded). Nothing, with the usage on stderr, for a
-// wrong one.
-std::optional<LoadOptions> parse_load_options(const std::vector<std::string>& args);
+// Reads the arguments after the program's name (tools/common/command_line.h).
+std::variant<LoadOptions, OptionsError> parse_load_options(std::span<const std::string_view> args);
 
 }  // namespace skyvane::loadtest

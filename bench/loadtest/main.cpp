@@ -12,6 +12,8 @@
 #include "bench/loadtest/load_options.h"
 #include "bench/loadtest/proc_stats.h"
 #include "bench/loadtest/receive_path.h"
+#include "tools/common/exit_code.h"
+#include "tools/common/run_main.h"
 
 #if defined(SKYVANE_LOADTEST_WINDOW)
 #include "bench/loadtest/window_load.h"
@@ -52,35 +54,28 @@ class WorkDir {
   bool keep_;
 };
 
+int measure(const skyvane::loadtest::LoadOptions& options, int argc, char** argv) {
+  using namespace skyvane::loadtest;
+  WorkDir dir(options.dir, options.keep_files);
+  std::printf("# skyvane-loadtest\n\nMachine: %s\n", machine_summary().c_str());
+  if (options.window) {
+#if defined(SKYVANE_LOADTEST_WINDOW)
+    return run_window_load(options, dir.path(), argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+    std::fputs("skyvane-loadtest: built without the window\n", stderr);
+    return skyvane::exit_code::USAGE;
+#endif
+  }
+  return run_receive_path(options, dir.path());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace skyvane::loadtest;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const auto& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(load_usage(), stdout);
-      return 0;
-    }
-  }
-  const auto options = parse_load_options(args);
-  if (!options) {
-    return 2;
-  }
-  try {
-    WorkDir dir(options->dir, options->keep_files);
-    std::printf("# skyvane-loadtest\n\nMachine: %s\n", machine_summary().c_str());
-    if (options->window) {
-#if defined(SKYVANE_LOADTEST_WINDOW)
-      return run_window_load(*options, dir.path(), argc, argv);
-#else
-      std::fputs("skyvane-loadtest: built without the window\n", stderr);
-      return 2;
-#endif
-    }
-    return run_receive_path(*options, dir.path());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "skyvane-loadtest: %s\n", e.what());
-    return 2;
-  }
+  return skyvane::run_main(
+      {"skyvane-loadtest", load_usage()}, argc, argv, parse_load_options,
+      [&](const LoadOptions& options) { return measure(options, argc, argv); });
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/number.h"
+
 namespace skyvane::loadtest {
 
 namespace {
@@ -34,7 +36,7 @@ pid_t find_thread(std::string_view name) {
     return -1;
   }
   while (const dirent* entry = readdir(dir.get())) {
-    const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+    const pid_t tid = skyvane::number<pid_t>(entry->d_name).value_or(0);  // "." and ".." too
     if (tid <= 0) {
       continue;
     }

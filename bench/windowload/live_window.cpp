@@ -12,17 +12,42 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/telemetry_app.h"
 #include "bench/windowload/first_frame.h"
+#include "tools/common/command_line.h"
+#include "tools/common/run_main.h"
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: skyvane-livewindow CSV_PATH [RATE_TEXT]\n", stderr);
-    return 2;
-  }
-  const QString csv_path = QString::fromLocal8Bit(argv[1]);
-  const QString rate = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
+namespace {
+
+constexpr const char* USAGE = "Usage: skyvane-livewindow CSV_PATH [RATE_TEXT]\n";
+
+struct Options {
+  std::string csv_path;
+  std::optional<std::string> rate;  // none: the window's default rate stays
+  bool help = false;
+  bool version = false;
+};
+
+std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
+  auto walked = skyvane::walk_command_line(args, {}, 2);
+  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
+  const auto& line = std::get<skyvane::CommandLine>(walked);
+  Options o;
+  o.help = line.help;
+  o.version = line.version;
+  if (o.help || o.version) return o;
+  if (line.positionals.empty()) return skyvane::OptionsError{"no CSV_PATH given (see --help)"};
+  o.csv_path = line.positionals[0];
+  if (line.positionals.size() > 1) o.rate = std::string(line.positionals[1]);
+  return o;
+}
+
+int show_and_record(const Options& options, int argc, char** argv) {
+  const QString csv_path = QString::fromStdString(options.csv_path);
+  const QString rate = options.rate ? QString::fromStdString(*options.rate) : QString();
 
   QApplication app(argc, argv);
   skyvane::TelemetryApp window;
@@ -59,4 +84,12 @@ int main(int argc, char** argv) {
     skyvane::windowload::report_line("ready", window.listener.bound_port());
   });
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return skyvane::run_main(
+      {"skyvane-livewindow", USAGE}, argc, argv, parse,
+      [&](const Options& options) { return show_and_record(options, argc, argv); });
 }

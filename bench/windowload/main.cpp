@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "bench/windowload/child.h"
+#include "tools/common/command_line.h"
+#include "tools/common/number.h"
+#include "tools/common/run_main.h"
 
 extern char** environ;
 
@@ -34,6 +37,8 @@ struct Options {
   std::string platform;                       // empty: the display's, else offscreen
   std::string live_program;                   // empty: skyvane-livewindow beside this program
   bool start_only = false;                    // each window ends at its first frame
+  bool help = false;
+  bool version = false;
 };
 
 const char* USAGE =
@@ -57,43 +62,65 @@ process as a share of one core, VmRSS and VmHWM at the end.
   --start-only       start to first frame alone: each window is ended at its first
                      frame (no datagrams, no CPU or memory figures); quick enough for
                      many repeats, e.g. --start-only --repeats 21
-  --quick            one run of 2 s each: a smoke run
+  --quick            one run of 2 s each: a smoke run (the options after it change it)
+  -h, --help         show this help and exit
+  --version          show the program's version and exit
 
 Run it under a display, e.g.: xvfb-run -a build/release/bin/skyvane-windowload
 The accessibility bridge is kept off in both windows (NO_AT_BRIDGE=1, QT_ACCESSIBILITY=0).
 )USAGE";
 
-std::optional<Options> parse(int argc, char** argv) {
+constexpr OptionSpec OPTIONS[] = {
+    {"--repeats", 1},      {"--seconds", 1},    {"--settle", 1},
+    {"--rate", 1},         {"--platform", 1},   {"--live-program", 1},
+    {"--default-rate", 0}, {"--start-only", 0}, {"--quick", 0},
+};
+
+std::optional<OptionsError> apply(Options& o, const GivenOption& given) {
+  const std::string_view name = given.name;
+  const std::string_view value = given.value;
+  auto bad = [&](std::string_view expected) { return not_a(name, value, expected); };
+  if (name == "--quick") {
+    o.repeats = 1;
+    o.seconds = 2.0;
+    o.settle = 1.0;
+  } else if (name == "--start-only") {
+    o.start_only = true;
+  } else if (name == "--default-rate") {
+    o.recording.clear();
+  } else if (name == "--repeats") {
+    const auto repeats = number<int>(value);
+    if (!repeats || *repeats < 1) return bad("a number of runs (1 or more)");
+    o.repeats = *repeats;
+  } else if (name == "--seconds") {
+    const auto seconds = number<double>(value);
+    if (!seconds || *seconds < 0.5) return bad("a duration in seconds (0.5 or more)");
+    o.seconds = *seconds;
+  } else if (name == "--settle") {
+    const auto seconds = number<double>(value);
+    if (!seconds || *seconds < 0) return bad("a duration in seconds (0 or more)");
+    o.settle = *seconds;
+  } else if (name == "--rate") {
+    const auto rate = number<int>(value);
+    if (!rate || *rate < 1 || *rate > 10000) return bad("a rate (1 to 10000 datagrams a second)");
+    o.rate = *rate;
+  } else if (name == "--platform") {
+    o.platform = value;
+  } else if (name == "--live-program") {
+    o.live_program = value;
+  }
+  return std::nullopt;
+}
+
+std::variant<Options, OptionsError> parse(std::span<const std::string_view> args) {
+  auto walked = walk_command_line(args, OPTIONS, 0);
+  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
+  const CommandLine& line = std::get<CommandLine>(walked);
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(USAGE, stdout);
-      std::exit(0);
-    } else if (arg == "--quick") {
-      o.repeats = 1;
-      o.seconds = 2.0;
-      o.settle = 1.0;
-    } else if (arg == "--start-only") {
-      o.start_only = true;
-    } else if (arg == "--default-rate") {
-      o.recording.clear();
-    } else if (const char* v = (arg == "--repeats" || arg == "--seconds" || arg == "--settle" ||
-                                arg == "--rate" || arg == "--platform" || arg == "--live-program")
-                                   ? value()
-                                   : nullptr) {
-      if (arg == "--repeats") o.repeats = std::max(1, std::atoi(v));
-      if (arg == "--seconds") o.seconds = std::max(0.5, std::atof(v));
-      if (arg == "--settle") o.settle = std::max(0.0, std::atof(v));
-      if (arg == "--rate") o.rate = std::clamp(std::atoi(v), 1, 10000);
-      if (arg == "--platform") o.platform = v;
-      if (arg == "--live-program") o.live_program = v;
-    } else {
-      std::fprintf(stderr, "skyvane-windowload: unknown or incomplete option %s (see --help)\n",
-                   arg.c_str());
-      return std::nullopt;
-    }
+  o.help = line.help;
+  o.version = line.version;
+  for (const GivenOption& given : line.options) {
+    if (auto error = apply(o, given)) return *error;
   }
   return o;
 }
@@ -361,14 +388,6 @@ int run(const Options& o) {
 }  // namespace skyvane::windowload
 
 int main(int argc, char** argv) {
-  const auto options = skyvane::windowload::parse(argc, argv);
-  if (!options) {
-    return 2;
-  }
-  try {
-    return skyvane::windowload::run(*options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "skyvane-windowload: %s\n", e.what());
-    return 2;
-  }
+  using namespace skyvane::windowload;
+  return skyvane::run_main({"skyvane-windowload", USAGE}, argc, argv, parse, run);
 }

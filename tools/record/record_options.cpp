@@ -1,44 +1,29 @@
 #include "tools/record/record_options.h"
 
-#include "skyvane_version.h"
-
-#include <charconv>
-#include <cmath>
 #include <vector>
+
+#include "tools/common/number.h"
 
 namespace skyvane::record {
 namespace {
 
-template <typename T>
-std::optional<T> number(std::string_view text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value)) return std::nullopt;
-  }
-  return value;
-}
+constexpr OptionSpec OPTIONS[] = {
+    {"--ip", 1}, {"--port", 1}, {"--rate", 1}, {"--count", 1}, {"--duration", 1},
+};
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-constexpr std::string_view WITH_VALUE[] = {"--ip", "--port", "--rate", "--count", "--duration"};
-
-// The rates the window offers under the names typed here.
-constexpr std::string_view RATES[] = {"1", "5", "10", "20", "50"};
-
-bool takes_value(std::string_view name) {
-  for (std::string_view n : WITH_VALUE) {
-    if (n == name) return true;
+// The window's rates under the names typed here: its numbers as they are, and "max"
+// for the one without a limit.
+bool is_rate_number(std::string_view text) {
+  for (std::string_view rate : RATE_CHOICES) {
+    if (rate == text && rate != RATE_UNLIMITED) return true;
   }
   return false;
 }
 
-std::optional<OptionsError> apply(RecordOptions& o, std::string_view name, std::string_view value) {
-  auto bad = [&](const std::string& expected) {
-    return OptionsError{std::string(name) + ": " + quoted(value) + " is not " + expected};
-  };
+std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
+  const std::string_view name = given.name;
+  const std::string_view value = given.value;
+  auto bad = [&](std::string_view expected) { return not_a(name, value, expected); };
   if (name == "--ip") {
     o.ip = value;  // even empty: the window binds every interface then
   } else if (name == "--port") {
@@ -46,11 +31,10 @@ std::optional<OptionsError> apply(RecordOptions& o, std::string_view name, std::
   } else if (name == "--rate") {
     if (value == "max") {
       o.rate = RATE_UNLIMITED;
-    } else {
-      bool known = false;
-      for (std::string_view r : RATES) known = known || r == value;
-      if (!known) return bad("a rate (1, 5, 10, 20 or 50 rows a second, or max)");
+    } else if (is_rate_number(value)) {
       o.rate = value;
+    } else {
+      return bad("a rate (" + record_rates_text() + " rows a second, or max)");
     }
   } else if (name == "--count") {
     const auto count = number<std::uint64_t>(value);
@@ -66,53 +50,38 @@ std::optional<OptionsError> apply(RecordOptions& o, std::string_view name, std::
 
 }  // namespace
 
+std::string record_rates_text() {
+  std::vector<std::string_view> numbers;
+  for (std::string_view rate : RATE_CHOICES) {
+    if (rate != RATE_UNLIMITED) numbers.push_back(rate);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0) text += k + 1 == numbers.size() ? " or " : ", ";
+    text += numbers[k];
+  }
+  return text;
+}
+
 std::variant<RecordOptions, OptionsError> parse_record_options(
     std::span<const std::string_view> args) {
+  auto walked = walk_command_line(args, OPTIONS, 1);
+  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
+  const CommandLine& line = std::get<CommandLine>(walked);
   RecordOptions o;
-  std::vector<std::string_view> files;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (options_ended || !arg.starts_with("-")) {
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      o.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      o.version = true;
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    if (!takes_value(name)) {
-      return OptionsError{"unknown option " + quoted(arg) + " (see --help)"};
-    }
-    if (!value) {
-      if (i + 1 >= args.size()) return OptionsError{std::string(name) + " needs a value"};
-      value = args[++i];
-    }
-    if (auto error = apply(o, name, *value)) return *error;
+  o.help = line.help;
+  o.version = line.version;
+  for (const GivenOption& given : line.options) {
+    if (auto error = apply(o, given)) return *error;
   }
-  if (o.help || o.version) return o;
-  if (files.empty()) return OptionsError{"no CSV file to write given (see --help)"};
-  if (files.size() > 1) {
-    std::string all;
-    for (std::string_view f : files) all += (all.empty() ? "" : ", ") + quoted(f);
-    return OptionsError{"one CSV file to write, not " + std::to_string(files.size()) + ": " + all};
+  if (o.help || o.version) return o;  // the options need not fit together then
+  if (line.positionals.empty()) return OptionsError{"no CSV file to write given (see --help)"};
+  const std::string_view file = line.positionals.front();
+  if (file.empty()) return OptionsError{"\"\" is not a file name"};
+  if (file == "-") {
+    return OptionsError{"\"-\" is not a file name: the rows go to a file (./- names one called -)"};
   }
-  if (files.front().empty()) return OptionsError{"\"\" is not a file name"};
-  o.file = files.front();
+  o.file = file;
   return o;
 }
 
@@ -132,9 +101,9 @@ Options:
   --port PORT       the UDP port to listen on (default 9001), read as the window
                     reads it; 0 picks a free port, and the line printed at the
                     start says which.
-  --rate RATE       rows a second at most: 1, 5, 10, 20 or 50, or "max" for a
-                    row for every datagram, the window's "Max (Unlimited)"
-                    (default 10).
+  --rate RATE       rows a second at most, as the window offers them:
+                    1, 2, 5, 10, 20 or 50, or "max" for a row for every
+                    datagram, the window's "Max (Unlimited)" (default 10).
   --count N         stop once N rows are written, exactly N (1 or more).
   --duration SECS   stop after this many seconds (above 0, fractions allowed).
                     Without either, it records until interrupted (Ctrl-C).
@@ -157,7 +126,5 @@ Exit status:
   4  the CSV file cannot be created
 )HELP";
 }
-
-std::string record_version_text() { return "skyvane-record " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::record

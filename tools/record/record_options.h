@@ -8,15 +8,16 @@
 #include <string_view>
 #include <variant>
 
-#include "recording/csv_recorder.h"
+#include "recording/rates.h"
+#include "tools/common/command_line.h"
+#include "tools/common/exit_code.h"
 
 namespace skyvane::record {
 
-// What the program's exit status says.
+// What the program's exit status says, beyond DONE (also stopped by Ctrl-C or
+// SIGTERM), INTERNAL and USAGE (also a port that is no whole number).
 namespace exit_code {
-inline constexpr int DONE = 0;           // finished, or stopped by Ctrl-C / SIGTERM
-inline constexpr int INTERNAL = 1;       // an unexpected failure
-inline constexpr int USAGE = 2;          // the command line is wrong, or the port is no number
+using namespace skyvane::exit_code;
 inline constexpr int CANNOT_BIND = 3;    // the address and port cannot be listened on
 inline constexpr int CANNOT_CREATE = 4;  // the CSV file cannot be created
 }  // namespace exit_code
@@ -36,19 +37,15 @@ struct RecordOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-struct OptionsError {
-  std::string message;
-};
-
-// Reads the arguments after the program name. "--name value" and "--name=value" are
-// both accepted; "--" ends the options, so a file name may start with "-".
+// Reads the arguments after the program name (tools/common/command_line.h).
 std::variant<RecordOptions, OptionsError> parse_record_options(
     std::span<const std::string_view> args);
 
 // What --help prints.
 std::string record_help_text();
 
-// What --version prints: "skyvane-record " and the version, one line.
-std::string record_version_text();
+// The rates --rate takes besides "max", as the help and the messages list them:
+// "1, 2, 5, 10, 20 or 50".
+std::string record_rates_text();
 
 }  // namespace skyvane::record

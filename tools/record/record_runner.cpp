@@ -7,6 +7,7 @@
 
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
+#include "tools/common/progress_line.h"
 #include "tools/record/record_progress.h"
 
 namespace skyvane::record {
@@ -18,32 +19,21 @@ using Seconds = std::chrono::duration<double>;
 // How often the main thread looks at the stop flag, the count and the clock: short
 // enough that Ctrl-C feels immediate and --duration ends close to its time.
 constexpr Seconds POLL{0.02};
-constexpr double PROGRESS_EVERY = 0.25;  // seconds
 
-// Shows the progress line now and then, and for good when the recording ends.
-class ProgressShow {
- public:
-  explicit ProgressShow(RunContext& c) : c_(c) {}
-  void maybe(const RecordProgress& p) {
-    if (c_.progress && p.elapsed >= next_) {
-      next_ = p.elapsed + PROGRESS_EVERY;
-      c_.err << "\r\033[K" << progress_text(p) << std::flush;
-    }
+// A port that is no whole number is a mistyped command line; a port out of range or a
+// failed bind is the network's answer; a refused thread is an unexpected failure.
+int exit_code_of(const ListenError& error) {
+  switch (error.kind) {
+    case ListenError::Kind::PortNotNumber:
+      return exit_code::USAGE;
+    case ListenError::Kind::PortOutOfRange:
+    case ListenError::Kind::CannotBind:
+      return exit_code::CANNOT_BIND;
+    case ListenError::Kind::NoThread:
+      break;
   }
-  void finish(const RecordProgress& p) {
-    if (c_.progress) {
-      c_.err << "\r\033[K" << progress_text(p) << '\n' << std::flush;
-    }
-  }
-
- private:
-  RunContext& c_;
-  double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
-};
-
-// The listener's one failure that is about what was typed rather than the network:
-// the window shows it in a box titled "Error", bind failures under "Socket Error".
-bool port_is_no_number(const ListenError& error) { return error.title == "Error"; }
+  return exit_code::INTERNAL;
+}
 
 std::string rate_words(const std::string& rate) {
   if (rate == RATE_UNLIMITED) return std::string(RATE_UNLIMITED) + ", a row for every datagram";
@@ -76,7 +66,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   // Listening comes first: a port that cannot be had leaves the file untouched.
   if (const auto error = listener.start_listening(o.ip, o.port)) {
     c.err << "skyvane-record: " << error->message << '\n';
-    return port_is_no_number(*error) ? exit_code::USAGE : exit_code::CANNOT_BIND;
+    return exit_code_of(*error);
   }
   if (const auto error = recorder.start_logging(o.file)) {
     listener.stop_listening();
@@ -89,7 +79,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
         << ", writing " << o.file << " at " << rate_words(o.rate) << '\n'
         << std::flush;
 
-  ProgressShow show(c);
+  ProgressLine line(c.err, c.progress);
   RecordProgress p;
   bool halted = false;
   while (true) {
@@ -101,7 +91,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
       halted = true;
       break;
     }
-    show.maybe(p);
+    if (line.due(p.elapsed)) line.show(progress_text(p));
     auto nap = POLL;
     if (o.duration) nap = std::min(nap, Seconds(*o.duration - p.elapsed));
     std::this_thread::sleep_for(nap);
@@ -111,7 +101,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   recorder.stop_logging();
   listener.stop_listening();
   p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
-  show.finish(p);
+  line.finish(progress_text(p));
   if (halted) {
     c.err << "skyvane-record: the socket stopped receiving; " << o.file
           << " holds the rows up to then\n";

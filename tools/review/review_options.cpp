@@ -1,97 +1,63 @@
 #include "tools/review/review_options.h"
 
-#include "skyvane_version.h"
-
 #include "platform/utf8_path.h"
 
 namespace skyvane::review {
+namespace {
+
+constexpr OptionSpec OPTIONS[] = {
+    {"--summary", 0}, {"--laps", 0}, {"--json", 0},  {"--compare", 2},
+    {"--report", 1},  {"--gate", 1}, {"--gates", 1},
+};
+
+std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
+  const std::string_view name = given.name;
+  if (name == "--summary") {
+    o.summary = true;
+  } else if (name == "--laps") {
+    o.laps = true;
+  } else if (name == "--json") {
+    o.json = true;
+  } else if (name == "--report") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.report = std::string(given.value);
+  } else if (name == "--gates") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.gates_file = std::string(given.value);
+  } else if (name == "--gate") {
+    // The gate's own message quotes the text and says what is wrong with it.
+    auto gate = parse_gate(given.value);
+    if (auto* bad = std::get_if<GateError>(&gate)) return OptionsError{"--gate: " + bad->message};
+    o.gates.push_back(std::get<Gate>(gate));
+  } else if (name == "--compare") {
+    constexpr std::string_view LAP = "a lap F.L, its flight and lap from 1 (e.g. 2.3)";
+    const auto reference = parse_lap_id(given.value);
+    if (!reference) return not_a(name, given.value, LAP);
+    const auto other = parse_lap_id(given.second);
+    if (!other) return not_a(name, given.second, LAP);
+    o.compare = std::pair{*reference, *other};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args) {
+  auto walked = walk_command_line(args, OPTIONS, 1);
+  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
+  const CommandLine& line = std::get<CommandLine>(walked);
   ReviewOptions o;
-  bool options_end = false;
-  auto take_file = [&](std::string_view arg) -> std::optional<OptionsError> {
-    if (arg.empty()) return OptionsError{"an empty file name"};
-    if (o.file) {
-      return OptionsError{"one file at a time: \"" + *o.file + "\" and \"" + std::string(arg) +
-                          "\""};
-    }
-    o.file = std::string(arg);
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (options_end || arg == "-" || !arg.starts_with("-")) {
-      if (auto bad = take_file(arg)) return *bad;
-      continue;
-    }
-    if (arg == "--") {
-      options_end = true;
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    if (name == "--report") {
-      if (!value) {
-        if (i + 1 >= args.size()) return OptionsError{"--report needs a file name"};
-        value = args[++i];
-      }
-      if (value->empty()) return OptionsError{"--report needs a file name"};
-      o.report = std::string(*value);
-      continue;
-    }
-    if (name == "--gate" || name == "--gates") {
-      if (!value) {
-        if (i + 1 >= args.size()) return OptionsError{std::string(name) + " needs a value"};
-        value = args[++i];
-      }
-      if (name == "--gates") {
-        if (value->empty()) return OptionsError{"--gates needs a file name"};
-        o.gates_file = std::string(*value);
-        continue;
-      }
-      auto gate = parse_gate(*value);
-      if (auto* bad = std::get_if<GateError>(&gate)) return OptionsError{"--gate " + bad->message};
-      o.gates.push_back(std::get<Gate>(gate));
-      continue;
-    }
-    if (name == "--compare") {
-      if (value || i + 2 >= args.size()) {
-        return OptionsError{"--compare takes two lap ids: --compare F.L F.L (e.g. 1.2 2.1)"};
-      }
-      std::pair<LapId, LapId> ids;
-      for (LapId* id : {&ids.first, &ids.second}) {
-        const std::string_view text = args[++i];
-        const auto parsed = parse_lap_id(text);
-        if (!parsed) {
-          return OptionsError{"--compare \"" + std::string(text) +
-                              "\": a lap is named F.L, its flight and lap from 1 (e.g. 2.3)"};
-        }
-        *id = *parsed;
-      }
-      o.compare = ids;
-      continue;
-    }
-    if (value) return OptionsError{std::string(name) + " takes no value"};
-    if (name == "--summary") {
-      o.summary = true;
-    } else if (name == "--laps") {
-      o.laps = true;
-    } else if (name == "--json") {
-      o.json = true;
-    } else if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else {
-      return OptionsError{"unknown option " + std::string(name) + " (see --help)"};
-    }
+  o.help = line.help;
+  o.version = line.version;
+  for (const GivenOption& given : line.options) {
+    if (auto error = apply(o, given)) return *error;
   }
-  if (o.help || o.version) return o;
+  if (o.help || o.version) return o;  // the options need not fit together then
+  if (!line.positionals.empty()) {
+    if (line.positionals.front().empty()) return OptionsError{"\"\" is not a file name"};
+    o.file = std::string(line.positionals.front());
+  }
   const int actions =
       int(o.summary) + int(o.laps) + int(o.compare.has_value()) + int(bool(o.report));
   if (actions > 1) {
@@ -163,7 +129,5 @@ asked for; also no gates, bad gates or a lap that is not in the file), 3 the fil
 cannot be read, 4 the file is not a Skyvane CSV.
 )";
 }
-
-std::string review_version_text() { return "skyvane-review " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::review

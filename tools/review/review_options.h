@@ -12,14 +12,14 @@
 #include "analysis/course_gates.h"
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "tools/common/command_line.h"
+#include "tools/common/exit_code.h"
 
 namespace skyvane::review {
 
-// What the program's exit status says.
+// What the program's exit status says, beyond DONE, INTERNAL and USAGE.
 namespace exit_code {
-inline constexpr int DONE = 0;
-inline constexpr int INTERNAL = 1;         // an unexpected failure
-inline constexpr int USAGE = 2;            // the command line is wrong
+using namespace skyvane::exit_code;
 inline constexpr int UNREADABLE = 3;       // the file cannot be read
 inline constexpr int NOT_SKYVANE_CSV = 4;  // the file is not a Skyvane CSV
 }  // namespace exit_code
@@ -40,14 +40,9 @@ struct ReviewOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-struct OptionsError {
-  std::string message;
-};
-
-// Reads the arguments after the program name. "--report OUT" and "--report=OUT" are
-// both accepted (likewise --gate and --gates); "--compare A B" takes the two lap ids as
-// the next two arguments, the way a pilot names them; "--" ends the options, so a file
-// may begin with "-".
+// Reads the arguments after the program name (tools/common/command_line.h);
+// "--compare A B" takes the two lap ids as the next two arguments, the way a pilot
+// names them.
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args);
 
@@ -56,8 +51,5 @@ CourseSources course_sources(const ReviewOptions& options);
 
 // What --help prints.
 std::string review_help_text();
-
-// What --version prints: "skyvane-review " and the version, one line.
-std::string review_version_text();
 
 }  // namespace skyvane::review

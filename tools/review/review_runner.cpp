@@ -59,8 +59,10 @@ int exit_code_of(const CsvError& error) noexcept {
 
 int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.summary && !options.laps && !options.compare) {
-    err << "skyvane-review: the review window is not built yet; use --summary FILE.csv for "
-           "the flights' figures (see --help)\n";
+    // Only a build without Qt (SKYVANE_BUILD_APP off, as in the Windows build) comes here
+    // for the window or --report: the program's main() opens the window where it is built.
+    err << "skyvane-review: this skyvane-review is built without its window; use --summary, "
+           "--laps or --compare FILE.csv (see --help)\n";
     return exit_code::USAGE;
   }
   const CsvRead read = read_skyvane_csv(utf8_path(*options.file));

@@ -1,43 +1,19 @@
 #include "tools/sim/sim_options.h"
 
-#include "skyvane_version.h"
-
-#include <charconv>
-#include <cmath>
-#include <vector>
+#include "tools/common/number.h"
 
 namespace skyvane::sim {
 namespace {
 
-template <typename T>
-std::optional<T> number(std::string_view text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value)) return std::nullopt;
-  }
-  return value;
-}
+constexpr OptionSpec OPTIONS[] = {
+    {"--host", 1},  {"--port", 1},     {"--rate", 1},  {"--seed", 1},  {"--replay", 1},
+    {"--speed", 1}, {"--duration", 1}, {"--count", 1}, {"--quiet", 0},
+};
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// The options that take a value, and those that do not.
-constexpr std::string_view WITH_VALUE[] = {"--host",   "--port",  "--rate",     "--seed",
-                                           "--replay", "--speed", "--duration", "--count"};
-
-bool takes_value(std::string_view name) {
-  for (std::string_view n : WITH_VALUE) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
-std::optional<OptionsError> apply(SimOptions& o, std::string_view name, std::string_view value) {
-  auto bad = [&](const std::string& expected) {
-    return OptionsError{std::string(name) + ": " + quoted(value) + " is not " + expected};
-  };
+std::optional<OptionsError> apply(SimOptions& o, const GivenOption& given) {
+  const std::string_view name = given.name;
+  const std::string_view value = given.value;
+  auto bad = [&](std::string_view expected) { return not_a(name, value, expected); };
   if (name == "--host") {
     if (value.empty()) return bad("an address");
     o.host = value;
@@ -79,6 +55,8 @@ std::optional<OptionsError> apply(SimOptions& o, std::string_view name, std::str
     const auto count = number<std::uint64_t>(value);
     if (!count || *count == 0) return bad("a count of datagrams (1 or more)");
     o.count = *count;
+  } else if (name == "--quiet") {
+    o.quiet = true;
   }
   return std::nullopt;
 }
@@ -86,42 +64,19 @@ std::optional<OptionsError> apply(SimOptions& o, std::string_view name, std::str
 }  // namespace
 
 std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::string_view> args) {
+  auto walked = walk_command_line(args, OPTIONS, 0);
+  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
+  const CommandLine& line = std::get<CommandLine>(walked);
   SimOptions o;
-  std::vector<std::string_view> given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      o.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      o.version = true;
-      continue;
-    }
-    if (arg == "--quiet") {
-      o.quiet = true;
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    if (!takes_value(name)) {
-      return OptionsError{"unknown option " + quoted(arg) + " (see --help)"};
-    }
-    if (!value) {
-      if (i + 1 >= args.size()) return OptionsError{std::string(name) + " needs a value"};
-      value = args[++i];
-    }
-    if (auto error = apply(o, name, *value)) return *error;
-    given.push_back(name);
+  o.help = line.help;
+  o.version = line.version;
+  for (const GivenOption& given : line.options) {
+    if (auto error = apply(o, given)) return *error;
   }
-  if (o.help || o.version) return o;
+  if (o.help || o.version) return o;  // the options need not fit together then
   auto was_given = [&](std::string_view name) {
-    for (std::string_view g : given) {
-      if (g == name) return true;
+    for (const GivenOption& g : line.options) {
+      if (g.name == name) return true;
     }
     return false;
   };
@@ -187,7 +142,5 @@ Exit status:
   5  the host cannot be resolved, or a datagram cannot be sent
 )HELP";
 }
-
-std::string sim_version_text() { return "skyvane-sim " + std::string(VERSION) + "\n"; }
 
 }  // namespace skyvane::sim

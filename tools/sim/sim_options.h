@@ -8,13 +8,15 @@
 #include <string_view>
 #include <variant>
 
+#include "tools/common/command_line.h"
+#include "tools/common/exit_code.h"
+
 namespace skyvane::sim {
 
-// What the program's exit status says.
+// What the program's exit status says, beyond DONE (also stopped by Ctrl-C or
+// SIGTERM), INTERNAL and USAGE.
 namespace exit_code {
-inline constexpr int DONE = 0;             // finished, or stopped by Ctrl-C / SIGTERM
-inline constexpr int INTERNAL = 1;         // an unexpected failure
-inline constexpr int USAGE = 2;            // the command line is wrong
+using namespace skyvane::exit_code;
 inline constexpr int UNREADABLE = 3;       // the replay file cannot be read
 inline constexpr int NOT_SKYVANE_CSV = 4;  // the replay file is not a Skyvane CSV
 inline constexpr int NETWORK = 5;          // cannot resolve the host or send
@@ -42,18 +44,10 @@ struct SimOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-struct OptionsError {
-  std::string message;
-};
-
-// Reads the arguments after the program name. "--name value" and "--name=value"
-// are both accepted.
+// Reads the arguments after the program name (tools/common/command_line.h).
 std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::string_view> args);
 
 // What --help prints.
 std::string sim_help_text();
-
-// What --version prints: "skyvane-sim " and the version, one line.
-std::string sim_version_text();
 
 }  // namespace skyvane::sim

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/utf8_path.h"
+#include "tools/common/progress_line.h"
 #include "tools/sim/csv_replay.h"
 #include "tools/sim/datagram_sender.h"
 #include "tools/sim/flight_model.h"
@@ -15,29 +16,6 @@
 namespace skyvane::sim {
 namespace {
 
-constexpr double PROGRESS_EVERY = 0.25;  // seconds
-
-// Shows the progress line now and then, and for good when the run ends.
-class ProgressShow {
- public:
-  explicit ProgressShow(RunContext& c) : c_(c) {}
-  void maybe(const Progress& p) {
-    if (c_.progress && p.elapsed >= next_) {
-      next_ = p.elapsed + PROGRESS_EVERY;
-      c_.err << "\r\033[K" << progress_text(p) << std::flush;
-    }
-  }
-  void finish(const Progress& p) {
-    if (c_.progress) {
-      c_.err << "\r\033[K" << progress_text(p) << '\n' << std::flush;
-    }
-  }
-
- private:
-  RunContext& c_;
-  double next_ = PROGRESS_EVERY;  // a rate needs some time to mean anything
-};
-
 bool limit_reached(const SimOptions& o, std::uint64_t sent, double seconds) {
   return (o.count && sent >= *o.count) || (o.duration && seconds >= *o.duration);
 }
@@ -45,23 +23,23 @@ bool limit_reached(const SimOptions& o, std::uint64_t sent, double seconds) {
 int fly(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   FlightModel model(o.seed);
   Pacer pacer;
-  ProgressShow show(c);
+  ProgressLine line(c.err, c.progress);
   Progress p;
   const double period = 1.0 / o.rate;
   for (std::uint64_t k = 0;; ++k) {
     const double due = static_cast<double>(k) * period;
     if (limit_reached(o, k, due) || !pacer.wait_until(Pacer::Seconds(due), c.stop)) break;
     if (auto error = sender.send(model.sample())) {
-      show.finish(p);
+      line.finish(progress_text(p));
       c.err << "skyvane-sim: " << *error << '\n';
       return exit_code::NETWORK;
     }
     p = {k + 1, pacer.elapsed(), model.run(), model.time(), 0, 0};
-    show.maybe(p);
+    if (line.due(p.elapsed)) line.show(progress_text(p));
     model.advance(period);
   }
   p.elapsed = pacer.elapsed();
-  show.finish(p);
+  line.finish(progress_text(p));
   return exit_code::DONE;
 }
 
@@ -88,7 +66,7 @@ int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   }
 
   Pacer pacer;
-  ProgressShow show(c);
+  ProgressLine line(c.err, c.progress);
   Progress p;
   p.rows = rows.size();
   double due = 0.0;  // seconds after the first row, at the chosen speed
@@ -99,17 +77,17 @@ int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
     const double now = o.speed ? due : pacer.elapsed();
     if (limit_reached(o, k, now) || !pacer.wait_until(Pacer::Seconds(due), c.stop)) break;
     if (auto error = sender.send(fit.samples[k])) {
-      show.finish(p);
+      line.finish(progress_text(p));
       c.err << "skyvane-sim: " << *error << '\n';
       return exit_code::NETWORK;
     }
     p.sent = k + 1;
     p.line = rows[k].line;
     p.elapsed = pacer.elapsed();
-    show.maybe(p);
+    if (line.due(p.elapsed)) line.show(progress_text(p));
   }
   p.elapsed = pacer.elapsed();
-  show.finish(p);
+  line.finish(progress_text(p));
   return exit_code::DONE;
 }
 
