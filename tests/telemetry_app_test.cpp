@@ -16,6 +16,7 @@
 #include "platform/error_text.h"
 #include "tests/support/flood.h"
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
@@ -32,6 +33,14 @@ using test::free_port;
 class WindowTest : public ::testing::Test {
  protected:
   TelemetryApp app;
+  QLineEdit* ip_entry = test::named<QLineEdit>(app, "ip_entry");
+  QLineEdit* port_entry = test::named<QLineEdit>(app, "port_entry");
+  QComboBox* hz_selector = test::named<QComboBox>(app, "hz_selector");
+  QLabel* lbl_file = test::named<QLabel>(app, "lbl_file");
+  QPushButton* btn_setup = test::named<QPushButton>(app, "btn_setup");
+  QPushButton* btn_select_file = test::named<QPushButton>(app, "btn_select_file");
+  QWidget* left_panel = test::named<QWidget>(app, "left_panel");
+  QWidget* right_panel = test::named<QWidget>(app, "right_panel");
 
   void SetUp() override { app.show(); }
 
@@ -54,19 +63,19 @@ TEST_F(WindowTest, StateRightAfterStart) {
   EXPECT_EQ(app.size(), QSize(980, 680));
   expect_idle();
   EXPECT_EQ(app.status_lbl->accessibleDescription(), "Status");
-  EXPECT_EQ(app.ip_entry->text(), "127.0.0.1");
-  EXPECT_EQ(app.port_entry->text(), "9001");
-  EXPECT_EQ(app.hz_selector->currentText(), "10");
-  EXPECT_EQ(app.hz_selector->count(), 7);
-  EXPECT_EQ(app.hz_selector->itemText(6), "Max (Unlimited)");
-  EXPECT_FALSE(app.hz_selector->isEditable());
-  EXPECT_EQ(app.lbl_file->text(), "");
+  EXPECT_EQ(ip_entry->text(), "127.0.0.1");
+  EXPECT_EQ(port_entry->text(), "9001");
+  EXPECT_EQ(hz_selector->currentText(), "10");
+  EXPECT_EQ(hz_selector->count(), 7);
+  EXPECT_EQ(hz_selector->itemText(6), "Max (Unlimited)");
+  EXPECT_FALSE(hz_selector->isEditable());
+  EXPECT_EQ(lbl_file->text(), "");
   EXPECT_FALSE(app.btn_log->isEnabled());
   EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
   EXPECT_EQ(fg(app.btn_log), COLOR_TEXT_MUTED);
-  EXPECT_EQ(app.btn_setup->text(), "Auto-Configure Liftoff Game");
-  EXPECT_EQ(app.btn_select_file->text(), "Select Log CSV...");
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(btn_setup->text(), "Auto-Configure Liftoff Game");
+  EXPECT_EQ(btn_select_file->text(), "Select Log CSV...");
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
 }
 
 TEST_F(WindowTest, IconIsFoundBesideTheProgram) {
@@ -102,7 +111,7 @@ TEST_F(WindowTest, PortTextsThatAreNotIntegersOrCannotBind) {
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_TRUE(box->text.startsWith(c.message_start)) << box->text.toStdString();
     expect_idle();
-    EXPECT_EQ(app.port_entry->text(), c.port);  // the entry keeps what was typed
+    EXPECT_EQ(port_entry->text(), c.port);  // the entry keeps what was typed
   }
 }
 
@@ -140,7 +149,7 @@ TEST_F(WindowTest, AddressTexts) {
       EXPECT_TRUE(box->text.startsWith("Failed to bind socket: ")) << box->text.toStdString();
     }
     expect_idle();
-    EXPECT_EQ(app.ip_entry->text(), c.ip);
+    EXPECT_EQ(ip_entry->text(), c.ip);
   }
 }
 
@@ -181,7 +190,7 @@ TEST_F(WindowTest, RefusedReceiveThreadShowsASocketErrorAndStaysIdle) {
 
 TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
   const auto port = free_port();
-  app.port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed
+  port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed
   EXPECT_FALSE(press_listen().has_value());
   EXPECT_TRUE(app.listener.is_listening.load());
   EXPECT_EQ(app.status_lbl->text(), "Connecting...");
@@ -228,21 +237,21 @@ TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
 }
 
 TEST_F(WindowTest, LongPathWidensNothing) {
-  const int label_width = app.lbl_file->width();
+  const int label_width = lbl_file->width();
   app.log_path_var.set(QString(300, QLatin1Char('x')) + QStringLiteral("/flight.csv"));
   QTest::qWait(10);
-  EXPECT_EQ(app.lbl_file->text().size(), 311);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
-  EXPECT_EQ(app.lbl_file->width(), label_width);
-  EXPECT_FALSE(app.lbl_file->wordWrap());
+  EXPECT_EQ(lbl_file->text().size(), 311);
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(lbl_file->width(), label_width);
+  EXPECT_FALSE(lbl_file->wordWrap());
 }
 
 TEST_F(WindowTest, WideningWidensOnlyTheRightPanel) {
-  const int right = app.right_panel->width();
+  const int right = right_panel->width();
   app.resize(1280, 680);
   QTest::qWait(10);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
-  EXPECT_EQ(app.right_panel->width(), right + 300);
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(right_panel->width(), right + 300);
 }
 
 // The part of a widget that shows: its rectangle cut by every widget it lies in.
@@ -275,12 +284,12 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
   QWidget* log_box = child_with_text<QGroupBox>(&app, QStringLiteral(" 2. CSV Logging Settings "));
   ASSERT_TRUE(title && credit && log_box);
   QWidget* header = title->parentWidget();
-  QWidget* body = app.left_panel->parentWidget();
+  QWidget* body = left_panel->parentWidget();
   const int header_h = header->height();
   const int credit_h = credit->height();
   const int log_h = log_box->height();
   // Where the credit line would end if the stack had no room to spare.
-  const int stack_h = app.left_panel->layout()->sizeHint().height();
+  const int stack_h = left_panel->layout()->sizeHint().height();
   auto shrink_to = [&](int w, int h) {
     app.resize(w, h);
     QTest::qWait(10);
@@ -307,14 +316,13 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
   // Narrower than the left panel: the right panel is gone first, then the left one is
   // cut at the window's edge, keeping its width.
   shrink_to(15 + LEFT_WIDTH + 10 + 40 + 15, 680);
-  EXPECT_EQ(visible_part(app.right_panel).width(), 40)
-      << "right panel at " << app.right_panel->geometry().x() << " width "
-      << app.right_panel->width();
-  EXPECT_EQ(visible_part(app.left_panel).width(), LEFT_WIDTH);
+  EXPECT_EQ(visible_part(right_panel).width(), 40)
+      << "right panel at " << right_panel->geometry().x() << " width " << right_panel->width();
+  EXPECT_EQ(visible_part(left_panel).width(), LEFT_WIDTH);
   shrink_to(200, 680);
-  EXPECT_TRUE(visible_part(app.right_panel).isEmpty());
-  EXPECT_EQ(visible_part(app.left_panel).width(), 200 - 15);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+  EXPECT_TRUE(visible_part(right_panel).isEmpty());
+  EXPECT_EQ(visible_part(left_panel).width(), 200 - 15);
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
 
   shrink_to(980, 680);
   EXPECT_EQ(visible_part(credit).height(), credit_h);
@@ -325,17 +333,16 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
 // file button shows the toolkit's own text colour while pressed.
 TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
   const QFont toolkit = QApplication::font();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{app.ip_entry, app.port_entry, app.hz_selector}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ip_entry, port_entry, hz_selector}) {
     SCOPED_TRACE(w->accessibleName().toStdString());
     EXPECT_EQ(w->font().family(), toolkit.family());
     EXPECT_EQ(w->font().pointSizeF(), toolkit.pointSizeF());
     EXPECT_FALSE(w->font().bold());
   }
   // Widths in characters of that font.
-  EXPECT_EQ(app.ip_entry->width(), char_width(toolkit, 15) + 8);
-  EXPECT_EQ(app.port_entry->width(), char_width(toolkit, 6) + 8);
-  EXPECT_EQ(app.hz_selector->width(), char_width(toolkit, 15) + 30);
+  EXPECT_EQ(ip_entry->width(), char_width(toolkit, 15) + 8);
+  EXPECT_EQ(port_entry->width(), char_width(toolkit, 6) + 8);
+  EXPECT_EQ(hz_selector->width(), char_width(toolkit, 15) + 30);
 
   struct PressedLook {
     QPushButton* button;
@@ -346,8 +353,8 @@ TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
   ASSERT_NE(toolkit_text, QColor(Qt::white).name());
   app.btn_log->setEnabled(true);
   const PressedLook looks[] = {
-      {app.btn_select_file, toolkit_text, COLOR_BORDER},
-      {app.btn_setup, QColor(Qt::white).name(), COLOR_ACCENT},
+      {btn_select_file, toolkit_text, COLOR_BORDER},
+      {btn_setup, QColor(Qt::white).name(), COLOR_ACCENT},
       {app.btn_listen, QColor(Qt::white).name(), COLOR_GREEN},
       {app.btn_log, QColor(Qt::white).name(), COLOR_ACCENT},
   };
@@ -410,7 +417,7 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
   network->setFont(ui_font(12, true));
   EXPECT_EQ(network->contentsMargins(), margins);
 
-  for (QLineEdit* entry : {app.ip_entry, app.port_entry}) {
+  for (QLineEdit* entry : {ip_entry, port_entry}) {
     SCOPED_TRACE(entry->accessibleName().toStdString());
     const int h = entry->height();
     EXPECT_EQ(h, QFontMetrics(entry->font()).height() + 4);  // a line, 1 pixel, the border
@@ -419,7 +426,7 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
     EXPECT_EQ(at(entry, entry->width() - 3, h / 2), COLOR_ENTRY);
   }
   // "9001" is too thin at this size for a pixel of its full colour.
-  EXPECT_EQ(test::drawn_colours(app.ip_entry).text, COLOR_TEXT_PRIMARY);
+  EXPECT_EQ(test::drawn_colours(ip_entry).text, COLOR_TEXT_PRIMARY);
 }
 
 TEST_F(WindowTest, CloseWhileIdle) {
