@@ -2,7 +2,6 @@
 
 #include "app/control_panel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,19 +18,16 @@
 namespace skyvane {
 namespace {
 
-// A group box with 10 pixels to spare below its rows. Its grid keeps to the top-left
-// corner: no column and no row stretches, the extra room goes to an empty last column
-// and row.
+// A group box whose rows start right below its caption, with 10 pixels to spare
+// below them. Its grid keeps to the top-left corner: no column and no row stretches,
+// the extra room goes to an empty last column and row.
 QGridLayout* make_group(const char* object_name, const QString& caption, int rows, int columns,
                         QWidget* parent) {
-  // Inside the border: half a line of the toolkit's text font above the rows.
-  const int top =
-      CardBox::frame_top() + 1 + qRound(0.5 * QFontMetrics(QApplication::font()).height());
-  auto* box = new CardBox(caption, QColor(COLOR_TEXT_PRIMARY), QMargins(1, top, 1, 11), parent);
+  auto* box = new CardBox(caption, QColor(COLOR_TEXT_PRIMARY), QMargins(0, 0, 0, 10), parent);
   box->setObjectName(QString::fromLatin1(object_name));
   box->setFont(ui_font(10, true));
   auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(0, 4, 0, 0);
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
   grid->setRowStretch(rows, 1);
   grid->setColumnStretch(columns, 1);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QtMath>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -21,9 +22,11 @@
 #include "app/telemetry_app.h"
 #include "telemetry/packet.h"
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
 #include "ui/dashboard_panel.h"
+#include "ui/live_label.h"
 #include "ui/palette.h"
 #include "ui/stick_bar.h"
 
@@ -242,6 +245,47 @@ TEST_F(DashboardTest, SectionsAndBarsSitInTheirCells) {
   EXPECT_EQ(app.dashboard->prog_throttle->height(), 15);
 }
 
+// The sections sit 8 pixels inside the dashboard's border, 8 pixels below its
+// caption's line, and 8 + 8 pixels apart.
+TEST_F(DashboardTest, SectionsSitEightPixelsInsideTheBorder) {
+  CardBox* box = app.dashboard;
+  const int inside_left = 1;  // the border is one pixel
+  const int inside_right = box->width() - 2;
+  const int inside_bottom = box->height() - 2;
+  const int below_caption = QFontMetrics(box->font()).height();
+  constexpr int NONE = -1;
+  struct Edges {
+    const char* section;
+    int left, top, right, bottom;  // NONE: an edge that faces another section
+  };
+  const Edges edges[] = {
+      {"time_speed_frame", inside_left + 8, below_caption + 8, NONE, NONE},
+      {"kin_frame", NONE, below_caption + 8, inside_right - 8, NONE},
+      {"att_frame", inside_left + 8, NONE, NONE, NONE},
+      {"batt_motor_frame", NONE, NONE, inside_right - 8, NONE},
+      {"fc_input_frame", inside_left + 8, NONE, inside_right - 8, inside_bottom - 8},
+  };
+  std::map<std::string, QRect> at;
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.section);
+    auto* frame = test::named<QWidget>(*box, e.section);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->parentWidget(), box);
+    const QRect r = frame->geometry();
+    at[e.section] = r;
+    for (const auto& [want, got] :
+         {std::pair{e.left, r.left()}, std::pair{e.top, r.top()}, std::pair{e.right, r.right()},
+          std::pair{e.bottom, r.bottom()}}) {
+      if (want != NONE) {
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+  EXPECT_EQ(at["kin_frame"].left() - at["time_speed_frame"].right() - 1, 16);
+  EXPECT_EQ(at["att_frame"].top() - at["time_speed_frame"].bottom() - 1, 16);
+  EXPECT_EQ(at["fc_input_frame"].top() - at["att_frame"].bottom() - 1, 16);
+}
+
 TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   TelemetrySample s;
   s.time = 12.3456;
@@ -310,8 +354,10 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
 
   // At the window's first size every value is shown whole; a caption gives way first.
+  // (A percent label keeps its width; see PercentLabelsKeepTheirWidth.)
   QCoreApplication::processEvents();
-  for (QLabel* label : fields) {
+  for (const auto& row : ROWS) {
+    QLabel* label = app.dashboard->*row.label;
     EXPECT_GE(label->contentsRect().width(),
               QFontMetrics(label->font()).horizontalAdvance(label->text()))
         << label->accessibleDescription().toStdString();
@@ -478,6 +524,13 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
       {-NaN, NaN, false, false, "  nan%"},  {INF, INF, true, true, "  inf%"},
       {-INF, -INF, false, false, " -inf%"}, {1.0, 100.0, true, true, "100.0%"},
   };
+  std::map<QWidget*, int> widths;  // of the percent labels and the bars, as built
+  for (const auto& stick : STICKS) {
+    for (QWidget* w : {static_cast<QWidget*>(app.dashboard->*stick.percent),
+                       static_cast<QWidget*>(app.dashboard->*stick.bar)}) {
+      widths[w] = w->width();
+    }
+  }
   WarningRecorder warnings;
   for (const auto& c : cases) {
     TelemetrySample s;
@@ -509,10 +562,9 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
       EXPECT_EQ(bar->text(), c.text.trimmed()) << what;
       EXPECT_EQ(filled_at(bar, 0.25), c.filled_low) << what;
       EXPECT_EQ(filled_at(bar, 0.75), c.filled_high) << what;
-      // A percent text is never cut: the label is as wide as its whole text.
-      EXPECT_GE(percent->contentsRect().width(),
-                QFontMetrics(percent->font()).horizontalAdvance(percent->text()))
-          << what;
+      // Whatever it shows, the percent label keeps its width, and so does the bar.
+      EXPECT_EQ(percent->width(), widths.at(percent)) << what;
+      EXPECT_EQ(bar->width(), widths.at(bar)) << what;
     }
   }
   EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
@@ -559,6 +611,63 @@ TEST_F(DashboardTest, StoppingARealListenerReturnsThePanelToIdle) {
   // Later ticks bring nothing of the ended session.
   QTest::qWait(3 * TICK_MS);
   expect_idle();
+}
+
+// A percent label keeps one width, six characters of its font, whatever it shows, so
+// its bar never changes length; a longer text is drawn narrowed, never cut.
+TEST_F(DashboardTest, PercentLabelsKeepTheirWidth) {
+  auto* percent = static_cast<LiveLabel*>(app.dashboard->lbl_val_pitch);
+  StickBar* bar = app.dashboard->prog_pitch;
+  const int six = qCeil(QFontMetricsF(percent->font()).horizontalAdvance(QLatin1Char('0')) * 6);
+  const int bar_width = bar->width();
+  for (const char* text : {"", "0.0%", " 50.0%", "-100.0%", "  nan%", " -inf%", "1000.0%"}) {
+    SCOPED_TRACE(text);
+    percent->set_live_text(QString::fromLatin1(text));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(percent->width(), six);
+    EXPECT_EQ(bar->width(), bar_width);
+  }
+  // Both ends of a text wider than the label show: the sign and the "%".
+  auto drawn = [&](const char* text) {
+    percent->set_live_text(QString::fromLatin1(text));
+    return percent->grab().toImage();
+  };
+  const QImage minus = drawn("-100.0%");
+  EXPECT_NE(minus, drawn(" 100.0%")) << "the sign shows";
+  EXPECT_NE(minus, drawn("-100.0 ")) << "the % shows";
+}
+
+// In a short window the dashboard's rows keep their height: the rows that do not fit
+// are cut off at the edge of their section, inside its border, never squeezed. The
+// window starts short, so no label has been laid out at a larger size before.
+TEST_F(DashboardTest, RowsKeepTheirHeightInAShortWindow) {
+  TelemetryApp short_app;
+  short_app.resize(700, 450);
+  short_app.show();
+  QTest::qWait(10);
+  int cut = 0;
+  for (const auto& row : ROWS) {
+    SCOPED_TRACE(row.caption);
+    QLabel* value = short_app.dashboard->*row.label;
+    EXPECT_EQ(value->height(), (app.dashboard->*row.label)->height()) << "as in a tall window";
+    EXPECT_GE(value->height(), QFontMetrics(value->font()).height());
+    // What shows of it lies inside its section's border and inner margin.
+    QWidget* section = value->parentWidget()->parentWidget()->parentWidget();
+    const QRect inside(section->mapTo(&short_app, QPoint(0, 0)), section->size());
+    const QRect shown = test::visible_part(value);
+    if (!shown.isEmpty()) {
+      EXPECT_TRUE(inside.adjusted(1 + 10, 1 + 10, -1 - 10, -1 - 10).contains(shown))
+          << section->objectName().toStdString();
+    }
+    cut += shown.height() < value->height() ? 1 : 0;
+  }
+  EXPECT_GT(cut, 0) << "at this size the last rows do not fit";
+  for (const auto& stick : STICKS) {
+    SCOPED_TRACE(stick.name);
+    QLabel* percent = short_app.dashboard->*stick.percent;
+    EXPECT_EQ((short_app.dashboard->*stick.bar)->height(), StickBar::THICKNESS);
+    EXPECT_GE(percent->height(), QFontMetrics(percent->font()).height());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <asio.hpp>
+#include <map>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "tests/support/flood.h"
@@ -20,7 +22,6 @@
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
-#include "ui/card_box.h"
 #include "ui/palette.h"
 
 namespace skyvane {
@@ -30,6 +31,7 @@ using test::answer_box;
 
 using test::fg;
 using test::free_port;
+using test::visible_part;
 class WindowTest : public ::testing::Test {
  protected:
   TelemetryApp app;
@@ -254,15 +256,6 @@ TEST_F(WindowTest, WideningWidensOnlyTheRightPanel) {
   EXPECT_EQ(right_panel->width(), right + 300);
 }
 
-// The part of a widget that shows: its rectangle cut by every widget it lies in.
-QRect visible_part(QWidget* w) {
-  QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
-    r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
-  }
-  return r.isValid() ? r : QRect();
-}
-
 template <typename T>
 T* child_with_text(QWidget* root, const QString& text) {
   for (T* w : root->findChildren<T*>()) {
@@ -328,6 +321,37 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
   EXPECT_EQ(visible_part(credit).height(), credit_h);
 }
 
+// Lower than the logging box needs, the window cuts the box off at the panel's bottom
+// edge: its grid is not squeezed, every widget keeps its height and none overlaps the
+// next.
+TEST_F(WindowTest, AShortWindowCutsTheLoggingBoxOffInsteadOfSqueezingIt) {
+  QWidget* log_box = test::named<QWidget>(app, "log_frame");
+  ASSERT_TRUE(log_box != nullptr);
+  // Top to bottom.
+  const std::vector<QWidget*> rows = {hz_selector, btn_select_file, lbl_file, app.btn_log};
+  std::map<QWidget*, int> heights;
+  for (QWidget* w : rows) {
+    heights[w] = w->height();
+  }
+  const int log_h = log_box->height();
+
+  app.resize(500, 300);
+  QTest::qWait(10);
+  EXPECT_EQ(log_box->height(), log_h);
+  const QRect shown = visible_part(log_box);
+  EXPECT_LT(shown.height(), log_h);
+  EXPECT_EQ(shown.bottom(), visible_part(left_panel).bottom()) << "cut at the panel's edge";
+  int above = -1;
+  for (QWidget* w : rows) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->height(), heights.at(w));
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    EXPECT_GT(w->geometry().top(), above);
+    above = w->geometry().bottom();
+  }
+  EXPECT_EQ(hz_selector->height(), hz_selector->sizeHint().height());
+}
+
 // Looks that differ from what the parent passes down: the entries and the drop-down
 // use the toolkit's own text font (the group box's is "Segoe UI" 10 bold), and the
 // file button shows the toolkit's own text colour while pressed.
@@ -384,21 +408,27 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
       {QStringLiteral(" 2. CSV Logging Settings "), COLOR_TEXT_PRIMARY},
       {QStringLiteral(" Live Telemetry Dashboard "), COLOR_ACCENT},
   };
-  const int top = CardBox::frame_top();
   for (const auto& look : boxes) {
     SCOPED_TRACE(look.title.toStdString());
     auto* box = child_with_text<QGroupBox>(&app, look.title);
     ASSERT_NE(box, nullptr);
     const int w = box->width();
     const int h = box->height();
-    EXPECT_EQ(at(box, w - 2, top - 1), COLOR_BG);  // above the border: the window
+    // The border's top edge runs through the middle of the caption's line, and the
+    // strip above it is the box's own card, not the window behind.
+    const QFontMetrics metrics(box->font());
+    const int top = metrics.height() / 2;
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(w - 1, 0), QPoint(w - 2, top - 1), QPoint(w / 2, top / 2),
+          QPoint(metrics.horizontalAdvance(look.title) + 8, 1)}) {
+      EXPECT_EQ(at(box, p.x(), p.y()), COLOR_CARD) << p.x() << "," << p.y();
+    }
     for (const QPoint p :
          {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(w - 2, top)}) {
       EXPECT_EQ(at(box, p.x(), p.y()), COLOR_BORDER) << p.x() << "," << p.y();
     }
     EXPECT_EQ(at(box, 1, h - 2), COLOR_CARD);
     // The border stops either side of the caption, which is drawn in its colour.
-    const QFontMetrics metrics(box->font());
     const QRect caption(6, 0, metrics.horizontalAdvance(look.title), metrics.height());
     bool gap = true;
     bool caption_drawn = false;
@@ -411,11 +441,13 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
     EXPECT_TRUE(gap);
     EXPECT_TRUE(caption_drawn);
   }
-  // The margins of the layout inside hold when the font changes.
+  // The layout inside starts below the caption's line, also once the font changes
+  // (the group box would take the margins of its style again), and keeps to the
+  // border on the other sides, 10 pixels to spare at the bottom.
   auto* network = child_with_text<QGroupBox>(&app, boxes[0].title);
-  const QMargins margins = network->contentsMargins();
   network->setFont(ui_font(12, true));
-  EXPECT_EQ(network->contentsMargins(), margins);
+  EXPECT_EQ(network->contentsMargins(),
+            QMargins(1, QFontMetrics(network->font()).height(), 1, 1 + 10));
 
   for (QLineEdit* entry : {ip_entry, port_entry}) {
     SCOPED_TRACE(entry->accessibleName().toStdString());
