@@ -145,6 +145,9 @@ QWidget* ControlPanel::create_logging_box(TextVar& log_path_var, const QString& 
                          QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
                          QStringLiteral("Max (Unlimited)")});
   hz_selector->setCurrentText(rate_text);
+  // On Linux a screen reader names a drop-down by its current text and says the label
+  // it is labelled by; elsewhere it takes the accessible name.
+  rate_caption->setBuddy(hz_selector);
   hz_selector->setAccessibleName(QStringLiteral("Logging Rate"));
   hz_selector->setFixedWidth(char_width(hz_selector->font(), 15) + 30);
   add_to_cell(grid, hz_selector, QMargins(5, 5, 5, 5), 0, 1, 1, Qt::AlignLeft);
@@ -168,7 +171,14 @@ QWidget* ControlPanel::create_logging_box(TextVar& log_path_var, const QString& 
   lbl_file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lbl_file->setMinimumWidth(char_width(lbl_file->font(), 38));
   log_path_var.bind(lbl_file);
-  lbl_file->setAccessibleDescription(QStringLiteral("Log file"));
+  // Named for screen readers by what it holds: without a name of its own, an empty
+  // label takes its group box's caption.
+  auto name_path = [lbl_file](const QString& path) {
+    lbl_file->setAccessibleName(path.isEmpty() ? QStringLiteral("Log file")
+                                               : QStringLiteral("Log file: ") + path);
+  };
+  name_path(log_path_var.get());
+  connect(&log_path_var, &TextVar::changed, lbl_file, name_path);
   add_to_cell(grid, lbl_file, QMargins(10, 2, 10, 2), 2, 0, 2);
 
   btn_log_ = make_button("btn_log", QStringLiteral("Start CSV Logging"), ui_font(10, true), 2, box);

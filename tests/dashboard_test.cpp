@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -122,6 +123,17 @@ class WarningRecorder {
   QtMessageHandler previous_ = nullptr;
 };
 
+// What a screen reader says a widget is: the text of the label it is labelled by.
+std::string labelled_by(QWidget* widget) {
+  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(widget);
+  for (const auto& [other, relation] : self->relations(QAccessible::Label)) {
+    if (other->role() == QAccessible::StaticText) {
+      return other->text(QAccessible::Name).toStdString();
+    }
+  }
+  return {};
+}
+
 using test::fg;
 class DashboardTest : public ::testing::Test {
  protected:
@@ -176,7 +188,6 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
   expect_idle();
   for (const auto& row : ROWS) {
     QLabel* value = app.dashboard->*row.label;
-    EXPECT_EQ(value->accessibleDescription(), row.caption);
     // The caption sits in the same row, left of the value.
     const auto row_labels = value->parentWidget()->findChildren<QLabel*>();
     ASSERT_EQ(row_labels.size(), 2) << row.caption;
@@ -192,9 +203,7 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
     EXPECT_TRUE(value->alignment() & Qt::AlignRight);
   }
   for (const auto& stick : STICKS) {
-    EXPECT_EQ((app.dashboard->*stick.percent)->accessibleDescription(), stick.name);
     EXPECT_EQ((app.dashboard->*stick.bar)->accessibleName(), stick.name);
-    EXPECT_EQ((app.dashboard->*stick.bar)->accessibleDescription(), stick.name);
     EXPECT_EQ((app.dashboard->*stick.bar)->maximum(), 100);
     EXPECT_EQ((app.dashboard->*stick.bar)->orientation(), Qt::Horizontal);
     // The stick name, padded to nine characters, beside its bar.
@@ -330,7 +339,7 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
       {app.dashboard->lbl_val_roll, "150.0%"},
   };
   for (const auto& [label, text] : want) {
-    EXPECT_EQ(label->text(), text) << label->accessibleDescription().toStdString();
+    EXPECT_EQ(label->text(), text) << labelled_by(label);
   }
   // The bars hold the stick values exactly as computed, in double.
   EXPECT_EQ(app.dashboard->prog_throttle->stick_value(), 50.0);
@@ -360,7 +369,7 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
     QLabel* label = app.dashboard->*row.label;
     EXPECT_GE(label->contentsRect().width(),
               QFontMetrics(label->font()).horizontalAdvance(label->text()))
-        << label->accessibleDescription().toStdString();
+        << labelled_by(label);
   }
 
   // The same update twice shows the same; the panel keeps it until told otherwise.
@@ -444,7 +453,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
   }
   EXPECT_EQ(layouts.count, 0);
   for (QLabel* label : text_fields()) {
-    const std::string what = label->accessibleDescription().toStdString();
+    const std::string what = labelled_by(label);
     // The start point stays where the flight began.
     if (label != app.dashboard->lbl_start_pos) {
       EXPECT_NE(label->text(), before.at(label)) << what;
@@ -461,7 +470,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
   ASSERT_EQ(shown.size(), full.size());
   for (QLabel* label : text_fields()) {
     const QRect area(label->mapTo(&app, QPoint(0, 0)), label->size());
-    EXPECT_EQ(shown.copy(area), full.copy(area)) << label->accessibleDescription().toStdString();
+    EXPECT_EQ(shown.copy(area), full.copy(area)) << labelled_by(label);
   }
   for (const auto& stick : STICKS) {
     StickBar* bar = app.dashboard->*stick.bar;
@@ -667,6 +676,61 @@ TEST_F(DashboardTest, RowsKeepTheirHeightInAShortWindow) {
     QLabel* percent = short_app.dashboard->*stick.percent;
     EXPECT_EQ((short_app.dashboard->*stick.bar)->height(), StickBar::THICKNESS);
     EXPECT_GE(percent->height(), QFontMetrics(percent->font()).height());
+  }
+}
+
+// What a screen reader is told of the dashboard: Qt's accessibility interfaces, which
+// its AT-SPI bridge hands on as they are.
+TEST_F(DashboardTest, ScreenReadersGetSectionsValuesAndSticks) {
+  auto accessible = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+  // Each section is named by its heading, not by the dashboard's caption.
+  const std::pair<const char*, const char*> sections[] = {
+      {"time_speed_frame", "SIMULATION & SPEED"},
+      {"kin_frame", "KINEMATICS (METERS & M/S)"},
+      {"att_frame", "ATTITUDE & GYRO RATES"},
+      {"batt_motor_frame", "BATTERY & MOTORS"},
+      {"fc_input_frame", "FLIGHT CONTROLLER STICK INPUTS (%)"},
+  };
+  for (const auto& [frame, heading] : sections) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(accessible(test::named<QWidget>(app, frame))->text(QAccessible::Name), heading);
+  }
+
+  TelemetrySample s = test::sample_at(2.0);
+  s.input = {0.682F, -1.0, 1.5, 0.0};
+  app.dashboard->update_dashboard_values(update_via_bytes(s, {}, 0, 32.64));
+  // Each value is named by its text and labelled by its caption: "Speed Magnitude
+  // (m/s):", then "   32.64 m/s".
+  for (const auto& row : ROWS) {
+    SCOPED_TRACE(row.caption);
+    QLabel* value = app.dashboard->*row.label;
+    EXPECT_EQ(labelled_by(value), row.caption);
+    EXPECT_EQ(accessible(value)->text(QAccessible::Name), value->text());
+  }
+  EXPECT_EQ(accessible(app.dashboard->lbl_speed_mps)->text(QAccessible::Name), "   32.64 m/s");
+
+  // A stick bar is a display with a value: the stick in percent as its label shows
+  // it, beyond the drawn range too; it can be neither pressed nor stepped.
+  const double want[] = {double(0.682F) * 100.0, -100.0, 150.0, 0.0};
+  for (std::size_t i = 0; i < std::size(STICKS); ++i) {
+    const auto& stick = STICKS[i];
+    SCOPED_TRACE(stick.name);
+    StickBar* bar = app.dashboard->*stick.bar;
+    EXPECT_EQ(labelled_by(app.dashboard->*stick.percent),
+              QString::fromLatin1(stick.name).leftJustified(9).toStdString());
+    QAccessibleInterface* a = accessible(bar);
+    EXPECT_EQ(a->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(a->text(QAccessible::Name), stick.name);
+    EXPECT_EQ(a->text(QAccessible::Value), (app.dashboard->*stick.percent)->text().trimmed());
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_TRUE(a->actionInterface() == nullptr || a->actionInterface()->actionNames().isEmpty());
+    QAccessibleValueInterface* value = a->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toDouble(), want[i]);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0.0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100.0);
+    value->setCurrentValue(42.0);
+    EXPECT_EQ(bar->stick_value(), want[i]) << "nothing outside sets the stick";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -350,6 +351,27 @@ TEST_F(WindowTest, AShortWindowCutsTheLoggingBoxOffInsteadOfSqueezingIt) {
     above = w->geometry().bottom();
   }
   EXPECT_EQ(hz_selector->height(), hz_selector->sizeHint().height());
+}
+
+// What a screen reader is told of the control panel: Qt's accessibility interfaces,
+// which its AT-SPI bridge hands on as they are.
+TEST_F(WindowTest, ScreenReadersGetTheControlsNamesAndLabels) {
+  // On Linux Qt names a drop-down after its current text and says the label it is
+  // labelled by; other platforms take its accessible name.
+  QAccessibleInterface* rate = QAccessible::queryAccessibleInterface(hz_selector);
+  QStringList labels;
+  for (const auto& [other, relation] : rate->relations(QAccessible::Label)) {
+    labels << other->text(QAccessible::Name);
+  }
+  EXPECT_TRUE(labels.contains("Logging Rate:")) << labels.join('|').toStdString();
+  EXPECT_EQ(hz_selector->accessibleName(), "Logging Rate");
+
+  // The path label is named after what it holds, never after its group box.
+  QAccessibleInterface* path = QAccessible::queryAccessibleInterface(lbl_file);
+  EXPECT_EQ(path->text(QAccessible::Name), "Log file");
+  app.log_path_var.set(QStringLiteral("/home/pilot/flight.csv"));
+  EXPECT_EQ(path->text(QAccessible::Name), "Log file: /home/pilot/flight.csv");
+  EXPECT_EQ(lbl_file->text(), "/home/pilot/flight.csv");
 }
 
 // Looks that differ from what the parent passes down: the entries and the drop-down

@@ -107,12 +107,14 @@ PackLayout* column_layout(QWidget* parent) {
   return new PackLayout(Qt::Vertical, parent);
 }
 
-// A section: a frame with its border, and 10 pixels inside it the body, which holds
+// A section: a frame with its border, named after its heading for screen readers (it
+// would take the dashboard's caption), and 10 pixels inside it the body, which holds
 // the heading and what follows and cuts off at its edge what does not fit, so the
 // border stays whole. Returns the body.
 QWidget* make_section(const char* object_name, const char* heading_text, int below_heading,
                       QWidget* parent) {
   auto* frame = make_frame(object_name, true, parent);
+  frame->setAccessibleName(QString::fromLatin1(heading_text));
   auto* inset = new QVBoxLayout(frame);
   inset->setContentsMargins(10, 10, 10, 10);
   auto* body = new QWidget(frame);
@@ -208,8 +210,9 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
   set_palette_colors(val_lbl, COLOR_GREEN, COLOR_CARD);
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-  // A screen reader says which value this is; the text itself is the name.
-  val_lbl->setAccessibleDescription(label_text);
+  // The value is labelled by its caption: a screen reader says the caption, then the
+  // value, which is the label's own text.
+  desc_lbl->setBuddy(val_lbl);
   line->addWidget(val_lbl);
 
   auto* column = column_layout(parent);
@@ -240,7 +243,6 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
 
   auto* progressbar = new StickBar(bar_frame);
   progressbar->setAccessibleName(stick_name);
-  progressbar->setAccessibleDescription(stick_name);
   cells->addWidget(progressbar, 0, 1);
 
   // Six characters wide whatever it shows, so the bar beside it keeps its length; a
@@ -250,7 +252,7 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
   set_palette_colors(lbl_val, COLOR_GREEN, COLOR_CARD);
   lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbl_val->set_fixed_chars(6);
-  lbl_val->setAccessibleDescription(stick_name);
+  lbl_name->setBuddy(lbl_val);
   cells->addWidget(lbl_val, 0, 2, Qt::AlignRight);
 
   grid->addWidget(bar_frame, row, col);
