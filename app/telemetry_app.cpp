@@ -104,25 +104,54 @@ void TelemetryApp::create_widgets() {
   auto* body_frame = new QFrame(central);
   auto* body = new PackLayout(Qt::Horizontal, body_frame);
   body->setContentsMargins(15, 5, 15, 5);
-  left_panel = create_left_panel();
-  left_panel->setParent(body_frame);
-  body->add_widget(left_panel);
+  body->add_widget(create_control_panel(body_frame));
   body->add_spacing(10);
-  right_panel = new QFrame(body_frame);
+  auto* right_panel = new QFrame(body_frame);
+  right_panel->setObjectName(QStringLiteral("right_panel"));
   right_panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   body->add_widget(right_panel, true);
   column->add_widget(body_frame, true);
 
+  auto* fill = new QVBoxLayout(right_panel);
+  fill->setContentsMargins(0, 0, 0, 0);
+  dashboard = new DashboardPanel(right_panel);
+  fill->addWidget(dashboard, 1);
+
   setCentralWidget(central);
-  create_dashboard(right_panel);
 }
 
-void TelemetryApp::create_dashboard(QFrame* parent) {
-  auto* fill = new QVBoxLayout(parent);
-  fill->setContentsMargins(0, 0, 0, 0);
-  parent->setObjectName(QStringLiteral("right_panel"));
-  dashboard = new DashboardPanel(parent);
-  fill->addWidget(dashboard, 1);
+ControlPanel* TelemetryApp::create_control_panel(QWidget* parent) {
+  auto* panel = new ControlPanel(ip_var, port_var, log_path_var, log_hz_var.get(), parent);
+  btn_listen = panel->listen_button();
+  btn_log = panel->log_button();
+  set_listen_button(btn_listen->text(), COLOR_GREEN);
+  set_log_button(btn_log->text(), COLOR_TEXT_MUTED);
+  connect(panel, &ControlPanel::setup_pressed, this, &TelemetryApp::action_setup_liftoff);
+  connect(panel, &ControlPanel::listen_pressed, this, &TelemetryApp::toggle_listening);
+  connect(panel, &ControlPanel::select_file_pressed, this, &TelemetryApp::action_select_csv);
+  connect(panel, &ControlPanel::log_pressed, this, &TelemetryApp::toggle_logging);
+  connect(panel, &ControlPanel::rate_chosen, this, &TelemetryApp::choose_rate);
+  return panel;
+}
+
+void TelemetryApp::set_listen_button(const QString& caption, const QString& color) {
+  btn_listen->setText(caption);
+  if (color != listen_color) {
+    listen_color = color;
+    btn_listen->set_colors(QColor(color), QColor(COLOR_CARD), QColor(COLOR_WHITE),
+                           QColor(COLOR_GREEN));
+  }
+}
+
+void TelemetryApp::set_log_button(const QString& caption, const QString& color) {
+  if (btn_log->text() != caption) {
+    btn_log->setText(caption);
+  }
+  if (color != log_color) {
+    log_color = color;
+    btn_log->set_colors(QColor(color), QColor(COLOR_ENTRY), QColor(COLOR_WHITE),
+                        QColor(COLOR_ACCENT));
+  }
 }
 
 QWidget* TelemetryApp::create_header() {

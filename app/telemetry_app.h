@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "app/control_panel.h"
 #include "app/text_var.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
@@ -12,11 +13,7 @@
 class QCloseEvent;
 class QPaintEvent;
 class QShowEvent;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace skyvane {
@@ -30,7 +27,6 @@ inline const QString APP_ID = QStringLiteral("io.github.skyvane.Skyvane");
 inline const QString DEFAULT_IP = QStringLiteral("127.0.0.1");
 inline constexpr int DEFAULT_PORT = 9001;
 inline constexpr int TICK_MS = 50;
-inline constexpr int LEFT_WIDTH = 380;
 inline constexpr int ICON_FALLBACK_MS = 500;
 
 // Threading: every member runs on the GUI thread. The receive thread lives inside
@@ -75,20 +71,13 @@ class TelemetryApp : public QMainWindow {
   TextVar status_var{QStringLiteral("Disconnected")};
   TextVar log_status_var{QStringLiteral("Not Logging")};
 
-  // Widgets the handlers change.
+  // Widgets the handlers change: the status in the header, and the control panel's
+  // listener and logging buttons.
   QLabel* status_lbl = nullptr;
   FlatButton* btn_listen = nullptr;
   FlatButton* btn_log = nullptr;
-  FlatButton* btn_setup = nullptr;
-  FlatButton* btn_select_file = nullptr;
-  QLineEdit* ip_entry = nullptr;
-  QLineEdit* port_entry = nullptr;
-  QComboBox* hz_selector = nullptr;
-  QLabel* lbl_file = nullptr;
-  QFrame* left_panel = nullptr;
-  QFrame* right_panel = nullptr;
 
-  // The live dashboard in right_panel: the tick shows each update taken in it.
+  // The live dashboard on the right: the tick shows each update taken in it.
   DashboardPanel* dashboard = nullptr;
 
   // Text colours currently set, so a tick restyles a widget only when it changes.
@@ -109,8 +98,7 @@ class TelemetryApp : public QMainWindow {
   void set_listen_button(const QString& caption, const QString& color);
   void set_log_button(const QString& caption, const QString& color);
   QWidget* create_header();
-  QFrame* create_left_panel();
-  void create_dashboard(QFrame* parent);
+  ControlPanel* create_control_panel(QWidget* parent);
   void arm_tick();
   // The listener's update sink, run on the receive thread: hands the update to the
   // recorder while recording. Touches no widget.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QtMath>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -21,9 +23,11 @@
 #include "app/telemetry_app.h"
 #include "telemetry/packet.h"
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
 #include "ui/dashboard_panel.h"
+#include "ui/live_label.h"
 #include "ui/palette.h"
 #include "ui/stick_bar.h"
 
@@ -119,6 +123,17 @@ class WarningRecorder {
   QtMessageHandler previous_ = nullptr;
 };
 
+// What a screen reader says a widget is: the text of the label it is labelled by.
+std::string labelled_by(QWidget* widget) {
+  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(widget);
+  for (const auto& [other, relation] : self->relations(QAccessible::Label)) {
+    if (other->role() == QAccessible::StaticText) {
+      return other->text(QAccessible::Name).toStdString();
+    }
+  }
+  return {};
+}
+
 using test::fg;
 class DashboardTest : public ::testing::Test {
  protected:
@@ -173,7 +188,6 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
   expect_idle();
   for (const auto& row : ROWS) {
     QLabel* value = app.dashboard->*row.label;
-    EXPECT_EQ(value->accessibleDescription(), row.caption);
     // The caption sits in the same row, left of the value.
     const auto row_labels = value->parentWidget()->findChildren<QLabel*>();
     ASSERT_EQ(row_labels.size(), 2) << row.caption;
@@ -189,9 +203,7 @@ TEST_F(DashboardTest, BuiltIdleWithCaptionsAndAccessibleNames) {
     EXPECT_TRUE(value->alignment() & Qt::AlignRight);
   }
   for (const auto& stick : STICKS) {
-    EXPECT_EQ((app.dashboard->*stick.percent)->accessibleDescription(), stick.name);
     EXPECT_EQ((app.dashboard->*stick.bar)->accessibleName(), stick.name);
-    EXPECT_EQ((app.dashboard->*stick.bar)->accessibleDescription(), stick.name);
     EXPECT_EQ((app.dashboard->*stick.bar)->maximum(), 100);
     EXPECT_EQ((app.dashboard->*stick.bar)->orientation(), Qt::Horizontal);
     // The stick name, padded to nine characters, beside its bar.
@@ -242,6 +254,47 @@ TEST_F(DashboardTest, SectionsAndBarsSitInTheirCells) {
   EXPECT_EQ(app.dashboard->prog_throttle->height(), 15);
 }
 
+// The sections sit 8 pixels inside the dashboard's border, 8 pixels below its
+// caption's line, and 8 + 8 pixels apart.
+TEST_F(DashboardTest, SectionsSitEightPixelsInsideTheBorder) {
+  CardBox* box = app.dashboard;
+  const int inside_left = 1;  // the border is one pixel
+  const int inside_right = box->width() - 2;
+  const int inside_bottom = box->height() - 2;
+  const int below_caption = QFontMetrics(box->font()).height();
+  constexpr int NONE = -1;
+  struct Edges {
+    const char* section;
+    int left, top, right, bottom;  // NONE: an edge that faces another section
+  };
+  const Edges edges[] = {
+      {"time_speed_frame", inside_left + 8, below_caption + 8, NONE, NONE},
+      {"kin_frame", NONE, below_caption + 8, inside_right - 8, NONE},
+      {"att_frame", inside_left + 8, NONE, NONE, NONE},
+      {"batt_motor_frame", NONE, NONE, inside_right - 8, NONE},
+      {"fc_input_frame", inside_left + 8, NONE, inside_right - 8, inside_bottom - 8},
+  };
+  std::map<std::string, QRect> at;
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.section);
+    auto* frame = test::named<QWidget>(*box, e.section);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->parentWidget(), box);
+    const QRect r = frame->geometry();
+    at[e.section] = r;
+    for (const auto& [want, got] :
+         {std::pair{e.left, r.left()}, std::pair{e.top, r.top()}, std::pair{e.right, r.right()},
+          std::pair{e.bottom, r.bottom()}}) {
+      if (want != NONE) {
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+  EXPECT_EQ(at["kin_frame"].left() - at["time_speed_frame"].right() - 1, 16);
+  EXPECT_EQ(at["att_frame"].top() - at["time_speed_frame"].bottom() - 1, 16);
+  EXPECT_EQ(at["fc_input_frame"].top() - at["att_frame"].bottom() - 1, 16);
+}
+
 TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   TelemetrySample s;
   s.time = 12.3456;
@@ -286,7 +339,7 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
       {app.dashboard->lbl_val_roll, "150.0%"},
   };
   for (const auto& [label, text] : want) {
-    EXPECT_EQ(label->text(), text) << label->accessibleDescription().toStdString();
+    EXPECT_EQ(label->text(), text) << labelled_by(label);
   }
   // The bars hold the stick values exactly as computed, in double.
   EXPECT_EQ(app.dashboard->prog_throttle->stick_value(), 50.0);
@@ -310,11 +363,13 @@ TEST_F(DashboardTest, OneUpdateShowsEveryValueInItsText) {
   EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
 
   // At the window's first size every value is shown whole; a caption gives way first.
+  // (A percent label keeps its width; see PercentLabelsKeepTheirWidth.)
   QCoreApplication::processEvents();
-  for (QLabel* label : fields) {
+  for (const auto& row : ROWS) {
+    QLabel* label = app.dashboard->*row.label;
     EXPECT_GE(label->contentsRect().width(),
               QFontMetrics(label->font()).horizontalAdvance(label->text()))
-        << label->accessibleDescription().toStdString();
+        << labelled_by(label);
   }
 
   // The same update twice shows the same; the panel keeps it until told otherwise.
@@ -398,7 +453,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
   }
   EXPECT_EQ(layouts.count, 0);
   for (QLabel* label : text_fields()) {
-    const std::string what = label->accessibleDescription().toStdString();
+    const std::string what = labelled_by(label);
     // The start point stays where the flight began.
     if (label != app.dashboard->lbl_start_pos) {
       EXPECT_NE(label->text(), before.at(label)) << what;
@@ -415,7 +470,7 @@ TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) 
   ASSERT_EQ(shown.size(), full.size());
   for (QLabel* label : text_fields()) {
     const QRect area(label->mapTo(&app, QPoint(0, 0)), label->size());
-    EXPECT_EQ(shown.copy(area), full.copy(area)) << label->accessibleDescription().toStdString();
+    EXPECT_EQ(shown.copy(area), full.copy(area)) << labelled_by(label);
   }
   for (const auto& stick : STICKS) {
     StickBar* bar = app.dashboard->*stick.bar;
@@ -478,6 +533,13 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
       {-NaN, NaN, false, false, "  nan%"},  {INF, INF, true, true, "  inf%"},
       {-INF, -INF, false, false, " -inf%"}, {1.0, 100.0, true, true, "100.0%"},
   };
+  std::map<QWidget*, int> widths;  // of the percent labels and the bars, as built
+  for (const auto& stick : STICKS) {
+    for (QWidget* w : {static_cast<QWidget*>(app.dashboard->*stick.percent),
+                       static_cast<QWidget*>(app.dashboard->*stick.bar)}) {
+      widths[w] = w->width();
+    }
+  }
   WarningRecorder warnings;
   for (const auto& c : cases) {
     TelemetrySample s;
@@ -509,10 +571,9 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
       EXPECT_EQ(bar->text(), c.text.trimmed()) << what;
       EXPECT_EQ(filled_at(bar, 0.25), c.filled_low) << what;
       EXPECT_EQ(filled_at(bar, 0.75), c.filled_high) << what;
-      // A percent text is never cut: the label is as wide as its whole text.
-      EXPECT_GE(percent->contentsRect().width(),
-                QFontMetrics(percent->font()).horizontalAdvance(percent->text()))
-          << what;
+      // Whatever it shows, the percent label keeps its width, and so does the bar.
+      EXPECT_EQ(percent->width(), widths.at(percent)) << what;
+      EXPECT_EQ(bar->width(), widths.at(bar)) << what;
     }
   }
   EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front().toStdString();
@@ -559,6 +620,118 @@ TEST_F(DashboardTest, StoppingARealListenerReturnsThePanelToIdle) {
   // Later ticks bring nothing of the ended session.
   QTest::qWait(3 * TICK_MS);
   expect_idle();
+}
+
+// A percent label keeps one width, six characters of its font, whatever it shows, so
+// its bar never changes length; a longer text is drawn narrowed, never cut.
+TEST_F(DashboardTest, PercentLabelsKeepTheirWidth) {
+  auto* percent = static_cast<LiveLabel*>(app.dashboard->lbl_val_pitch);
+  StickBar* bar = app.dashboard->prog_pitch;
+  const int six = qCeil(QFontMetricsF(percent->font()).horizontalAdvance(QLatin1Char('0')) * 6);
+  const int bar_width = bar->width();
+  for (const char* text : {"", "0.0%", " 50.0%", "-100.0%", "  nan%", " -inf%", "1000.0%"}) {
+    SCOPED_TRACE(text);
+    percent->set_live_text(QString::fromLatin1(text));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(percent->width(), six);
+    EXPECT_EQ(bar->width(), bar_width);
+  }
+  // Both ends of a text wider than the label show: the sign and the "%".
+  auto drawn = [&](const char* text) {
+    percent->set_live_text(QString::fromLatin1(text));
+    return percent->grab().toImage();
+  };
+  const QImage minus = drawn("-100.0%");
+  EXPECT_NE(minus, drawn(" 100.0%")) << "the sign shows";
+  EXPECT_NE(minus, drawn("-100.0 ")) << "the % shows";
+}
+
+// In a short window the dashboard's rows keep their height: the rows that do not fit
+// are cut off at the edge of their section, inside its border, never squeezed. The
+// window starts short, so no label has been laid out at a larger size before.
+TEST_F(DashboardTest, RowsKeepTheirHeightInAShortWindow) {
+  TelemetryApp short_app;
+  short_app.resize(700, 450);
+  short_app.show();
+  QTest::qWait(10);
+  int cut = 0;
+  for (const auto& row : ROWS) {
+    SCOPED_TRACE(row.caption);
+    QLabel* value = short_app.dashboard->*row.label;
+    EXPECT_EQ(value->height(), (app.dashboard->*row.label)->height()) << "as in a tall window";
+    EXPECT_GE(value->height(), QFontMetrics(value->font()).height());
+    // What shows of it lies inside its section's border and inner margin.
+    QWidget* section = value->parentWidget()->parentWidget()->parentWidget();
+    const QRect inside(section->mapTo(&short_app, QPoint(0, 0)), section->size());
+    const QRect shown = test::visible_part(value);
+    if (!shown.isEmpty()) {
+      EXPECT_TRUE(inside.adjusted(1 + 10, 1 + 10, -1 - 10, -1 - 10).contains(shown))
+          << section->objectName().toStdString();
+    }
+    cut += shown.height() < value->height() ? 1 : 0;
+  }
+  EXPECT_GT(cut, 0) << "at this size the last rows do not fit";
+  for (const auto& stick : STICKS) {
+    SCOPED_TRACE(stick.name);
+    QLabel* percent = short_app.dashboard->*stick.percent;
+    EXPECT_EQ((short_app.dashboard->*stick.bar)->height(), StickBar::THICKNESS);
+    EXPECT_GE(percent->height(), QFontMetrics(percent->font()).height());
+  }
+}
+
+// What a screen reader is told of the dashboard: Qt's accessibility interfaces, which
+// its AT-SPI bridge hands on as they are.
+TEST_F(DashboardTest, ScreenReadersGetSectionsValuesAndSticks) {
+  auto accessible = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+  // Each section is named by its heading, not by the dashboard's caption.
+  const std::pair<const char*, const char*> sections[] = {
+      {"time_speed_frame", "SIMULATION & SPEED"},
+      {"kin_frame", "KINEMATICS (METERS & M/S)"},
+      {"att_frame", "ATTITUDE & GYRO RATES"},
+      {"batt_motor_frame", "BATTERY & MOTORS"},
+      {"fc_input_frame", "FLIGHT CONTROLLER STICK INPUTS (%)"},
+  };
+  for (const auto& [frame, heading] : sections) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(accessible(test::named<QWidget>(app, frame))->text(QAccessible::Name), heading);
+  }
+
+  TelemetrySample s = test::sample_at(2.0);
+  s.input = {0.682F, -1.0, 1.5, 0.0};
+  app.dashboard->update_dashboard_values(update_via_bytes(s, {}, 0, 32.64));
+  // Each value is named by its text and labelled by its caption: "Speed Magnitude
+  // (m/s):", then "   32.64 m/s".
+  for (const auto& row : ROWS) {
+    SCOPED_TRACE(row.caption);
+    QLabel* value = app.dashboard->*row.label;
+    EXPECT_EQ(labelled_by(value), row.caption);
+    EXPECT_EQ(accessible(value)->text(QAccessible::Name), value->text());
+  }
+  EXPECT_EQ(accessible(app.dashboard->lbl_speed_mps)->text(QAccessible::Name), "   32.64 m/s");
+
+  // A stick bar is a display with a value: the stick in percent as its label shows
+  // it, beyond the drawn range too; it can be neither pressed nor stepped.
+  const double want[] = {double(0.682F) * 100.0, -100.0, 150.0, 0.0};
+  for (std::size_t i = 0; i < std::size(STICKS); ++i) {
+    const auto& stick = STICKS[i];
+    SCOPED_TRACE(stick.name);
+    StickBar* bar = app.dashboard->*stick.bar;
+    EXPECT_EQ(labelled_by(app.dashboard->*stick.percent),
+              QString::fromLatin1(stick.name).leftJustified(9).toStdString());
+    QAccessibleInterface* a = accessible(bar);
+    EXPECT_EQ(a->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(a->text(QAccessible::Name), stick.name);
+    EXPECT_EQ(a->text(QAccessible::Value), (app.dashboard->*stick.percent)->text().trimmed());
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_TRUE(a->actionInterface() == nullptr || a->actionInterface()->actionNames().isEmpty());
+    QAccessibleValueInterface* value = a->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toDouble(), want[i]);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0.0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100.0);
+    value->setCurrentValue(42.0);
+    EXPECT_EQ(bar->stick_value(), want[i]) << "nothing outside sets the stick";
+  }
 }
 
 }  // namespace

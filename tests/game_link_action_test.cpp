@@ -10,6 +10,7 @@
 #include "gamelink/host_system.h"
 #include "tests/support/liftoff_document.h"
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane {
@@ -27,6 +28,9 @@ class GameLinkTest : public ::testing::Test {
   fs::path dir = home.path() / ".config/unity3d/LuGus Studios/Liftoff";
   fs::path file = dir / "TelemetryConfiguration.json";
   TelemetryApp app;
+  QPushButton* btn_setup = test::named<QPushButton>(app, "btn_setup");
+  QLineEdit* ip_entry = test::named<QLineEdit>(app, "ip_entry");
+  QLineEdit* port_entry = test::named<QLineEdit>(app, "port_entry");
 
   void SetUp() override {
     fs::create_directories(dir);
@@ -34,7 +38,7 @@ class GameLinkTest : public ::testing::Test {
   }
 
   test::BoxSeen press() {
-    const auto box = answer_box([this] { app.btn_setup->click(); });
+    const auto box = answer_box([this] { btn_setup->click(); });
     if (!box) {
       ADD_FAILURE() << "the button showed no box";
       return {};
@@ -81,7 +85,7 @@ TEST_F(GameLinkTest, PortTexts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("port text \"") + c.text + "\"");
     fs::remove(file);
-    app.port_entry->setText(QString::fromUtf8(c.text));
+    port_entry->setText(QString::fromUtf8(c.text));
     const auto box = press();
     if (c.endpoint != nullptr) {
       expect_success_box(box);
@@ -97,17 +101,17 @@ TEST_F(GameLinkTest, PortTexts) {
 }
 
 TEST_F(GameLinkTest, IpTrimmedThenWrittenAsTypedInAscii) {
-  app.ip_entry->setText(QString::fromUtf8("  \xC3\xA9l\xC3\xA9ment-\xF0\x9F\x9A\x81 \"x\"\t"));
+  ip_entry->setText(QString::fromUtf8("  \xC3\xA9l\xC3\xA9ment-\xF0\x9F\x9A\x81 \"x\"\t"));
   expect_success_box(press());
   EXPECT_EQ(read_bytes(file),
             test::document_with("\\u00e9l\\u00e9ment-\\ud83d\\ude81 \\\"x\\\":9001"));
 }
 
 TEST_F(GameLinkTest, PressedWhileListeningChangesNothingOfTheListener) {
-  app.port_entry->setText(QStringLiteral("0"));  // any free port to listen on
+  port_entry->setText(QStringLiteral("0"));  // any free port to listen on
   ASSERT_FALSE(answer_box([this] { app.btn_listen->click(); }).has_value());
   ASSERT_TRUE(app.listener.is_listening.load());
-  app.port_entry->setText(QStringLiteral("9001"));
+  port_entry->setText(QStringLiteral("9001"));
 
   expect_success_box(press());
   EXPECT_EQ(read_bytes(file), test::DEFAULT_DOCUMENT);
@@ -142,8 +146,8 @@ TEST_F(GameLinkTest, FailuresShownAsConfigurationError) {
   EXPECT_EQ(box.title, "Configuration Error");
   EXPECT_EQ(box.text, "Unsupported OS: haiku. Please configure Liftoff manually.");
 
-  EXPECT_EQ(app.ip_entry->text(), "127.0.0.1");
-  EXPECT_EQ(app.port_entry->text(), "9001");
+  EXPECT_EQ(ip_entry->text(), "127.0.0.1");
+  EXPECT_EQ(port_entry->text(), "9001");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/fifo.h"
 #endif
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
@@ -86,6 +87,9 @@ class FullDiskPast {
 class RecordingWindowTest : public ::testing::Test {
  protected:
   TelemetryApp app;
+  QPushButton* btn_select_file = test::named<QPushButton>(app, "btn_select_file");
+  QComboBox* hz_selector = test::named<QComboBox>(app, "hz_selector");
+  QLabel* lbl_file = test::named<QLabel>(app, "lbl_file");
   test::TempDir dir;
   std::uint16_t port = free_port();
 
@@ -97,7 +101,7 @@ class RecordingWindowTest : public ::testing::Test {
   // Chooses `name` in the save dialog, as a user types it; returns the dialog's result.
   QString choose_file(const std::string& name) {
     const bool seen = answer_dialog<QFileDialog>(
-        [this] { app.btn_select_file->click(); },
+        [this] { btn_select_file->click(); },
         [&](QFileDialog* dialog) {
           dialog->selectFile(QString::fromStdString(dir.file(name)));
           static_cast<QDialog*>(dialog)->accept();  // as the Save button does
@@ -135,8 +139,8 @@ class RecordingWindowTest : public ::testing::Test {
 
   // The rate picked with the keyboard, as a user can on the closed drop-down.
   void pick_rate(Qt::Key key) {
-    app.hz_selector->setFocus();
-    QTest::keyClick(app.hz_selector, key);
+    hz_selector->setFocus();
+    QTest::keyClick(hz_selector, key);
   }
 
   bool wait_rows(const std::string& path, std::size_t count) {
@@ -155,7 +159,7 @@ TEST_F(RecordingWindowTest, SaveDialogAndTheButtonAfterAChoice) {
   QStringList filters;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   ASSERT_TRUE(answer_dialog<QFileDialog>(
-      [this] { app.btn_select_file->click(); },
+      [this] { btn_select_file->click(); },
       [&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         suffix = dialog->defaultSuffix();
@@ -171,7 +175,7 @@ TEST_F(RecordingWindowTest, SaveDialogAndTheButtonAfterAChoice) {
 
   const std::string path = dir.file("flight.csv");
   EXPECT_EQ(app.log_path_var.get().toStdString(), path);
-  EXPECT_EQ(app.lbl_file->text().toStdString(), path);
+  EXPECT_EQ(lbl_file->text().toStdString(), path);
   EXPECT_TRUE(app.btn_log->isEnabled());
   EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
   EXPECT_EQ(fg(app.btn_log), COLOR_ACCENT);
@@ -179,9 +183,9 @@ TEST_F(RecordingWindowTest, SaveDialogAndTheButtonAfterAChoice) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return fg(app.btn_log) == COLOR_TEXT_PRIMARY; }, 5000));
 
   // Cancelling changes nothing.
-  ASSERT_TRUE(answer_dialog<QFileDialog>([this] { app.btn_select_file->click(); },
+  ASSERT_TRUE(answer_dialog<QFileDialog>([this] { btn_select_file->click(); },
                                          [](QFileDialog* dialog) { dialog->reject(); }));
-  EXPECT_EQ(app.lbl_file->text().toStdString(), path);
+  EXPECT_EQ(lbl_file->text().toStdString(), path);
   EXPECT_TRUE(app.btn_log->isEnabled());
   EXPECT_EQ(fg(app.btn_log), COLOR_TEXT_PRIMARY);
 }
@@ -189,7 +193,7 @@ TEST_F(RecordingWindowTest, SaveDialogAndTheButtonAfterAChoice) {
 TEST_F(RecordingWindowTest, RatePickedInTheDropDownReachesTheRecorder) {
   pick_rate(Qt::Key_End);
   EXPECT_EQ(app.log_hz_var.get(), "Max (Unlimited)");
-  EXPECT_EQ(app.hz_selector->currentText(), "Max (Unlimited)");
+  EXPECT_EQ(hz_selector->currentText(), "Max (Unlimited)");
   EXPECT_EQ(app.recorder.rate_text(), "Max (Unlimited)");
   pick_rate(Qt::Key_Home);
   EXPECT_EQ(app.log_hz_var.get(), "1");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,15 +13,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <asio.hpp>
+#include <map>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "recording/rates.h"
 #include "tests/support/flood.h"
 #include "tests/support/modal.h"
+#include "tests/support/named_widget.h"
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
-#include "ui/card_box.h"
 #include "ui/palette.h"
 
 namespace skyvane {
@@ -30,9 +33,18 @@ using test::answer_box;
 
 using test::fg;
 using test::free_port;
+using test::visible_part;
 class WindowTest : public ::testing::Test {
  protected:
   TelemetryApp app;
+  QLineEdit* ip_entry = test::named<QLineEdit>(app, "ip_entry");
+  QLineEdit* port_entry = test::named<QLineEdit>(app, "port_entry");
+  QComboBox* hz_selector = test::named<QComboBox>(app, "hz_selector");
+  QLabel* lbl_file = test::named<QLabel>(app, "lbl_file");
+  QPushButton* btn_setup = test::named<QPushButton>(app, "btn_setup");
+  QPushButton* btn_select_file = test::named<QPushButton>(app, "btn_select_file");
+  QWidget* left_panel = test::named<QWidget>(app, "left_panel");
+  QWidget* right_panel = test::named<QWidget>(app, "right_panel");
 
   void SetUp() override { app.show(); }
 
@@ -55,32 +67,32 @@ TEST_F(WindowTest, StateRightAfterStart) {
   EXPECT_EQ(app.size(), QSize(980, 680));
   expect_idle();
   EXPECT_EQ(app.status_lbl->accessibleDescription(), "Status");
-  EXPECT_EQ(app.ip_entry->text(), "127.0.0.1");
-  EXPECT_EQ(app.port_entry->text(), "9001");
-  EXPECT_EQ(app.hz_selector->currentText(), "10");
-  EXPECT_EQ(app.hz_selector->count(), 7);
-  EXPECT_EQ(app.hz_selector->itemText(6), "Max (Unlimited)");
-  EXPECT_FALSE(app.hz_selector->isEditable());
-  EXPECT_EQ(app.lbl_file->text(), "");
+  EXPECT_EQ(ip_entry->text(), "127.0.0.1");
+  EXPECT_EQ(port_entry->text(), "9001");
+  EXPECT_EQ(hz_selector->currentText(), "10");
+  EXPECT_EQ(hz_selector->count(), 7);
+  EXPECT_EQ(hz_selector->itemText(6), "Max (Unlimited)");
+  EXPECT_FALSE(hz_selector->isEditable());
+  EXPECT_EQ(lbl_file->text(), "");
   EXPECT_FALSE(app.btn_log->isEnabled());
   EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
   EXPECT_EQ(fg(app.btn_log), COLOR_TEXT_MUTED);
-  EXPECT_EQ(app.btn_setup->text(), "Auto-Configure Liftoff Game");
-  EXPECT_EQ(app.btn_select_file->text(), "Select Log CSV...");
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(btn_setup->text(), "Auto-Configure Liftoff Game");
+  EXPECT_EQ(btn_select_file->text(), "Select Log CSV...");
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
 }
 
 // The drop-down offers the one rate list, in its order, which skyvane-record takes too;
 // the texts are the ones the window has always shown.
 TEST_F(WindowTest, RateDropDownOffersTheSharedRateList) {
-  ASSERT_EQ(app.hz_selector->count(), int(RATE_CHOICES.size()));
-  for (int i = 0; i < app.hz_selector->count(); ++i) {
+  ASSERT_EQ(hz_selector->count(), int(RATE_CHOICES.size()));
+  for (int i = 0; i < hz_selector->count(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(app.hz_selector->itemText(i).toStdString(), RATE_CHOICES[std::size_t(i)]);
+    EXPECT_EQ(hz_selector->itemText(i).toStdString(), RATE_CHOICES[std::size_t(i)]);
   }
   const QStringList shown = {"1", "2", "5", "10", "20", "50", "Max (Unlimited)"};
-  for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(app.hz_selector->itemText(i), shown[i]) << i;
-  EXPECT_EQ(app.hz_selector->currentText().toStdString(), DEFAULT_RATE);
+  for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(hz_selector->itemText(i), shown[i]) << i;
+  EXPECT_EQ(hz_selector->currentText().toStdString(), DEFAULT_RATE);
 }
 
 TEST_F(WindowTest, IconIsFoundBesideTheProgram) {
@@ -116,7 +128,7 @@ TEST_F(WindowTest, PortTextsThatAreNotIntegersOrCannotBind) {
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_TRUE(box->text.startsWith(c.message_start)) << box->text.toStdString();
     expect_idle();
-    EXPECT_EQ(app.port_entry->text(), c.port);  // the entry keeps what was typed
+    EXPECT_EQ(port_entry->text(), c.port);  // the entry keeps what was typed
   }
 }
 
@@ -154,7 +166,7 @@ TEST_F(WindowTest, AddressTexts) {
       EXPECT_TRUE(box->text.startsWith("Failed to bind socket: ")) << box->text.toStdString();
     }
     expect_idle();
-    EXPECT_EQ(app.ip_entry->text(), c.ip);
+    EXPECT_EQ(ip_entry->text(), c.ip);
   }
 }
 
@@ -195,7 +207,7 @@ TEST_F(WindowTest, RefusedReceiveThreadShowsASocketErrorAndStaysIdle) {
 
 TEST_F(WindowTest, ConnectingThenConnectedThenStop) {
   const auto port = free_port();
-  app.port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed
+  port_entry->setText(QStringLiteral(" %1 ").arg(port));  // blanks are trimmed
   EXPECT_FALSE(press_listen().has_value());
   EXPECT_TRUE(app.listener.is_listening.load());
   EXPECT_EQ(app.status_lbl->text(), "Connecting...");
@@ -242,30 +254,21 @@ TEST_F(WindowTest, StopWhileDatagramsPourInShowsNothingStale) {
 }
 
 TEST_F(WindowTest, LongPathWidensNothing) {
-  const int label_width = app.lbl_file->width();
+  const int label_width = lbl_file->width();
   app.log_path_var.set(QString(300, QLatin1Char('x')) + QStringLiteral("/flight.csv"));
   QTest::qWait(10);
-  EXPECT_EQ(app.lbl_file->text().size(), 311);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
-  EXPECT_EQ(app.lbl_file->width(), label_width);
-  EXPECT_FALSE(app.lbl_file->wordWrap());
+  EXPECT_EQ(lbl_file->text().size(), 311);
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(lbl_file->width(), label_width);
+  EXPECT_FALSE(lbl_file->wordWrap());
 }
 
 TEST_F(WindowTest, WideningWidensOnlyTheRightPanel) {
-  const int right = app.right_panel->width();
+  const int right = right_panel->width();
   app.resize(1280, 680);
   QTest::qWait(10);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
-  EXPECT_EQ(app.right_panel->width(), right + 300);
-}
-
-// The part of a widget that shows: its rectangle cut by every widget it lies in.
-QRect visible_part(QWidget* w) {
-  QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
-    r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
-  }
-  return r.isValid() ? r : QRect();
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
+  EXPECT_EQ(right_panel->width(), right + 300);
 }
 
 template <typename T>
@@ -289,12 +292,12 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
   QWidget* log_box = child_with_text<QGroupBox>(&app, QStringLiteral(" 2. CSV Logging Settings "));
   ASSERT_TRUE(title && credit && log_box);
   QWidget* header = title->parentWidget();
-  QWidget* body = app.left_panel->parentWidget();
+  QWidget* body = left_panel->parentWidget();
   const int header_h = header->height();
   const int credit_h = credit->height();
   const int log_h = log_box->height();
   // Where the credit line would end if the stack had no room to spare.
-  const int stack_h = app.left_panel->layout()->sizeHint().height();
+  const int stack_h = left_panel->layout()->sizeHint().height();
   auto shrink_to = [&](int w, int h) {
     app.resize(w, h);
     QTest::qWait(10);
@@ -321,17 +324,68 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
   // Narrower than the left panel: the right panel is gone first, then the left one is
   // cut at the window's edge, keeping its width.
   shrink_to(15 + LEFT_WIDTH + 10 + 40 + 15, 680);
-  EXPECT_EQ(visible_part(app.right_panel).width(), 40)
-      << "right panel at " << app.right_panel->geometry().x() << " width "
-      << app.right_panel->width();
-  EXPECT_EQ(visible_part(app.left_panel).width(), LEFT_WIDTH);
+  EXPECT_EQ(visible_part(right_panel).width(), 40)
+      << "right panel at " << right_panel->geometry().x() << " width " << right_panel->width();
+  EXPECT_EQ(visible_part(left_panel).width(), LEFT_WIDTH);
   shrink_to(200, 680);
-  EXPECT_TRUE(visible_part(app.right_panel).isEmpty());
-  EXPECT_EQ(visible_part(app.left_panel).width(), 200 - 15);
-  EXPECT_EQ(app.left_panel->width(), LEFT_WIDTH);
+  EXPECT_TRUE(visible_part(right_panel).isEmpty());
+  EXPECT_EQ(visible_part(left_panel).width(), 200 - 15);
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
 
   shrink_to(980, 680);
   EXPECT_EQ(visible_part(credit).height(), credit_h);
+}
+
+// Lower than the logging box needs, the window cuts the box off at the panel's bottom
+// edge: its grid is not squeezed, every widget keeps its height and none overlaps the
+// next.
+TEST_F(WindowTest, AShortWindowCutsTheLoggingBoxOffInsteadOfSqueezingIt) {
+  QWidget* log_box = test::named<QWidget>(app, "log_frame");
+  ASSERT_TRUE(log_box != nullptr);
+  // Top to bottom.
+  const std::vector<QWidget*> rows = {hz_selector, btn_select_file, lbl_file, app.btn_log};
+  std::map<QWidget*, int> heights;
+  for (QWidget* w : rows) {
+    heights[w] = w->height();
+  }
+  const int log_h = log_box->height();
+
+  app.resize(500, 300);
+  QTest::qWait(10);
+  EXPECT_EQ(log_box->height(), log_h);
+  const QRect shown = visible_part(log_box);
+  EXPECT_LT(shown.height(), log_h);
+  EXPECT_EQ(shown.bottom(), visible_part(left_panel).bottom()) << "cut at the panel's edge";
+  int above = -1;
+  for (QWidget* w : rows) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->height(), heights.at(w));
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    EXPECT_GT(w->geometry().top(), above);
+    above = w->geometry().bottom();
+  }
+  EXPECT_EQ(hz_selector->height(), hz_selector->sizeHint().height());
+}
+
+// What a screen reader is told of the control panel: Qt's accessibility interfaces,
+// which its AT-SPI bridge hands on as they are.
+TEST_F(WindowTest, ScreenReadersGetTheControlsNamesAndLabels) {
+  // On Linux Qt names a drop-down after its current text and says the label it is
+  // labelled by; other platforms take its accessible name.
+  QAccessibleInterface* rate = QAccessible::queryAccessibleInterface(hz_selector);
+  QStringList labels;
+  for (const auto& [other, relation] : rate->relations(QAccessible::Label)) {
+    labels << other->text(QAccessible::Name);
+  }
+  EXPECT_TRUE(labels.contains("Logging Rate:")) << labels.join('|').toStdString();
+  EXPECT_EQ(hz_selector->accessibleName(), "Logging Rate");
+
+  // The path label is named after what it holds, never after its group box.
+  QAccessibleInterface* path = QAccessible::queryAccessibleInterface(lbl_file);
+  EXPECT_EQ(path->text(QAccessible::Name), "Log file");
+  app.log_path_var.set(QStringLiteral("/home/pilot/flight.csv"));
+  EXPECT_EQ(path->text(QAccessible::Name), "Log file: /home/pilot/flight.csv");
+  EXPECT_EQ(lbl_file->text(), "/home/pilot/flight.csv");
 }
 
 // Looks that differ from what the parent passes down: the entries and the drop-down
@@ -339,17 +393,16 @@ TEST_F(WindowTest, ShrinkingGivesUpTheRoomOfTheLastItemsFirst) {
 // file button shows the toolkit's own text colour while pressed.
 TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
   const QFont toolkit = QApplication::font();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{app.ip_entry, app.port_entry, app.hz_selector}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ip_entry, port_entry, hz_selector}) {
     SCOPED_TRACE(w->accessibleName().toStdString());
     EXPECT_EQ(w->font().family(), toolkit.family());
     EXPECT_EQ(w->font().pointSizeF(), toolkit.pointSizeF());
     EXPECT_FALSE(w->font().bold());
   }
   // Widths in characters of that font.
-  EXPECT_EQ(app.ip_entry->width(), char_width(toolkit, 15) + 8);
-  EXPECT_EQ(app.port_entry->width(), char_width(toolkit, 6) + 8);
-  EXPECT_EQ(app.hz_selector->width(), char_width(toolkit, 15) + 30);
+  EXPECT_EQ(ip_entry->width(), char_width(toolkit, 15) + 8);
+  EXPECT_EQ(port_entry->width(), char_width(toolkit, 6) + 8);
+  EXPECT_EQ(hz_selector->width(), char_width(toolkit, 15) + 30);
 
   struct PressedLook {
     QPushButton* button;
@@ -360,8 +413,8 @@ TEST_F(WindowTest, EntriesKeepTheToolkitsFontAndButtonsTheirPressedColours) {
   ASSERT_NE(toolkit_text, QColor(Qt::white).name());
   app.btn_log->setEnabled(true);
   const PressedLook looks[] = {
-      {app.btn_select_file, toolkit_text, COLOR_BORDER},
-      {app.btn_setup, QColor(Qt::white).name(), COLOR_ACCENT},
+      {btn_select_file, toolkit_text, COLOR_BORDER},
+      {btn_setup, QColor(Qt::white).name(), COLOR_ACCENT},
       {app.btn_listen, QColor(Qt::white).name(), COLOR_GREEN},
       {app.btn_log, QColor(Qt::white).name(), COLOR_ACCENT},
   };
@@ -391,21 +444,27 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
       {QStringLiteral(" 2. CSV Logging Settings "), COLOR_TEXT_PRIMARY},
       {QStringLiteral(" Live Telemetry Dashboard "), COLOR_ACCENT},
   };
-  const int top = CardBox::frame_top();
   for (const auto& look : boxes) {
     SCOPED_TRACE(look.title.toStdString());
     auto* box = child_with_text<QGroupBox>(&app, look.title);
     ASSERT_NE(box, nullptr);
     const int w = box->width();
     const int h = box->height();
-    EXPECT_EQ(at(box, w - 2, top - 1), COLOR_BG);  // above the border: the window
+    // The border's top edge runs through the middle of the caption's line, and the
+    // strip above it is the box's own card, not the window behind.
+    const QFontMetrics metrics(box->font());
+    const int top = metrics.height() / 2;
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(w - 1, 0), QPoint(w - 2, top - 1), QPoint(w / 2, top / 2),
+          QPoint(metrics.horizontalAdvance(look.title) + 8, 1)}) {
+      EXPECT_EQ(at(box, p.x(), p.y()), COLOR_CARD) << p.x() << "," << p.y();
+    }
     for (const QPoint p :
          {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(w - 2, top)}) {
       EXPECT_EQ(at(box, p.x(), p.y()), COLOR_BORDER) << p.x() << "," << p.y();
     }
     EXPECT_EQ(at(box, 1, h - 2), COLOR_CARD);
     // The border stops either side of the caption, which is drawn in its colour.
-    const QFontMetrics metrics(box->font());
     const QRect caption(6, 0, metrics.horizontalAdvance(look.title), metrics.height());
     bool gap = true;
     bool caption_drawn = false;
@@ -418,13 +477,15 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
     EXPECT_TRUE(gap);
     EXPECT_TRUE(caption_drawn);
   }
-  // The margins of the layout inside hold when the font changes.
+  // The layout inside starts below the caption's line, also once the font changes
+  // (the group box would take the margins of its style again), and keeps to the
+  // border on the other sides, 10 pixels to spare at the bottom.
   auto* network = child_with_text<QGroupBox>(&app, boxes[0].title);
-  const QMargins margins = network->contentsMargins();
   network->setFont(ui_font(12, true));
-  EXPECT_EQ(network->contentsMargins(), margins);
+  EXPECT_EQ(network->contentsMargins(),
+            QMargins(1, QFontMetrics(network->font()).height(), 1, 1 + 10));
 
-  for (QLineEdit* entry : {app.ip_entry, app.port_entry}) {
+  for (QLineEdit* entry : {ip_entry, port_entry}) {
     SCOPED_TRACE(entry->accessibleName().toStdString());
     const int h = entry->height();
     EXPECT_EQ(h, QFontMetrics(entry->font()).height() + 4);  // a line, 1 pixel, the border
@@ -433,7 +494,7 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
     EXPECT_EQ(at(entry, entry->width() - 3, h / 2), COLOR_ENTRY);
   }
   // "9001" is too thin at this size for a pixel of its full colour.
-  EXPECT_EQ(test::drawn_colours(app.ip_entry).text, COLOR_TEXT_PRIMARY);
+  EXPECT_EQ(test::drawn_colours(ip_entry).text, COLOR_TEXT_PRIMARY);
 }
 
 TEST_F(WindowTest, CloseWhileIdle) {

@@ -8,30 +8,36 @@
 
 namespace skyvane {
 
-// A group box that draws itself: filled with the card colour, a one-pixel border whose
-// top edge runs behind the caption and stops either side of it, the caption in its own
-// colour. The layout inside keeps the margins given. A style sheet would draw the same,
-// but each one is parsed at the start and then matched against every widget under it.
+// A group box that draws itself: its whole rectangle in the card colour, the strip of
+// the caption included; a one-pixel border whose top edge runs through the middle of
+// the caption's line and stops either side of the caption; the caption in its own
+// colour. The layout inside starts below the caption's line, `inside` pixels within
+// the border and the caption. A style sheet would draw the same, but each one is
+// parsed at the start and then matched against every widget under it.
 // GUI thread only.
 class CardBox : public QGroupBox {
   Q_OBJECT
 
  public:
-  CardBox(const QString& title, const QColor& title_color, const QMargins& margins,
+  CardBox(const QString& title, const QColor& title_color, const QMargins& inside,
           QWidget* parent = nullptr);
 
-  // Pixels from the top of the box to its border's top edge: seven tenths of a line of
-  // the toolkit's text font, so the caption stands half over it.
-  static int frame_top();
+  // The height of the caption's line, in the box's font.
+  int caption_height() const;
+  // Pixels from the top of the box to its border's top edge.
+  int frame_top() const { return caption_height() / 2; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // QGroupBox sets the margins its style wants again when its font or style changes.
+  // QGroupBox sets the margins its style wants again when its font or style changes;
+  // the caption's line changes with the font.
   void changeEvent(QEvent* event) override;
 
  private:
+  void set_margins();
+
   QColor title_color_;
-  QMargins margins_;
+  QMargins inside_;
 };
 
 }  // namespace skyvane

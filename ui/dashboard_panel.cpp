@@ -9,6 +9,7 @@
 #include "recording/dashboard_texts.h"
 #include "ui/dashboard_panel.h"
 #include "ui/live_label.h"
+#include "ui/pack_layout.h"
 #include "ui/palette.h"
 #include "ui/stick_bar.h"
 
@@ -97,22 +98,35 @@ QFrame* make_frame(const char* object_name, bool border, QWidget* parent) {
   return frame;
 }
 
-QLabel* make_heading(const char* text, QWidget* parent) {
-  auto* heading = new QLabel(QString::fromLatin1(text), parent);
-  heading->setFont(ui_font(10, true));
-  set_palette_colors(heading, COLOR_ACCENT, COLOR_CARD);
-  return heading;
-}
-
-// The box layout a row is appended to, made on first use.
-QBoxLayout* column_layout(QWidget* parent) {
-  if (auto* existing = qobject_cast<QBoxLayout*>(parent->layout())) {
+// The stack a row is appended to, made on first use. Each row keeps its height: in a
+// short window the rows that do not fit are cut off at the edge, never squeezed.
+PackLayout* column_layout(QWidget* parent) {
+  if (auto* existing = dynamic_cast<PackLayout*>(parent->layout())) {
     return existing;
   }
-  auto* column = new QVBoxLayout(parent);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  return column;
+  return new PackLayout(Qt::Vertical, parent);
+}
+
+// A section: a frame with its border, named after its heading for screen readers (it
+// would take the dashboard's caption), and 10 pixels inside it the body, which holds
+// the heading and what follows and cuts off at its edge what does not fit, so the
+// border stays whole. Returns the body.
+QWidget* make_section(const char* object_name, const char* heading_text, int below_heading,
+                      QWidget* parent) {
+  auto* frame = make_frame(object_name, true, parent);
+  frame->setAccessibleName(QString::fromLatin1(heading_text));
+  auto* inset = new QVBoxLayout(frame);
+  inset->setContentsMargins(10, 10, 10, 10);
+  auto* body = new QWidget(frame);
+  inset->addWidget(body);
+
+  auto* heading = new QLabel(QString::fromLatin1(heading_text), body);
+  heading->setFont(ui_font(10, true));
+  set_palette_colors(heading, COLOR_ACCENT, COLOR_CARD);
+  auto* column = column_layout(body);
+  column->add_widget(heading);
+  column->add_spacing(below_heading);
+  return body;
 }
 
 // Sets a value label's text from a live text; the QString is the only allocation. The
@@ -126,10 +140,8 @@ void set_live(QLabel* label, const LiveText& text) {
 }  // namespace
 
 DashboardPanel::DashboardPanel(QWidget* parent)
-    // Inside the border: the caption's line below its top edge, 2 pixels on the
-    // other sides.
-    : CardBox(QStringLiteral(" Live Telemetry Dashboard "), QColor(COLOR_ACCENT),
-              QMargins(3, 26, 3, 3), parent) {
+    : CardBox(QStringLiteral(" Live Telemetry Dashboard "), QColor(COLOR_ACCENT), QMargins(),
+              parent) {
   auto* dashboard_frame = this;
   dashboard_frame->setObjectName(QStringLiteral("dashboard_frame"));
   dashboard_frame->setFont(ui_font(11, true));
@@ -145,41 +157,35 @@ DashboardPanel::DashboardPanel(QWidget* parent)
   grid->setColumnStretch(1, 1);
 
   for (const auto& section_spec : SECTIONS) {
-    auto* section = make_frame(section_spec.object_name, true, dashboard_frame);
-    auto* column = column_layout(section);
-    column->setContentsMargins(10, 10, 10, 10);
-    // Rows keep their natural height at the top; the rest of the section stays empty.
-    column->setAlignment(Qt::AlignTop);
-    column->addWidget(make_heading(section_spec.heading, section), 0, Qt::AlignLeft);
-    column->addSpacing(8);
+    QWidget* body =
+        make_section(section_spec.object_name, section_spec.heading, 8, dashboard_frame);
     for (const auto& row : section_spec.rows) {
       this->*row.field =
-          create_db_row(section, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
+          create_db_row(body, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
     }
-    grid->addWidget(section, section_spec.row, section_spec.column);
+    grid->addWidget(body->parentWidget(), section_spec.row, section_spec.column);
   }
 
-  auto* fc_input_frame = make_frame("fc_input_frame", true, dashboard_frame);
-  auto* column = column_layout(fc_input_frame);
-  column->setContentsMargins(10, 10, 10, 10);
-  column->addWidget(make_heading("FLIGHT CONTROLLER STICK INPUTS (%)", fc_input_frame), 0,
-                    Qt::AlignLeft);
-  column->addSpacing(5);  // below the heading
-  column->addSpacing(5);  // above the bars
-  auto* input_container = make_frame("input_container", false, fc_input_frame);
+  QWidget* body =
+      make_section("fc_input_frame", "FLIGHT CONTROLLER STICK INPUTS (%)", 5, dashboard_frame);
+  auto* column = column_layout(body);
+  column->add_spacing(5);  // above the bars
+  // At its natural height, not filling the rest of the section: it shows nothing of
+  // its own, so the section looks the same, and in a short window the bars are cut off
+  // at the section's edge rather than squeezed.
+  auto* input_container = make_frame("input_container", false, body);
   auto* bars = new QGridLayout(input_container);
   bars->setContentsMargins(0, 0, 0, 0);
   bars->setSpacing(0);
   bars->setColumnStretch(0, 1);
   bars->setColumnStretch(1, 1);
-  bars->setRowStretch(2, 1);  // the two rows of bars keep their natural height
-  column->addWidget(input_container, 1);
-  column->addSpacing(5);
+  column->add_widget(input_container);
+  column->add_spacing(5);
   for (const auto& stick : STICKS) {
     std::tie(this->*stick.bar, this->*stick.percent) =
         create_input_bar(input_container, stick.column, stick.row, QString::fromLatin1(stick.name));
   }
-  grid->addWidget(fc_input_frame, 2, 0, 1, 2);
+  grid->addWidget(body->parentWidget(), 2, 0, 1, 2);
 }
 
 QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text,
@@ -204,14 +210,15 @@ QLabel* DashboardPanel::create_db_row(QWidget* parent, const QString& label_text
   set_palette_colors(val_lbl, COLOR_GREEN, COLOR_CARD);
   val_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   val_lbl->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-  // A screen reader says which value this is; the text itself is the name.
-  val_lbl->setAccessibleDescription(label_text);
+  // The value is labelled by its caption: a screen reader says the caption, then the
+  // value, which is the label's own text.
+  desc_lbl->setBuddy(val_lbl);
   line->addWidget(val_lbl);
 
   auto* column = column_layout(parent);
-  column->addSpacing(2);
-  column->addWidget(row_frame);
-  column->addSpacing(2);
+  column->add_spacing(2);
+  column->add_widget(row_frame);
+  column->add_spacing(2);
   return val_lbl;
 }
 
@@ -236,18 +243,16 @@ std::pair<StickBar*, QLabel*> DashboardPanel::create_input_bar(QWidget* parent, 
 
   auto* progressbar = new StickBar(bar_frame);
   progressbar->setAccessibleName(stick_name);
-  progressbar->setAccessibleDescription(stick_name);
   cells->addWidget(progressbar, 0, 1);
 
-  // Six characters wide, and wider while a text needs more ("-100.0%"): a percent
-  // text is never cut, so its sign always shows.
+  // Six characters wide whatever it shows, so the bar beside it keeps its length; a
+  // longer text ("-100.0%") is drawn narrowed, never cut, so its sign always shows.
   auto* lbl_val = new LiveLabel(STICK_IDLE_TEXT, bar_frame);
   lbl_val->setFont(mono_font(9, true));
   set_palette_colors(lbl_val, COLOR_GREEN, COLOR_CARD);
   lbl_val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbl_val->setMinimumWidth(char_width(lbl_val->font(), 6));
-  lbl_val->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  lbl_val->setAccessibleDescription(stick_name);
+  lbl_val->set_fixed_chars(6);
+  lbl_name->setBuddy(lbl_val);
   cells->addWidget(lbl_val, 0, 2, Qt::AlignRight);
 
   grid->addWidget(bar_frame, row, col);

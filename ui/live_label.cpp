@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QtMath>
 
 namespace skyvane {
 
@@ -30,22 +31,38 @@ void LiveLabel::set_live_text(const QString& text) {
   shown_even_ = even;
   setText(text);
   // Not sizeHint(): a label's hint is never below its minimum size, which holds it.
-  if (held_ && !same_width && QFontMetricsF(font()).horizontalAdvance(text) != width_held_) {
+  if (held_ && !fixed_width_ && !same_width &&
+      QFontMetricsF(font()).horizontalAdvance(text) != width_held_) {
     let_go();
   }
 }
 
+void LiveLabel::set_fixed_chars(int chars) {
+  fixed_width_ = true;
+  setFixedWidth(qCeil(QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')) * chars));
+}
+
 void LiveLabel::paintEvent(QPaintEvent* event) {
-  {
-    // What Qt would paint under a see-through label: the window colour, then the
-    // background its style sheet gives.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().brush(backgroundRole()));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+  QPainter painter(this);
+  // What Qt would paint under a see-through label: the window colour, then the
+  // background its style sheet gives.
+  painter.fillRect(rect(), palette().brush(backgroundRole()));
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+  const QRect area = contentsRect();
+  const qreal text_width = fixed_width_ ? QFontMetricsF(font()).horizontalAdvance(text()) : 0;
+  if (text_width <= area.width()) {
+    painter.end();
+    QLabel::paintEvent(event);
+    return;
   }
-  QLabel::paintEvent(event);
+  painter.setFont(font());
+  painter.setPen(palette().color(foregroundRole()));
+  painter.translate(area.left(), 0);
+  painter.scale(area.width() / text_width, 1.0);
+  painter.drawText(QRectF(0, area.top(), text_width, area.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 bool LiveLabel::eventFilter(QObject* watched, QEvent* event) {

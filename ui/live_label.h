@@ -25,6 +25,12 @@ class LiveLabel : public QLabel {
   // Shows `text`; nothing happens when it is the text already shown.
   void set_live_text(const QString& text);
 
+  // Keeps the label `chars` characters ("0") of its font wide whatever it shows, so
+  // nothing beside it moves; a longer text is drawn narrowed to that width, never cut,
+  // so its first and last characters (a sign, a unit) always show. Call once the font
+  // is set.
+  void set_fixed_chars(int chars);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +46,7 @@ class LiveLabel : public QLabel {
   enum Evenness : unsigned char { UNKNOWN, EVEN, UNEVEN };
 
   bool held_ = false;
+  bool fixed_width_ = false;
   std::array<Evenness, 256> even_{};  // of each Latin-1 character, measured when first shown
   qreal zero_advance_ = 0;
   bool shown_even_ = false;  // is_even(text())

@@ -121,14 +121,15 @@ void PackLayout::setGeometry(const QRect& rect) {
   int pos = orientation_ == Qt::Vertical ? inner.top() : inner.left();
   for (const Entry& e : entries_) {
     if (skipped(e)) continue;
-    int length = std::min(along(e.item->sizeHint()), left);
+    const int asks = along(e.item->sizeHint());
+    int length = asks;
     if (e.expand && expanding > 0) {
       const int share = surplus / expanding;
-      length += share;
+      length = std::min(asks, left) + share;
       surplus -= share;
       --expanding;
     }
-    left -= length;
+    left = std::max(0, left - length);
     const QRect cell = orientation_ == Qt::Vertical
                            ? QRect(inner.left(), pos, inner.width(), length)
                            : QRect(pos, inner.top(), length, inner.height());

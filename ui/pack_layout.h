@@ -2,8 +2,10 @@
 // Items stacked along one axis, each at the size it asks for, the rest of the room to
 // the items that expand. When the room is too small, items are served in the order
 // they were added: the last ones give up their room first, down to nothing, while the
-// first keep theirs. A box layout instead squeezes every item alike and makes the
-// window refuse to get smaller than all minimums together.
+// first keep theirs. An item that expands fills what room is left to it, however
+// little; any other item keeps the length it asks for and is cut off at the parent's
+// edge, so what it holds is never squeezed. A box layout instead squeezes every item
+// alike and makes the window refuse to get smaller than all minimums together.
 
 #include <QLayout>
 #include <QList>

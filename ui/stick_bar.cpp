@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,7 +16,63 @@
 
 namespace skyvane {
 
+namespace {
+
+// What a screen reader gets of a stick bar: a progress bar whose value is the stick
+// value in percent, as its percent label shows it, below 0 and above 100 included.
+// Qt's own interface of a progress bar gives the whole number it is drawn at. A
+// display, not a control: no actions, and a value set from outside changes nothing.
+class StickBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit StickBarAccessible(StickBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    switch (type) {
+      case QAccessible::ValueInterface:
+        return static_cast<QAccessibleValueInterface*>(this);
+      case QAccessible::ActionInterface:
+        return nullptr;
+      default:
+        return QAccessibleWidget::interface_cast(type);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? bar()->text() : QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override { return bar()->stick_value(); }
+  void setCurrentValue(const QVariant& /*value*/) override {}
+  QVariant maximumValue() const override { return bar()->maximum(); }
+  QVariant minimumValue() const override { return bar()->minimum(); }
+  // The percent label's one decimal.
+  QVariant minimumStepSize() const override { return 0.1; }
+
+ private:
+  StickBar* bar() const { return static_cast<StickBar*>(widget()); }
+};
+
+QAccessibleInterface* stick_bar_accessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(StickBar::staticMetaObject.className())) {
+    return new StickBarAccessible(static_cast<StickBar*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 StickBar::StickBar(QWidget* parent) : QProgressBar(parent) {
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(stick_bar_accessible);
+    return true;
+  }();
+  Q_UNUSED(accessible_installed);
   setOrientation(Qt::Horizontal);
   setRange(0, 100);
   setValue(0);
@@ -51,7 +109,12 @@ int StickBar::drawn_value(double value) {
 }
 
 void StickBar::set_stick_value(double value) {
+  const bool changed = !(value == stick_value_ || (std::isnan(value) && std::isnan(stick_value_)));
   stick_value_ = value;
+  if (changed && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+  }
   const int drawn = drawn_value(value);
   if (drawn == this->value()) {
     return;

@@ -10,7 +10,8 @@ namespace skyvane {
 // The bar keeps the value exactly as handed over (below 0, above 100, NaN and the
 // infinities included) and draws it clamped to 0..100, NaN as an empty bar: 15 pixels
 // thick, the bar in the accent colour on a trough of the border colour, no frame.
-// GUI thread only.
+// Screen readers get the stick value as the bar's value, and no actions: it is a
+// display. GUI thread only.
 class StickBar : public QProgressBar {
   Q_OBJECT
 

@@ -151,8 +151,9 @@ int run_window_load(const LoadOptions& options, const std::string& dir, int argc
 
   const std::string path = dir + "/window.csv";
   window.log_path_var.set(QString::fromStdString(path));
-  window.hz_selector->setCurrentText(QString::fromUtf8(RATE_UNLIMITED.data()));
-  window.choose_rate(window.hz_selector->currentText());
+  auto* hz_selector = window.findChild<QComboBox*>(QStringLiteral("hz_selector"));
+  hz_selector->setCurrentText(QString::fromUtf8(RATE_UNLIMITED.data()));
+  window.choose_rate(hz_selector->currentText());
   const WallTime earliest = system_wall_clock();
   window.start_logging();
   if (!window.is_logging()) {

@@ -72,8 +72,9 @@ int show_and_record(const Options& options, int argc, char** argv) {
     window.log_path_var.set(csv_path);
     window.btn_log->setEnabled(true);
     if (!rate.isEmpty()) {
-      window.hz_selector->setCurrentText(rate);
-      window.choose_rate(window.hz_selector->currentText());
+      auto* hz_selector = window.findChild<QComboBox*>(QStringLiteral("hz_selector"));
+      hz_selector->setCurrentText(rate);
+      window.choose_rate(hz_selector->currentText());
     }
     window.btn_log->click();
     if (!window.is_logging()) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -45,6 +46,16 @@ inline DrawnColours drawn_colours(QWidget* w) {
     }
   }
   return {QColor(background).name(), QColor(text).name()};
+}
+
+// The part of a widget that shows, in its window's coordinates: its rectangle cut by
+// every widget it lies in.
+inline QRect visible_part(QWidget* w) {
+  QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+  }
+  return r.isValid() ? r : QRect();
 }
 
 }  // namespace skyvane::test
