@@ -22,6 +22,10 @@ inline const QString COLOR_RED = QStringLiteral("#ff1744");
 inline const QString COLOR_BORDER = QStringLiteral("#333333");
 inline const QString COLOR_WHITE = QStringLiteral("white");
 inline const QString COLOR_CREDIT = QStringLiteral("#666666");
+// Beside green, cyan and red, the colours that tell lines apart on the dark background:
+// the lap compared with the reference, split gates, the plots' further lines.
+inline const QString COLOR_AMBER = QStringLiteral("#ffc107");
+inline const QString COLOR_BLUE = QStringLiteral("#29b6f6");
 
 // The font families of the window, in order of preference: "Segoe UI" and "Consolas"
 // where installed (Windows), else the closest families Linux has.
