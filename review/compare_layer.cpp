@@ -30,7 +30,7 @@ CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
       painter.setPen(QPen(colour, 2.0, Qt::DashLine));
       painter.drawPolyline(screen);
     };
-    draw(other_path_, QColor(255, 193, 7));
+    draw(other_path_, QColor(COLOR_AMBER));
     draw(reference_path_, QColor(COLOR_ACCENT));
     if (ghost_) {
       painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1.5));

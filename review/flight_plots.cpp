@@ -16,7 +16,7 @@ struct Series {
   const char* name;
   std::size_t column;
   double scale;
-  const char* color;
+  QString color;
 };
 
 struct Box {
@@ -27,23 +27,23 @@ struct Box {
 // The dashboard's colours first, then colours that tell four lines apart on the dark
 // background.
 const std::array<Box, 6> BOXES{{
-    {"Speed m/s", {{"Speed", csv_column::SPEED_MPS, 1.0, "#00e676"}}},
-    {"Altitude m", {{"PosY", csv_column::POS_Y, 1.0, "#00adb5"}}},
+    {"Speed m/s", {{"Speed", csv_column::SPEED_MPS, 1.0, COLOR_GREEN}}},
+    {"Altitude m", {{"PosY", csv_column::POS_Y, 1.0, COLOR_ACCENT}}},
     {"Sticks %",
-     {{"Throttle", csv_column::INPUT_THROTTLE, 100.0, "#00e676"},
-      {"Yaw", csv_column::INPUT_THROTTLE + 1, 100.0, "#ffca28"},
-      {"Pitch", csv_column::INPUT_THROTTLE + 2, 100.0, "#29b6f6"},
-      {"Roll", csv_column::INPUT_THROTTLE + 3, 100.0, "#ff1744"}}},
-    {"Battery V", {{"Voltage", csv_column::BATTERY_VOLTAGE, 1.0, "#ffca28"}}},
+     {{"Throttle", csv_column::INPUT_THROTTLE, 100.0, COLOR_GREEN},
+      {"Yaw", csv_column::INPUT_THROTTLE + 1, 100.0, COLOR_AMBER},
+      {"Pitch", csv_column::INPUT_THROTTLE + 2, 100.0, COLOR_BLUE},
+      {"Roll", csv_column::INPUT_THROTTLE + 3, 100.0, COLOR_RED}}},
+    {"Battery V", {{"Voltage", csv_column::BATTERY_VOLTAGE, 1.0, COLOR_AMBER}}},
     {"Motors RPM",
-     {{"M1", csv_column::M1_RPM, 1.0, "#00e676"},
-      {"M2", csv_column::M1_RPM + 1, 1.0, "#ffca28"},
-      {"M3", csv_column::M1_RPM + 2, 1.0, "#29b6f6"},
-      {"M4", csv_column::M1_RPM + 3, 1.0, "#ff1744"}}},
+     {{"M1", csv_column::M1_RPM, 1.0, COLOR_GREEN},
+      {"M2", csv_column::M1_RPM + 1, 1.0, COLOR_AMBER},
+      {"M3", csv_column::M1_RPM + 2, 1.0, COLOR_BLUE},
+      {"M4", csv_column::M1_RPM + 3, 1.0, COLOR_RED}}},
     {"Gyro \u00b0/s",
-     {{"Roll", csv_column::GYRO_ROLL, 1.0, "#ff1744"},
-      {"Pitch", csv_column::GYRO_PITCH, 1.0, "#29b6f6"},
-      {"Yaw", csv_column::GYRO_YAW, 1.0, "#ffca28"}}},
+     {{"Roll", csv_column::GYRO_ROLL, 1.0, COLOR_RED},
+      {"Pitch", csv_column::GYRO_PITCH, 1.0, COLOR_BLUE},
+      {"Yaw", csv_column::GYRO_YAW, 1.0, COLOR_AMBER}}},
 }};
 
 }  // namespace
@@ -85,7 +85,7 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
       // A pen of one pixel at most takes Qt's fast line drawing; a wider one is stroked
       // as a polygon, which for an envelope zigzagging up and down every pixel column
       // cost over a second a replot.
-      graph->setPen(QPen(QColor(QString::fromLatin1(s.color)), 1.0));
+      graph->setPen(QPen(QColor(s.color), 1.0));
       graphs_.append(graph);
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,

@@ -6,6 +6,7 @@
 
 #include "analysis/summary_output.h"
 #include "review/figure_item.h"
+#include "review/table_style.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -33,12 +34,7 @@ FlightTable::FlightTable(QWidget* parent) : QTableWidget(parent) {
   setSortingEnabled(true);
   setFont(mono_font(9));
   horizontalHeader()->setFont(ui_font(9, true));
-  setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; color: %2; gridline-color: "
-                               "%3; selection-background-color: %4; selection-color: %5; }"
-                               "QHeaderView::section { background-color: %6; color: %7; border: "
-                               "none; padding: 2px 4px; }")
-                    .arg(COLOR_CARD, COLOR_GREEN, COLOR_BORDER, COLOR_ACCENT, COLOR_BG, COLOR_ENTRY,
-                         COLOR_TEXT_MUTED));
+  dark_table(this);
   connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
     if (row >= 0 && row != previous) emit flight_chosen(chosen_flight());
   });

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double GRAB_PX = 8.0;      // how near an end or a gate a press must be
 constexpr double SHORTEST_PX = 4.0;  // a shorter drag is a slip, not a gate
-const QColor SPLIT_COLOUR(255, 193, 7);
+const QColor SPLIT_COLOUR(COLOR_AMBER);
 
 double distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b) {
   const QPointF ab = b - a;

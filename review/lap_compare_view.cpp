@@ -9,7 +9,7 @@ namespace skyvane::review {
 namespace {
 
 const QColor REFERENCE(COLOR_ACCENT);
-const QColor OTHER(255, 193, 7);
+const QColor OTHER(COLOR_AMBER);
 
 QVector<double> values(const std::vector<double>& v, double scale = 1.0) {
   QVector<double> out(qsizetype(v.size()));

@@ -9,6 +9,7 @@
 
 #include "analysis/lap_output.h"
 #include "review/figure_item.h"
+#include "review/table_style.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -44,20 +45,14 @@ LapPanel::LapPanel(QWidget* parent) : QWidget(parent) {
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   table_->setFont(mono_font(9));
   table_->horizontalHeader()->setFont(ui_font(9, true));
-  table_->setStyleSheet(
-      QStringLiteral("QTableWidget { background-color: %1; color: %2; gridline-color: "
-                     "%3; selection-background-color: %4; selection-color: %5; }"
-                     "QHeaderView::section { background-color: %6; color: %7; border: "
-                     "none; padding: 2px 4px; }")
-          .arg(COLOR_CARD, COLOR_GREEN, COLOR_BORDER, COLOR_ACCENT, COLOR_BG, COLOR_ENTRY,
-               COLOR_TEXT_MUTED));
+  dark_table(table_);
   column->addWidget(table_, 1);
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("lap_summary"));
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   summary_->setFont(mono_font(9));
-  summary_->setStyleSheet(QStringLiteral("color: %1;").arg(COLOR_TEXT_PRIMARY));
+  set_palette_colors(summary_, COLOR_TEXT_PRIMARY, COLOR_BG);
   column->addWidget(summary_);
   show_laps(LapTable{}, false);
 
@@ -141,6 +136,7 @@ void LapPanel::show_menu(const QPoint& at) {
   const auto id = lap_of_row(row >= 0 ? row : table_->currentRow());
   if (!id) return;
   QMenu menu(this);
+  menu.setAttribute(Qt::WA_WindowPropagation);  // a window of its own, in the window's colours
   const QString name = QString::fromStdString(lap_id_text(*id));
   menu.addAction(QStringLiteral("Compare lap %1 with the reference").arg(name), this,
                  [this, id] { emit compare_requested(*id); });

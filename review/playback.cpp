@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <array>
 
 #include "ui/palette.h"
@@ -24,17 +23,17 @@ constexpr int ONE_X = 2;
 Playback::Playback(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  button_ = new QPushButton(QStringLiteral("Play"), this);
+  button_ = new FlatButton(QStringLiteral("Play"), this);
   button_->setObjectName(QStringLiteral("play_button"));
   button_->setAccessibleName(QStringLiteral("Play"));
   button_->setFont(ui_font(10, true));
-  button_->setStyleSheet(button_style(COLOR_GREEN, COLOR_CARD, QString(), COLOR_BORDER));
+  button_->set_colors(QColor(COLOR_GREEN), QColor(COLOR_CARD), QColor(), QColor(COLOR_BORDER));
   button_->setCursor(Qt::PointingHandCursor);
   row->addWidget(button_);
 
   auto* caption = new QLabel(QStringLiteral("Speed:"), this);
   caption->setFont(ui_font(9));
-  caption->setStyleSheet(label_style(COLOR_TEXT_MUTED, COLOR_BG));
+  set_palette_colors(caption, COLOR_TEXT_MUTED, COLOR_BG);
   row->addWidget(caption);
   speeds_ = new QComboBox(this);
   speeds_->setObjectName(QStringLiteral("speed_box"));

@@ -5,8 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/flat_button.h"
+
 class QComboBox;
-class QPushButton;
 
 namespace skyvane::review {
 
@@ -28,7 +29,7 @@ class Playback : public QWidget {
   void pause();
   void toggle();
 
-  QPushButton* play_button() const { return button_; }
+  FlatButton* play_button() const { return button_; }
   QComboBox* speed_box() const { return speeds_; }
 
  signals:
@@ -38,7 +39,7 @@ class Playback : public QWidget {
  private:
   void step();
 
-  QPushButton* button_ = nullptr;
+  FlatButton* button_ = nullptr;
   QComboBox* speeds_ = nullptr;
   QTimer timer_;
   QElapsedTimer clock_;

@@ -1,7 +1,9 @@
 #include "review/review_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -63,12 +65,9 @@ ReviewWindow::ReviewWindow() {
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  setStyleSheet(QStringLiteral("QMainWindow, QSplitter, #review_side { background-color: %1; }"
-                               "QMenuBar, QMenu, QStatusBar { background-color: %2; color: %3; }"
-                               "QMenu::item:selected, QMenuBar::item:selected { background-color: "
-                               "%4; color: %1; }"
-                               "QComboBox { background-color: %5; color: %3; }")
-                    .arg(COLOR_BG, COLOR_CARD, COLOR_TEXT_PRIMARY, COLOR_ACCENT, COLOR_ENTRY));
+  // Every part of this window is dark: the palette passes down to all its widgets,
+  // and Fusion draws them from it.
+  setPalette(dark_palette());
 
   auto* columns = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, columns);
@@ -112,6 +111,9 @@ ReviewWindow::ReviewWindow() {
                              2 * std::max(left_column, right_column));
   dashboard->reset_dashboard_values();
   playback = new Playback(side);
+  // The drop-down's list is a window of its own, which Fusion gives the colours of a
+  // menu outside this window.
+  playback->speed_box()->view()->setPalette(dark_palette());
   side_column->addWidget(playback);
   columns->setStretchFactor(0, 2);
   columns->setStretchFactor(1, 5);
@@ -122,6 +124,11 @@ ReviewWindow::ReviewWindow() {
   setCentralWidget(columns);
   create_menus();
   create_gate_tools();
+  // The bars along the edges on the card colour, as the panels are.
+  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
+    set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
+    bar->setAutoFillBackground(true);
+  }
   statusBar()->showMessage(
       QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
 
@@ -170,12 +177,22 @@ void ReviewWindow::create_menus() {
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
+  // A menu is a window of its own, which takes the colours of the one it belongs to
+  // only when asked.
+  for (QMenu* menu : {file, recent_menu_}) menu->setAttribute(Qt::WA_WindowPropagation);
+}
+
+QMenu* ReviewWindow::createPopupMenu() {
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (menu != nullptr) menu->setAttribute(Qt::WA_WindowPropagation);
+  return menu;
 }
 
 void ReviewWindow::create_gate_tools() {
   auto* tools = addToolBar(QStringLiteral("Gates"));
   tools->setObjectName(QStringLiteral("gate_tools"));
   tools->setMovable(false);
+  set_palette_colors(tools, COLOR_TEXT_PRIMARY, COLOR_CARD);
   auto* start = tools->addAction(QStringLiteral("Place start/finish"));
   auto* split = tools->addAction(QStringLiteral("Add split"));
   auto* remove = tools->addAction(QStringLiteral("Delete gate"));

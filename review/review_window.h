@@ -76,6 +76,8 @@ class ReviewWindow : public QMainWindow {
   bool compare(const LapId& reference, const LapId& other);
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
   const CompareLayer* compare_layer() const { return compare_layer_; }
+  // The tool bar's menu, in the window's colours.
+  QMenu* createPopupMenu() override;
 
   DashboardPanel* dashboard = nullptr;
   FlightTable* table = nullptr;

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -25,7 +33,9 @@
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/widget_look.h"
 #include "ui/dashboard_panel.h"
+#include "ui/palette.h"
 #include "ui/stick_bar.h"
 
 namespace skyvane::review {
@@ -337,6 +347,110 @@ TEST_F(ReviewWindowTest, RemembersRecentFilesAndTheGeometry) {
             QStringList{QString::fromStdString(csv)});
   ReviewWindow again;
   EXPECT_EQ(again.size(), QSize(1480, 777));
+}
+
+// No style sheet anywhere: the window's own widgets draw themselves in its colours, and
+// Fusion draws the toolkit's widgets from the palettes they are given. Every part is
+// dark, with light text.
+TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.styleSheet(), QString());
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    EXPECT_EQ(w->styleSheet(), QString())
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+
+  // The menu and the drop-down's list are windows of their own, laid out once shown.
+  QMenu* file_menu = window.menuBar()->actions().front()->menu();
+  ASSERT_NE(file_menu, nullptr);
+  file_menu->popup(window.mapToGlobal(QPoint(0, 0)));
+  window.playback->speed_box()->showPopup();
+  struct Part {
+    const char* name;
+    QWidget* widget;
+    bool has_text;
+  };
+  const Part parts[] = {
+      {"menu bar", window.menuBar(), true},
+      {"File menu", file_menu, true},
+      {"tool bar", window.findChild<QToolBar*>(QStringLiteral("gate_tools")), true},
+      {"tab bar", window.views->tabBar(), true},
+      {"flight table", window.table, true},
+      {"flight table's header", window.table->horizontalHeader(), true},
+      {"flight table's scroll bar", window.table->horizontalScrollBar(), false},
+      {"lap table", window.findChild<QWidget*>(QStringLiteral("lap_table")), true},
+      {"plots", window.plots, true},
+      {"track map", window.map, true},
+      {"dashboard", window.dashboard, true},
+      {"playback", window.playback, true},
+      {"speed box", window.playback->speed_box(), true},
+      {"speed box's list", window.playback->speed_box()->view(), true},
+      {"status bar", window.statusBar(), true},
+  };
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.name);
+    if (part.widget == nullptr) {
+      ADD_FAILURE() << "not found";
+      continue;
+    }
+    const auto colours = test::most_drawn_colours(part.widget);
+    EXPECT_LT(QColor(colours.background).value(), 0x50) << colours.background.toStdString();
+    if (part.has_text) {
+      EXPECT_GT(QColor(colours.text).value(), 0x90) << colours.text.toStdString();
+    }
+  }
+  file_menu->close();
+  window.playback->speed_box()->hidePopup();
+
+  // The flight table: figures in green on the card colour, the chosen flight's row in
+  // the accent colour with text in the background colour, grid lines in the border
+  // colour at the bottom and right of each cell.
+  ASSERT_EQ(window.table->chosen_flight(), 0);
+  const QImage table = window.table->viewport()->grab().toImage();
+  auto cell = [&](int row, int column) {
+    return window.table->visualRect(window.table->model()->index(row, column));
+  };
+  // Whether the row shows a pixel of about that colour (antialiased glyphs over the
+  // accent colour come within a shade of the text colour).
+  auto drawn_in_row = [&table](const QRect& row, const QString& colour) {
+    const QColor want(colour);
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+      for (int x = 0; x < table.width(); ++x) {
+        const QColor c = table.pixelColor(x, y);
+        if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                std::abs(c.blue() - want.blue()) <=
+            3) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  // Column 1: the current cell, in column 0, has the style's focus frame.
+  const QRect chosen = cell(0, 1);
+  const QRect other = cell(1, 1);
+  ASSERT_LT(other.bottom() + 4, table.height()) << "room below the rows";
+  EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.center().y()).name(), COLOR_ACCENT);
+  EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.top() + 1).name(), COLOR_ACCENT)
+      << "not shaded";
+  EXPECT_TRUE(drawn_in_row(chosen, COLOR_BG));
+  EXPECT_EQ(table.pixelColor(other.left() + 1, other.center().y()).name(), COLOR_CARD);
+  EXPECT_TRUE(drawn_in_row(other, COLOR_GREEN));
+  EXPECT_EQ(table.pixelColor(other.center().x(), other.bottom()).name(), COLOR_BORDER);
+  EXPECT_EQ(table.pixelColor(other.right(), other.top() + 2).name(), COLOR_BORDER);
+  EXPECT_EQ(table.pixelColor(1, other.bottom() + 4).name(), COLOR_CARD);
+
+  // The play button: green on the card colour, the border colour while held down.
+  FlatButton* play = window.playback->play_button();
+  const auto button = test::drawn_colours(play);
+  EXPECT_EQ(button.background, COLOR_CARD);
+  EXPECT_EQ(button.text, COLOR_GREEN);
+  play->setDown(true);
+  EXPECT_EQ(test::drawn_colours(play).background, COLOR_BORDER);
+  play->setDown(false);
 }
 
 TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {

@@ -68,27 +68,31 @@ void set_palette_colors(QWidget* widget, const QString& fg, const QString& bg) {
   widget->setPalette(palette);
 }
 
+QPalette dark_palette() {
+  // Light, midlight, mid, dark and shadow are worked out from the button colour.
+  QPalette colors{QColor(COLOR_ENTRY), QColor(COLOR_BG)};
+  const QColor primary(COLOR_TEXT_PRIMARY);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                          QPalette::ToolTipText, QPalette::BrightText}) {
+    colors.setColor(role, primary);
+  }
+  colors.setColor(QPalette::Base, QColor(COLOR_CARD));
+  colors.setColor(QPalette::AlternateBase, QColor(COLOR_ENTRY));
+  colors.setColor(QPalette::ToolTipBase, QColor(COLOR_CARD));
+  colors.setColor(QPalette::PlaceholderText, QColor(COLOR_TEXT_MUTED));
+  colors.setColor(QPalette::Highlight, QColor(COLOR_ACCENT));
+  colors.setColor(QPalette::HighlightedText, QColor(COLOR_BG));
+  colors.setColor(QPalette::Link, QColor(COLOR_ACCENT));
+  colors.setColor(QPalette::LinkVisited, QColor(COLOR_ACCENT));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    colors.setColor(QPalette::Disabled, role, QColor(COLOR_TEXT_DISABLED));
+  }
+  return colors;
+}
+
 void draw_border(QPainter& painter, const QRect& area) {
   painter.setPen(QColor(COLOR_BORDER));
   painter.drawRect(area.adjusted(0, 0, -1, -1));
-}
-
-QString label_style(const QString& fg, const QString& bg) {
-  return QStringLiteral("color: %1; background-color: %2;").arg(fg, bg);
-}
-
-QString button_style(const QString& fg, const QString& bg, const QString& pressed_fg,
-                     const QString& pressed_bg) {
-  QString pressed = QStringLiteral("background-color: %1;").arg(pressed_bg);
-  if (!pressed_fg.isEmpty()) {
-    pressed += QStringLiteral(" color: %1;").arg(pressed_fg);
-  }
-  return QStringLiteral(
-             "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
-             "padding: 2px 6px; }"
-             "QPushButton:pressed { %4 }"
-             "QPushButton:disabled { background-color: %2; }")
-      .arg(fg, bg, COLOR_BORDER, pressed);
 }
 
 int char_width(const QFont& font, int chars) {

@@ -2,6 +2,7 @@
 // Colours and fonts of the window.
 
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ inline const QString COLOR_RED = QStringLiteral("#ff1744");
 inline const QString COLOR_BORDER = QStringLiteral("#333333");
 inline const QString COLOR_WHITE = QStringLiteral("white");
 inline const QString COLOR_CREDIT = QStringLiteral("#666666");
+inline const QString COLOR_TEXT_DISABLED = QStringLiteral("#757575");
+// Beside green, cyan and red, the colours that tell lines apart on the dark background:
+// the lap compared with the reference, split gates, the plots' further lines.
+inline const QString COLOR_AMBER = QStringLiteral("#ffc107");
+inline const QString COLOR_BLUE = QStringLiteral("#29b6f6");
 
 // The font families of the window, in order of preference: "Segoe UI" and "Consolas"
 // where installed (Windows), else the closest families Linux has.
@@ -48,15 +54,14 @@ QString default_text_color();
 // style sheet rule names.
 void set_palette_colors(QWidget* widget, const QString& fg, const QString& bg);
 
+// The window's colours in every role the style draws the toolkit's own widgets from
+// (menus, tool bars, tabs, drop-downs, scroll bars, splitters, tables): set on a window
+// whose every part is to be dark, it passes down to all of them.
+QPalette dark_palette();
+
 // The one-pixel border in COLOR_BORDER just inside `area`, as the window's boxes,
 // entries and buttons draw it.
 void draw_border(QPainter& painter, const QRect& area);
-
-// Style sheets for one widget: text colour on a background, and for buttons the
-// colours while pressed. An empty pressed_fg keeps the normal text colour.
-QString label_style(const QString& fg, const QString& bg);
-QString button_style(const QString& fg, const QString& bg, const QString& pressed_fg,
-                     const QString& pressed_bg);
 
 // Width in pixels of `chars` average characters ("0") of a font.
 int char_width(const QFont& font, int chars);

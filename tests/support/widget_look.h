@@ -18,23 +18,26 @@ inline QString fg(QWidget* w) {
   return w->palette().color(w->foregroundRole()).name();
 }
 
-// The colours a widget is drawn in, from its pixels inside its border: the background
-// is the colour at the middle of its left side; the text is the colour that differs most
-// from it among those drawn at least a few times (antialiased edges blend text and
+// The colours a widget is drawn in. The text is the colour that differs most from the
+// background among those drawn at least a few times (antialiased edges blend text and
 // background; the full strokes of the glyphs are the text colour itself).
 struct DrawnColours {
   QString background;
   QString text;
 };
-inline DrawnColours drawn_colours(QWidget* w) {
-  const QImage image = w->grab().toImage();
-  const QRgb background = image.pixel(3, image.height() / 2);
+
+// How often each colour is drawn inside a 3-pixel margin of the widget's capture.
+inline QMap<QRgb, int> colour_counts(const QImage& image) {
   QMap<QRgb, int> seen;
   for (int y = 3; y < image.height() - 3; ++y) {
     for (int x = 3; x < image.width() - 3; ++x) {
       ++seen[image.pixel(x, y)];
     }
   }
+  return seen;
+}
+
+inline DrawnColours text_on(QRgb background, const QMap<QRgb, int>& seen) {
   auto distance = [background](QRgb c) {
     return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
            std::abs(qBlue(c) - qBlue(background));
@@ -46,6 +49,27 @@ inline DrawnColours drawn_colours(QWidget* w) {
     }
   }
   return {QColor(background).name(), QColor(text).name()};
+}
+
+// The background is the colour at the middle of the left side, inside the border.
+inline DrawnColours drawn_colours(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  return text_on(image.pixel(3, image.height() / 2), colour_counts(image));
+}
+
+// The background is the colour drawn most: for widgets whose left side shows something
+// else (a chosen row, the edge of a tab).
+inline DrawnColours most_drawn_colours(QWidget* w) {
+  const QMap<QRgb, int> seen = colour_counts(w->grab().toImage());
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      background = it.key();
+    }
+  }
+  return text_on(background, seen);
 }
 
 // The part of a widget that shows, in its window's coordinates: its rectangle cut by
