@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Skyvane: the two commands of the README, and a few more for developers.
 #   make run    install what is missing, build an optimised program, open the window
 #   make demo   the same, with the telemetry simulator flying in the background

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one shape of a failure in the analysis: what kind it is, for the caller to choose
 // what to do (an exit status, a status line), and the finished text for the user, which

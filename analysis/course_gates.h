@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which gates a look at a recording uses: those given, else the gates file named, else the
 // file beside the recording. The window and the command line choose the same way, so a

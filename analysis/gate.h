@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gates of a course: lines on the ground that the drone flies through, as the track
 // map shows them (top-down, X across, Z along; height is ignored, so a gate catches a

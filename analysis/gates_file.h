@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The gates of a recording's course, kept in a small JSON file beside it, so that a
 // course is drawn once and every later look at the recording finds it.

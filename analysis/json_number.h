@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers in the JSON texts of the analysis: what a program reads back is the very
 // double that was computed, so nothing is rounded for show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two laps side by side by the distance flown since the start/finish line, so that
 // the same corner lines up in both whatever the time it was reached.

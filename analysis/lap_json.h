@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Laps and lap comparisons as JSON for programs: keys always present and in the same
 // order, numbers in their shortest form that reads back as the same double, null for

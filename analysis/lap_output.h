@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Laps and a lap comparison as text for people. The window's lap table shows the same
 // cells, so the two never disagree on a lap's figures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which rows of a long series to draw so that a line a few hundred pixels wide looks
 // exactly as if every row had been drawn.

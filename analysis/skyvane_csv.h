@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a CSV file that Skyvane recorded: the one reader behind the review and the
 // simulator's replay.

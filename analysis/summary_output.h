@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flights' figures as text: an aligned table for people, JSON for programs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The left panel: network settings, the listener button, CSV logging settings.
 
 #include "app/control_panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Auto-Configure Liftoff Game" button.
 
 #include <QMessageBox>

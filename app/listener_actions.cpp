@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener button: starting and stopping a listening session.
 
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV logging controls: choosing the file and the rate, starting and stopping.
 
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text value owned by the GUI thread, shown or edited by the widgets bound to it.
 

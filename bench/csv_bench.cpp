@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one CSV row: forming it, and the whole receive-thread path at
 // "Max (Unlimited)" into a real file (write to the system included).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing one update on the dashboard, on the offscreen platform: the tick's work.
 
 #include <benchmark/benchmark.h>

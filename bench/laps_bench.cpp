@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laps of a long recording once it is loaded: gate crossings, laps and sectors for a
 // 1,000,000-row file, against one plain pass over the columns they read (the floor:
 // nothing that reads those rows can take less), and the comparison of two laps.

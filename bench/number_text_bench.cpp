@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One number text per iteration: the cost of a dashboard value or a CSV cell.
 
 #include <benchmark/benchmark.h>

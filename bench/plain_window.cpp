@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-plainwindow: the reference for the live window's refresh. A plain Qt Widgets
 // window of the same size in the same style, with 20 labels and 4 progress bars that
 // get new number texts and values every 50 ms, as the dashboard does while data flows;

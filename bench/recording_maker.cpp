@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-make-recording OUT.csv [ROWS]: a recording as skyvane-record would write it
 // at 100 datagrams a second, from the simulator's flight model (which crashes and
 // resets now and then, so the file holds many flights). For timing the review's load.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times skyvane-review's load of a 1,000,000-row recording: `skyvane-review --summary
 # --json` against `wc -l` (the floor: reading the file at all) and pandas read_csv (the
 # usual way to look at a CSV), each the median of RUNS runs, with its peak memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-reviewload FILE.csv [RUNS]: how long skyvane-review's window takes from
 // opening a recording to showing its first flight's plots, against a plain Qt window of
 // the same size taking its first frame. Both in one process, alternately, RUNS times

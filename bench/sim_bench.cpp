@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-sim: what a simulated datagram costs, how fast a recording is read and
 // fitted for replay, and how closely the pacing keeps its schedule.
 

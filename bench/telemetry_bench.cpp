@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive thread's per-datagram work before the recorder: parsing, flight
 // tracking and the hand-off of the newest update to the window.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings and sanitizers for every target of the project, carried by one interface
 # target instead of the global CMAKE_CXX_FLAGS.
 add_library(skyvane_build_flags INTERFACE)

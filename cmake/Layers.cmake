@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program is built in floors, one library per folder, and every dependency points
 # down: a library links only libraries on lower floors. skyvane_layer() gives a target
 # its floor; skyvane_link() is target_link_libraries() that refuses a link upwards or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Linux desktop expects beside the programs, and the Debian package of it all:
 # desktop entries, AppStream metainfo, theme icons, manual pages, the copyright file.
 # Linux only, and never in a cross build: the Windows build has none of these.

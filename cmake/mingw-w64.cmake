@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix,
 # the thread model std::thread needs). Programs are linked statically, so an .exe runs
 # on Windows, or under Wine, with no DLL of the compiler beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a gates file and as a gate's text. Either is refused with a message that
 // names the file (or quotes the text), or every gate read is one the program can use
 // and writing what was read gives a file that reads back as the very same doubles.

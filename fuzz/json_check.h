@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small strict JSON reader for the configuration fuzzer: objects, arrays and strings
 // only (all the configuration holds), each string decoded to code points. Anything

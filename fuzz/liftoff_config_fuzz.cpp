@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's configuration for any IP text and port text: the port parses as the
 // window parses it, the document is ASCII, reads as strict JSON with exactly the two
 // members, and its EndPoint holds the IP text exactly (bytes that are not UTF-8 read

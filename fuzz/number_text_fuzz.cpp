@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts for any double, any number of decimals and any width, against the exact
 // decimal expansion of the double.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Datagrams of any bytes: parse_packet, then flight tracking over the datagrams of one
 // session, then both text forms of every update (the dashboard's live texts and a CSV
 // row), each number against the exact decimal expansion of its double.

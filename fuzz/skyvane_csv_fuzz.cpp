@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of any bytes through the recording reader, both ways it reads (exact doubles,
 // and the replay's float32), then the flight split and the summaries. Any input is a
 // refusal that names the file or rows whose every cell is the double from_chars reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game's data directory depends on: the kind of system, the user's home
 // directory and, on Windows, USERPROFILE.

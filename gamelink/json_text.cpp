@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamelink/json_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's telemetry configuration: where Liftoff keeps its per-user data, and the
 // file there that tells it where to send its datagrams and which fields they hold.

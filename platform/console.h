@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a command-line program needs of its console: whether a person is watching the
 // error stream, and a way to hear "stop" (Ctrl-C, SIGTERM; on Windows the console's

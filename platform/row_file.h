@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's own file calls that a recording needs: create, write what the system
 // takes, cut back, close. No buffering and no line-end translation on any system.

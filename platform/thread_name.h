@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A name for the calling thread where the system keeps one (top -H, a debugger).
 

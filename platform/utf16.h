@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows only: the system speaks UTF-16, the program UTF-8 everywhere.
 

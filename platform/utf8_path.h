@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths from the program's UTF-8 texts, and back. A std::string converts to a path in the
 // system's narrow encoding, which on Windows is the ANSI code page, not UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CSV recorder: one file per recording, at most one row per interval of the
 // chosen rate, written from the receive thread.

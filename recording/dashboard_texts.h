@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live texts the dashboard shows for one update, built without the window: the
 // window sets its labels from them, and they can be checked on their own.

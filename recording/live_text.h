@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One live text of the dashboard, put together in a buffer of its own: no allocation.
 

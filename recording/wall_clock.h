@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wall clock the recorder reads: when a row may be written, and its Timestamp.
 

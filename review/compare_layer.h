@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two compared laps on the track map, and the reference lap's ghost: where the
 // reference lap was at the same time into the lap as the cursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A QCustomPlot graph of one long column that is handed only the rows its pixels show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table cell of the review's figure tables (flights, laps) that sorts by the number
 // behind its text: "10.0" goes after "9.5", and "-" (no figure) before all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plots of one flight over SimTime, one above the other, sharing the time axis.
 

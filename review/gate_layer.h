@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The course's gates on the track map: drawn over the track, placed and moved with the
 // mouse, removed with Delete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two laps overlaid by the distance flown since the start/finish line: speed, throttle
 // and the time the other lap is behind the reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The laps of the recording round its course, one row each, with the best sectors
 // and the theoretical best beneath.

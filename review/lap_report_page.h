@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's page of laps: the lap table as --laps prints it, and the best lap set
 // against the second best.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the ground (PosX, PosZ) lands on the track map's area, and back: the map draws
 // with it, and the layers on the map (gates, compared laps) draw and pick with it.

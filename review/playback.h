@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Play and pause, and how fast: the flight runs on from the cursor.
 

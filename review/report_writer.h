@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The review as a file: a PDF page per flight, or one flight as a PNG image.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // skyvane-review's window: the flights of a recording, their plots, track and values.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (make package) and checks it as a user's machine would see
 # it: lintian, the desktop entries, the AppStream metainfo, the theme icons against
 # skyvane.ico, then every program started from the package's own files, unpacked

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries Skyvane without the game: the telemetry simulator flies in the background
 # while the window runs in front; closing the window stops the simulator.
 #   scripts/demo.sh BIN_DIR [skyvane-sim options...]

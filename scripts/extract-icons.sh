@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the theme icons, assets/icons/hicolor/<N>x<N>/apps/io.github.skyvane.Skyvane.png,
 # from the images inside assets/icons/skyvane.ico, so that the desktop's launcher and the
 # window's own icon are the same pixels. Needs icotool (package icoutils).

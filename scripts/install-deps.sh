@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Skyvane needs to build, test and run, and only what is missing.
 # Debian and Ubuntu: apt-get. Elsewhere: prints what to install and exits.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Skyvane's window icon and writes assets/icons/skyvane.ico.
 
 A dark rounded tile with a teal swept vane (a stylised rotor blade and flight path)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (cmake --preset fuzz: clang with libFuzzer, ASan and UBSan)
 # and runs each for SECONDS seconds (default 60), one after another. Each starts from
 # the committed seeds in fuzz/corpus/<target> plus what earlier runs here found

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a Skyvane program that opens a window, or says in one line why it cannot.
 set -euo pipefail
 program="$1"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine with the build's own prefix, quietly:
 #   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 # CMake uses it as the emulator of the windows preset, so ctest runs the Windows test

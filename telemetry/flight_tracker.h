@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flight tracking: the start point of the flight, speed and distance from it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-slot hand-off of the newest update from the receive thread to the window.
 

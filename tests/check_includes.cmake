@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming each file and line, when a source file includes a header from a folder
 # that is not below its own (the floors of cmake/Layers.cmake). Run by CTest:
 #   cmake -DSOURCE_DIR=... -P tests/check_includes.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the program PROGRAM holds a symbol matching any of FORBIDDEN (a list of
 # regular expressions): skyvane-review must not carry the live window's listener,
 # recorder or window. Run by CTest:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording killed at random moments: a child process listens on 127.0.0.1 and
 // records every update ("Max (Unlimited)") while this process floods it, then gets
 // SIGKILL. Whatever the moment, the file must hold the header and whole rows, each the

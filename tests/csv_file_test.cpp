@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of one recording at the system's edge: rows that get in only in part.
 
 #include "recording/csv_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -542,6 +543,7 @@ TEST_F(DashboardTest, NotFiniteAndOutOfRangeValues) {
   }
   WarningRecorder warnings;
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sticks at " << c.stick);
     TelemetrySample s;
     s.position = {NaN, INF, -INF};
     s.time = -NaN;

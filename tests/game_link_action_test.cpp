@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Auto-Configure Liftoff Game" button, pressed in a real window for a Linux user
 // whose home is a fresh directory.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks that the icon sits where the
 # installed program looks for it: <bin dir>/../share/skyvane/skyvane.ico, with the
 # command-line recorder and review beside the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review window's laps: gates from a file or drawn on the map, the lap table they
 // give, zooming to a lap, comparing two, saving the gates and the report's lap page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game keeps its per-user data, on every system it runs on.
 
 #include <gtest/gtest.h>

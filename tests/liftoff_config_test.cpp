@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file the game reads: its exact bytes, its safe replacement, and
 // every way writing it can fail.
 

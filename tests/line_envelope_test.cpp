@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LineEnvelope against the rows themselves: every pixel column keeps its true lowest and
 // highest value and its first gap, and a short range is drawn row by row.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of listening sessions, and recordings within them, started and stopped
 // while a sender floods 127.0.0.1. Every datagram carries the number of the session it
 // was sent for (as position X): whatever the consumer of the slot, the update sink or

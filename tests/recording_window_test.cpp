@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV logging controls of the window, with real files, a real file dialog and a
 // real listener on 127.0.0.1.
 

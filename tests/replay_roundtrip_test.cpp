@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flight recorded by the real listener and recorder over 127.0.0.1, replayed into
 // them again: the second recording holds the same cells in columns 2 to 31.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-review's window on the offscreen platform, on real files in a temporary folder.
 
 #include <gtest/gtest.h>

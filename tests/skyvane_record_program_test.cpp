@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-record as a user runs it: its command line, its messages and exit status,
 // and the file it writes from real datagrams, which must be the window's file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-review as a user runs it: its command line, its output, its exit status.
 
 #include <gtest/gtest.h>

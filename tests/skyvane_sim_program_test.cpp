@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-sim as a user runs it: its command line, its messages and exit status,
 // and the datagrams a real listener gets from it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telemetry_app.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +122,14 @@ TEST_F(WindowTest, PortTextsThatAreNotIntegersOrCannotBind) {
       {"123456789012345678901234567890", "Socket Error", "Failed to bind socket: "},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.port.toStdString());
     app.port_var.set(c.port);
     const auto box = press_listen();
-    ASSERT_TRUE(box.has_value()) << c.port.toStdString();
+    EXPECT_TRUE(box.has_value());
+    if (!box) {
+      app.stop_listening();  // it listens: the next row starts from idle again
+      continue;
+    }
     EXPECT_EQ(box->title, c.title);
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_TRUE(box->text.startsWith(c.message_start)) << box->text.toStdString();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's receive queue: a burst that arrives while the receive thread is held
 // up (a busy machine, a slow disk) waits in the queue instead of being lost.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/udp_listener.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,11 @@ TEST_F(ListenerTest, PortTextErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);
     const auto error = listener.start_listening("127.0.0.1", c.port);
-    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error.has_value());
+    if (!error) {
+      listener.stop_listening();  // it listens: the next row starts from idle again
+      continue;
+    }
     EXPECT_EQ(error->kind, c.kind);
     if (c.kind == Kind::PortNotNumber) {
       EXPECT_EQ(error->message, "Port must be an integer.");

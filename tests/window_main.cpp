@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of the window tests: one QApplication on the offscreen platform unless a
 // platform was chosen (QT_QPA_PLATFORM=xcb under Xvfb shows the real thing).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only Windows does differently: line ends, the user's profile directory read as
 // UTF-16, read-only files, and Winsock's report of a datagram too long for the buffer.
 

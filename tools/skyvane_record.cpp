@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-record: records the game's telemetry into the window's CSV file, without
 // the window. See --help.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-review: looks back at a recorded CSV file. See --help.
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-sim: sends a simulated race flight, or replays a recorded one, as the
 // game's telemetry datagrams. See --help.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dashboard: five sections of values and stick bars.
 
 #include <QBoxLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live dashboard: five sections of values and stick bars, showing one update.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Items stacked along one axis, each at the size it asks for, the rest of the room to
 // the items that expand. When the room is too small, items are served in the order

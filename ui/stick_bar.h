@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stick-input bar: a progress bar from 0 to 100 that keeps the stick value it is
 // given as a double, whatever that value is.

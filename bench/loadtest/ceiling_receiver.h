@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ceiling: the least a receiver must do per datagram, with nothing else around it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The datagrams the load tool sends: a numbered flight whose every row can be told
 // apart and recomputed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-loadtest: the receive path against this machine's ceiling, and the window's
 // share of the CPU. See bench/README.md for what it prints and the figures it gave.
 

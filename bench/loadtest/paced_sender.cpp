@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/loadtest/paced_sender.h"
 
 #include <arpa/inet.h>

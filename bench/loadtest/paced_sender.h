@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sending side of a load run: numbered datagrams to 127.0.0.1 at a fixed rate.
 

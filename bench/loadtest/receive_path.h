@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receive path under load: the ceiling and Skyvane at each rate, the loss-free
 // rate of each, and a long run of Skyvane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A receiving side under load: it listens on 127.0.0.1 and writes one CSV row per
 // accepted datagram into a file.

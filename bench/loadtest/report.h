@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load tool's tables, in Markdown so that they can go into a README as they are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Skyvane's own receiving side, without the window: the listener and the recorder at
 // "Max (Unlimited)", wired together as the window wires them.

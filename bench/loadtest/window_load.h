@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's share of the CPU: the real TelemetryApp on Qt's offscreen platform,
 // listening idle, then receiving and recording at "Max (Unlimited)".

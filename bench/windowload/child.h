@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window program started by skyvane-windowload and watched from outside: its
 // lines on stdout, its CPU clock and its memory as the kernel counts them (Linux).

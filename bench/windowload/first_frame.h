@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells the process that started a window when that window's first frame was shown,
 // the same way for every window skyvane-windowload measures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-livewindow: the program's own window, started as the program starts it, then
 // driven as a pilot drives it: the port entered, "Start UDP Listener" pressed, a CSV
 // file chosen, a logging rate picked and "Start CSV Logging" pressed. It writes

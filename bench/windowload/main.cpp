@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyvane-windowload: the live window against a plain Qt window doing the same work.
 // Starts the two programs one after the other, in alternating order, under the same
 // display, and measures each from outside: start to first frame, CPU of the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a piece of a test in a child process: as a user whom file permissions bind
 // (tests run as root in CI, and root passes every permission check), or under limits

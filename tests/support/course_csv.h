@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording of two laps round a square course of 100 m, as a CSV file's bytes, for
 // tests that read it from disk (the command line, the window).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-made lines of a Skyvane CSV: the recorder's header, and rows of 31 cells
 // where only the cells a test cares about are named.

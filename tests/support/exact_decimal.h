@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An independent reference for number texts: the exact binary value of a double,
 // scaled and rounded half to even in big-integer arithmetic, written out digit by

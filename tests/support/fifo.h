@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A FIFO (named pipe) where a test expects a file, and a program reading it.
 // POSIX systems only.

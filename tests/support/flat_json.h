@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads back a JSON array of flat objects whose values are numbers or null, keeping
 // the keys in their order: enough to check what a program printed, strictly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flood of datagrams to the listener under test: a thread of its own sends as fast
 // as the loopback socket takes them until the flood is stopped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings a window test keeps in a folder of its own: tests running side by side never
 // read each other's remembered files or geometry, nor the user's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running one of the project's programs as a user would: its own process, its
 // output in files, its exit status.

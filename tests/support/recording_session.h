@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listening session with recording at "Max (Unlimited)" on 127.0.0.1, wired as the
 // window wires them: the real listener, its receive thread and the real recorder.

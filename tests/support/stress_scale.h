@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How long the stress and crash tests run: a count from the environment, so that a
 // developer can run them far longer than CI does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's own text for a failure a test provokes on purpose. The same failure has
 // an errno value on POSIX systems and a Win32 code on Windows.

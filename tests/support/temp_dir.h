@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh directory for one test, removed with everything in it afterwards, and small
 // helpers to look at what a test left on the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording made in memory from the few cells a lap test cares about: the path
 // flown, with speed and throttle; every other cell is 0.

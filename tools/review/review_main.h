@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // skyvane-review with its window: the window, or a report written without one.
 

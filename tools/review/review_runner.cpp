@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/review/review_runner.h"
 
 #include "analysis/course_gates.h"

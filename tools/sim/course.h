@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The race course the simulated pilot flies: a closed, smooth line through the air
 // with climbs and dives, measured by distance along it.

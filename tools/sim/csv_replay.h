@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of a Skyvane CSV as the replay sends them again. The file is read by the
 // one reader of recordings (analysis/skyvane_csv.h), with the datagram's cells as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/datagram_sender.h"
 
 #include "platform/error_text.h"

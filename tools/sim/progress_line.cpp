@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/progress_line.h"
 
 #include "recording/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/sim_options.h"
 
 #include "tools/common/number.h"
