@@ -200,7 +200,9 @@ std::string tail_of(const std::string& path) {
 
 Run run_window(bool live, int repeat, const Options& o, const std::vector<std::string>& env,
                const std::string& dir) {
-  Run run{live ? "live" : "plain", repeat};
+  Run run{};
+  run.window = live ? "live" : "plain";
+  run.repeat = repeat;
   const std::string bin = bin_dir();
   const std::string csv = dir + "/live-" + std::to_string(repeat) + ".csv";
   const std::string log = dir + (live ? "/live.log" : "/plain.log");
