@@ -7,6 +7,9 @@
 # The last line of stdout is the prefix (bin/ with the DLLs, lib/cmake/ with the CMake
 # packages); progress and timings go to stderr. A prefix counts as finished only once its
 # marker file is written, after everything is installed; an unfinished one is built anew.
+# Build against it with the prefix's share/skyvane/mingw-w64-posix.cmake as toolchain file
+# (plus -DCMAKE_PREFIX_PATH=<prefix> -DQT_HOST_PATH=/usr): it makes the prefix a find root
+# and links the C++ runtime dynamically, as programs using Qt's DLLs must.
 # The work folder (sources and build trees) is kept when a step fails, so a fixed run
 # resumes where the failed one stopped, and removed after success.
 set -euo pipefail
@@ -62,6 +65,7 @@ host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
 # toolchain file it links the C++ runtime dynamically: Qt's DLLs and the programs that use
 # them must share one libstdc++. The prefix itself is a find root, so packages installed
 # in it are found while the MinGW tree stays the only place for libraries.
+# shellcheck disable=SC2016 # CMake, not the shell, expands these.
 toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
