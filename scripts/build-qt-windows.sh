@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Qt 6 (Debian's qt6-base source) and QCustomPlot for 64-bit Windows with
 # MinGW-w64, into a per-machine cache, since no registry here has Qt for Windows.
 #
