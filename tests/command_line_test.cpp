@@ -16,7 +16,7 @@
 namespace skyvane {
 namespace {
 
-constexpr OptionSpec OPTIONS[] = {{"--flag", 0}, {"--name", 1}, {"--pair", 2}};
+constexpr KnownOption OPTIONS[] = {{"--flag", 0}, {"--name", 1}, {"--pair", 2}};
 
 std::string joined(const std::vector<std::string_view>& args) {
   std::string line;

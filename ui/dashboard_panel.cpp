@@ -17,21 +17,21 @@
 namespace skyvane {
 namespace {
 
-struct RowSpec {
+struct RowPlan {
   const char* caption;
   const char* idle_text;  // UTF-8
   QLabel* DashboardPanel::*field;
 };
 
-struct SectionSpec {
+struct SectionPlan {
   const char* object_name;
   const char* heading;
   int row;
   int column;
-  std::array<RowSpec, 4> rows;
+  std::array<RowPlan, 4> rows;
 };
 
-constexpr std::array<SectionSpec, 4> SECTIONS{{
+constexpr std::array<SectionPlan, 4> SECTIONS{{
     {"time_speed_frame",
      "SIMULATION & SPEED",
      0,
@@ -66,7 +66,7 @@ constexpr std::array<SectionSpec, 4> SECTIONS{{
        {"M3 / M4 RPM:", "0 / 0", &DashboardPanel::lbl_motor34}}}},
 }};
 
-struct StickSpec {
+struct StickPlan {
   const char* name;
   int column;
   int row;
@@ -75,7 +75,7 @@ struct StickSpec {
 };
 
 // In the order the bars are built, updated and reset.
-constexpr std::array<StickSpec, 4> STICKS{{
+constexpr std::array<StickPlan, 4> STICKS{{
     {"Throttle:", 0, 0, &DashboardPanel::prog_throttle, &DashboardPanel::lbl_val_throttle},
     {"Yaw:", 0, 1, &DashboardPanel::prog_yaw, &DashboardPanel::lbl_val_yaw},
     {"Pitch:", 1, 0, &DashboardPanel::prog_pitch, &DashboardPanel::lbl_val_pitch},
@@ -157,14 +157,13 @@ DashboardPanel::DashboardPanel(QWidget* parent)
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
-  for (const auto& section_spec : SECTIONS) {
-    QWidget* body =
-        make_section(section_spec.object_name, section_spec.heading, 8, dashboard_frame);
-    for (const auto& row : section_spec.rows) {
+  for (const auto& section : SECTIONS) {
+    QWidget* body = make_section(section.object_name, section.heading, 8, dashboard_frame);
+    for (const auto& row : section.rows) {
       this->*row.field =
           create_db_row(body, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
     }
-    grid->addWidget(body->parentWidget(), section_spec.row, section_spec.column);
+    grid->addWidget(body->parentWidget(), section.row, section.column);
   }
 
   QWidget* body =

@@ -36,7 +36,7 @@ other, and checks every row written against the datagram sent.
 Each option takes its value after "=" or after a space.
 )usage";
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"--quick", 0},        {"--rates", 1},          {"--seconds", 1},
     {"--search-steps", 1}, {"--search-seconds", 1}, {"--soak-rate", 1},
     {"--soak-seconds", 1}, {"--check-every", 1},    {"--dir", 1},

@@ -71,7 +71,7 @@ Run it under a display, e.g.: xvfb-run -a build/release/bin/skyvane-windowload
 The accessibility bridge is kept off in both windows (NO_AT_BRIDGE=1, QT_ACCESSIBILITY=0).
 )USAGE";
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"--repeats", 1},      {"--seconds", 1},    {"--settle", 1},
     {"--rate", 1},         {"--platform", 1},   {"--live-program", 1},
     {"--default-rate", 0}, {"--start-only", 0}, {"--quick", 0},

@@ -6,8 +6,8 @@
 namespace skyvane {
 namespace {
 
-const OptionSpec* find(std::span<const OptionSpec> options, std::string_view name) {
-  for (const OptionSpec& o : options) {
+const KnownOption* find(std::span<const KnownOption> options, std::string_view name) {
+  for (const KnownOption& o : options) {
     if (o.name == name) return &o;
   }
   return nullptr;
@@ -16,7 +16,7 @@ const OptionSpec* find(std::span<const OptionSpec> options, std::string_view nam
 }  // namespace
 
 std::variant<CommandLine, OptionsError> walk_command_line(std::span<const std::string_view> args,
-                                                          std::span<const OptionSpec> options,
+                                                          std::span<const KnownOption> options,
                                                           std::size_t max_positionals) {
   CommandLine line;
   bool options_ended = false;
@@ -41,9 +41,9 @@ std::variant<CommandLine, OptionsError> walk_command_line(std::span<const std::s
       (name == "--version" ? line.version : line.help) = true;
       continue;
     }
-    const OptionSpec* spec = find(options, name);
-    if (spec == nullptr) return OptionsError{"unknown option " + quoted(name)};
-    const int values = spec->values;
+    const KnownOption* known = find(options, name);
+    if (known == nullptr) return OptionsError{"unknown option " + quoted(name)};
+    const int values = known->values;
     if (values == 0 && value) return OptionsError{std::string(name) + " takes no value"};
     GivenOption given{name, {}, {}};
     if (values == 1) {

@@ -25,7 +25,7 @@ struct OptionsError {
 
 // An option a program takes, and how many values follow it: 0 (a switch), 1, or 2
 // (the next two arguments, never after "=").
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   int values = 0;
 };
@@ -48,7 +48,7 @@ struct CommandLine {
 // an error unless help or version was asked for, which leaves only the program's own
 // checks of the values to skip.
 std::variant<CommandLine, OptionsError> walk_command_line(std::span<const std::string_view> args,
-                                                          std::span<const OptionSpec> options,
+                                                          std::span<const KnownOption> options,
                                                           std::size_t max_positionals);
 
 // `text` in double quotes, as messages quote what was typed.

@@ -8,7 +8,7 @@
 namespace skyvane::record {
 namespace {
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"--ip", 1}, {"--port", 1}, {"--rate", 1}, {"--count", 1}, {"--duration", 1},
 };
 

@@ -6,7 +6,7 @@
 namespace skyvane::review {
 namespace {
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"--summary", 0}, {"--laps", 0}, {"--json", 0},  {"--compare", 2},
     {"--report", 1},  {"--gate", 1}, {"--gates", 1},
 };

@@ -6,7 +6,7 @@
 namespace skyvane::sim {
 namespace {
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"--host", 1},  {"--port", 1},     {"--rate", 1},  {"--seed", 1},  {"--replay", 1},
     {"--speed", 1}, {"--duration", 1}, {"--count", 1}, {"--quiet", 0},
 };
