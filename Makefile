@@ -4,6 +4,7 @@
 #   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
 #   make review FILE=flight.csv   the same as run, for skyvane-review's window on a recording
+#   make windows-package   the Windows zip and setup program, cross-built, in build/windows/
 .PHONY: all deps run demo review test asan tsan windows format clean
 
 all: test
@@ -45,6 +46,13 @@ tsan: deps
 
 windows: deps
 	@cmake --workflow --preset windows
+
+# The Windows zip and setup program in build/windows/ (the first time on a machine this
+# cross-builds Qt for Windows, about an hour on 2 cores; it is cached after that).
+.PHONY: windows-package
+windows-package: deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows --target windows-package
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV logging controls: choosing the file and the rate, starting and stopping.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "app/telemetry_app.h"
+#include "ui/core_path.h"
 #include "ui/palette.h"
 
 namespace skyvane {
@@ -39,8 +41,9 @@ void TelemetryApp::action_select_csv() {
   if (chosen.isEmpty() || chosen.constFirst().isEmpty()) {
     return;
   }
-  // The file is not touched here: the path counts from the next start.
-  log_path_var.set(chosen.constFirst());
+  // The file is not touched here: the path counts from the next start. Shown as the
+  // system writes paths (Qt's dialog gives forward slashes on Windows too).
+  log_path_var.set(QDir::toNativeSeparators(chosen.constFirst()));
   btn_log->setEnabled(true);
   set_log_button(btn_log->text(), COLOR_ACCENT);
 }
@@ -56,9 +59,8 @@ void TelemetryApp::toggle_logging() {
 void TelemetryApp::start_logging() {
   // The recorder has released csv_lock when it returns: the box below may wait for
   // the user as long as it likes while the receive thread goes on.
-  // The recorder takes the path as UTF-8, on Windows too, where the system's narrow
-  // encoding is the ANSI code page and cannot hold every name; its message is UTF-8.
-  const auto error = recorder.start_logging(log_path_var.get().toStdString());
+  // The recorder takes the path as UTF-8 (on Windows too) and says what failed in UTF-8.
+  const auto error = recorder.start_logging(core_path_text(log_path_var.get()));
   if (error) {
     QMessageBox::critical(this, QStringLiteral("File Error"),
                           QString::fromStdString(error->message));

@@ -18,6 +18,11 @@ bool stderr_is_terminal() noexcept;
 // run. Called once, at start-up, before any thread is started.
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag);
 
+// For a program built as a desktop program on Windows (no console window of its own):
+// started from a console, it writes there; with its output in a file or a pipe, or on
+// any other system, nothing changes. Called first thing in main().
+void use_parent_console() noexcept;
+
 // The arguments after the program's name, as UTF-8 (Windows hands main() the ANSI code
 // page's rendering, which loses letters outside it).
 std::vector<std::string> utf8_arguments(int argc, char** argv);

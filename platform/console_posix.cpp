@@ -22,6 +22,8 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
   return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
+void use_parent_console() noexcept {}
+
 bool stderr_is_terminal() noexcept { return ::isatty(STDERR_FILENO) == 1; }
 
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag) {

@@ -44,6 +44,18 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
   return args;
 }
 
+void use_parent_console() noexcept {
+  const auto missing = [](DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+  };
+  const bool out = missing(STD_OUTPUT_HANDLE);
+  const bool err = missing(STD_ERROR_HANDLE);
+  if ((!out && !err) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (out) (void)std::freopen("CONOUT$", "w", stdout);
+  if (err) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
 bool stderr_is_terminal() noexcept { return ::_isatty(::_fileno(stderr)) != 0; }
 
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag) {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/utf8_path.h"
+#include "ui/core_path.h"
 
 namespace skyvane::review {
 
 std::variant<std::shared_ptr<const Recording>, CsvError> load_recording(const QString& path) {
-  CsvRead read = read_skyvane_csv(utf8_path(path.toStdString()));
+  CsvRead read = read_skyvane_csv(core_path(path));
   if (auto* error = std::get_if<CsvError>(&read)) return std::move(*error);
   auto recording = std::make_shared<Recording>();
   recording->path = path;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
-#include "platform/utf8_path.h"
 #include "review/compare_layer.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
@@ -37,17 +37,21 @@
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
+#include "ui/core_path.h"
 #include "ui/dashboard_panel.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
 
-QSettings settings() { return QSettings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION); }
-
-std::filesystem::path gates_path_of(const QString& csv) {
-  return gates_file_path(utf8_path(csv.toStdString()));
+// The system's own store unless the default format was changed (the registry on Windows,
+// a file elsewhere); the tests change it to keep settings in a folder of their own.
+QSettings settings() {
+  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+                   SETTINGS_APPLICATION);
 }
+
+std::filesystem::path gates_path_of(const QString& csv) { return gates_file_path(core_path(csv)); }
 
 // The part of the ground a lap covers, with a margin so its gates are not on the edge.
 std::optional<QRectF> lap_bounds(const SkyvaneCsv& csv, const Lap& lap) {
@@ -235,8 +239,7 @@ bool ReviewWindow::save_gates() {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
   }
-  statusBar()->showMessage(
-      QStringLiteral("Gates saved: %1").arg(QString::fromStdString(path.filename().string())));
+  statusBar()->showMessage(QStringLiteral("Gates saved: %1").arg(window_path(path.filename())));
   return true;
 }
 
@@ -309,7 +312,8 @@ void ReviewWindow::fill_recent_menu() {
 void ReviewWindow::remember_recent(const QString& path) {
   auto s = settings();
   QStringList recent = s.value(QStringLiteral("recent_files")).toStringList();
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+  // As the system writes paths: the menu shows them.
+  const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   recent.removeAll(absolute);
   recent.prepend(absolute);
   while (recent.size() > MAX_RECENT) recent.removeLast();
@@ -342,7 +346,7 @@ bool ReviewWindow::open_file(const QString& path) {
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
   CourseSources beside;
-  beside.recording = utf8_path(path.toStdString());
+  beside.recording = core_path(path);
   auto chosen = course_gates(beside);
   if (auto* gates = std::get_if<std::optional<GateSet>>(&chosen)) {
     course = std::move(*gates);

@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng
   dpkg-dev file help2man lintian desktop-file-utils appstream icoutils strace procps
 )
 
@@ -22,7 +23,8 @@ skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window),
   standalone Asio, GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
   clang-format 14 for CI's format check;
-  for the Windows cross build MinGW-w64 (posix threads) and Wine;
+  for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
+  installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
   for the Debian package dpkg-shlibdeps, file, help2man, and for its checks lintian,
   desktop-file-validate, appstreamcli, icotool and strace.
 MSG

@@ -1,17 +1,43 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine with the build's own prefix, quietly:
-#   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh [--dll-dir DIR]... PREFIX PROGRAM.exe [ARGS...]
 # CMake uses it as the emulator of the windows preset, so ctest runs the Windows test
-# programs unchanged. The first run creates the prefix (several seconds). Runs that start
+# programs unchanged; --dll-dir puts a folder of DLLs (Qt's, the C++ runtime) on the
+# program's search path. The first run creates the prefix (several seconds). Runs that start
 # meanwhile wait until it is whole: Wine writes the prefix's files while it creates it,
 # so only a marker written after that says it is ready.
 set -euo pipefail
-prefix=$1
+dll_dirs=()
+while [ "${1:-}" = --dll-dir ]; do
+  dll_dirs+=("$2")
+  shift 2
+done
+prefix=$(realpath -m "$1")
 shift
+if [ ${#dll_dirs[@]} -gt 0 ]; then
+  # Wine maps the drive Z: to /; WINEPATH is the search path it adds for the program.
+  path=$(printf 'Z:%s;' "${dll_dirs[@]}")
+  export WINEPATH="${path%;}${WINEPATH:+;$WINEPATH}"
+fi
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 ready=$prefix/.skyvane-ready
+
+# Qt's offscreen platform, which the window tests use, reads fonts from one folder on
+# Windows and finds none in a new prefix: it gets the same families the Linux tests
+# draw with, so texts have the same widths on both.
+fonts_for_qt() {
+  mkdir -p "$1"
+  local f
+  for f in /usr/share/fonts/truetype/noto/NotoSans-*.ttf \
+    /usr/share/fonts/truetype/noto/NotoSansMono-*.ttf /usr/share/fonts/truetype/dejavu/*.ttf; do
+    [ -f "$f" ] && ln -sf "$f" "$1/"
+  done
+  return 0
+}
+# Wine hands a program no QT_* variable of its own environment, only WINEQT_* renamed.
+export WINEQT_QPA_FONTDIR="Z:$prefix/qt-fonts"
 if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
@@ -19,6 +45,7 @@ if [ ! -f "$ready" ]; then
     if [ ! -f "$ready" ]; then
       "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
       wineserver -w 2>/dev/null || true
+      fonts_for_qt "$prefix/qt-fonts"
       touch "$ready"
     fi
   ) 9>"$prefix.lock"

@@ -50,7 +50,12 @@ class GameLinkTest : public ::testing::Test {
   void expect_success_box(const test::BoxSeen& box) {
     EXPECT_EQ(box.title, "Success");
     EXPECT_EQ(box.icon, QMessageBox::Information);
-    EXPECT_EQ(box.text.toStdString(), "Successfully configured Liftoff at:\n" + file.string());
+    const QString head = QStringLiteral("Successfully configured Liftoff at:\n");
+    ASSERT_TRUE(box.text.startsWith(head)) << box.text.toStdString();
+    // The same file, whichever separators the system writes (Windows takes both).
+    EXPECT_EQ(fs::path(box.text.mid(head.size()).toStdU16String()).lexically_normal(),
+              file.lexically_normal())
+        << box.text.toStdString();
   }
 };
 
@@ -121,14 +126,17 @@ TEST_F(GameLinkTest, PressedWhileListeningChangesNothingOfTheListener) {
 }
 
 TEST_F(GameLinkTest, FailuresShownAsConfigurationError) {
-  const fs::path flatpak =
-      home.path() / ".var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
+  // The Linux host's folders are the home's text with '/' and the rest (the home of this
+  // test is Windows' own on Windows).
+  const std::string flatpak_text =
+      home.str() + "/.var/app/com.valvesoftware.Steam/.config/unity3d/LuGus Studios/Liftoff";
+  const fs::path flatpak = flatpak_text;
   fs::remove(dir);
   auto box = press();
   EXPECT_EQ(box.title, "Configuration Error");
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.text.toStdString(),
-            "Liftoff folder not found at:\n" + flatpak.string() + "\nRun Liftoff at least once.");
+            "Liftoff folder not found at:\n" + flatpak_text + "\nRun Liftoff at least once.");
   EXPECT_FALSE(fs::exists(dir));
   EXPECT_FALSE(fs::exists(flatpak));
 

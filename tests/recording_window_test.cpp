@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +15,9 @@
 #include <future>
 #include <random>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include "app/telemetry_app.h"
 #include "tests/support/csv_lines.h"
@@ -60,6 +63,7 @@ std::vector<std::string> rows_of(const std::string& path) {
 
 std::string sim_time_of(const std::string& row) { return split_cells(row).at(1); }
 
+#if !defined(_WIN32)
 // A disk that is full past `limit` bytes for as long as it lives: a file size limit on
 // this process (which binds root too), with the signal it would raise ignored.
 class FullDiskPast {
@@ -84,6 +88,7 @@ class FullDiskPast {
   void (*old_handler_)(int) = nullptr;
   bool ok_ = false;
 };
+#endif
 
 class RecordingWindowTest : public ::testing::Test {
  protected:
@@ -315,6 +320,41 @@ TEST_F(RecordingWindowTest, FileErrorBoxAfterTheLockIsReleased) {
   }
 }
 
+// A folder whose name no ANSI code page holds whole ("Ł" is not in the Western one, the
+// CJK letters in no European one): the path reaches the recorder as UTF-8 and the rows
+// land there, on Windows as on Linux; a folder that is not there is a File Error box.
+TEST_F(RecordingWindowTest, RecordsIntoAFolderNamedWithLettersOutsideTheCodePage) {
+  const std::filesystem::path folder = dir.path() / std::filesystem::path(u8"Łukasz Jörg 日本");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::filesystem::path file = folder / "flight.csv";
+  const QString typed = QString::fromStdU16String(file.u16string());
+  ASSERT_TRUE(typed.contains(QStringLiteral("Łukasz Jörg 日本")));
+
+  ASSERT_TRUE(answer_dialog<QFileDialog>([this] { btn_select_file->click(); },
+                                         [&](QFileDialog* dialog) {
+                                           dialog->selectFile(typed);
+                                           static_cast<QDialog*>(dialog)->accept();
+                                         }));
+  EXPECT_EQ(QDir::fromNativeSeparators(app.log_path_var.get()), QDir::fromNativeSeparators(typed));
+  pick_rate(Qt::Key_End);
+  press_listen();
+  ASSERT_FALSE(press_log()) << "no box: the folder exists";
+  test::UdpSender sender(port);
+  for (int i = 1; i <= 3; ++i) sender.send(sample_at(i));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return split_lines(read_bytes(file)).size() == 4; }, 10000))
+      << (std::filesystem::exists(file) ? "the file holds: " + read_bytes(file) : "no file");
+  ASSERT_FALSE(press_log());  // stop
+  EXPECT_EQ(sim_time_of(split_lines(read_bytes(file)).at(3)), "3.0000");
+
+  const QString missing = QString::fromStdU16String((folder / u8"Zoë 飛行" / "x.csv").u16string());
+  app.log_path_var.set(missing);
+  const auto seen = press_log();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->title, "File Error");
+  EXPECT_TRUE(seen->text.startsWith("Could not create CSV file: ")) << seen->text.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder / u8"Zoë 飛行"));
+}
+
 // A FIFO chosen in the dialog (replacing it confirmed, as the dialog asks): Start gives
 // the File Error box at once, whether or not another program reads the FIFO, instead
 // of a window that hangs waiting for a reader; the window and the receive thread go on.
@@ -397,6 +437,7 @@ TEST_F(RecordingWindowTest, RandomDatagramsOfEveryLengthWhileRecording) {
 // The disk fills up while recording: the rows that do not fit are lost without a box,
 // recording goes on, and the file keeps whole lines; once there is room again, rows
 // follow.
+#if !defined(_WIN32)
 TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
   const std::string path = choose_file("flight.csv").toStdString();
   pick_rate(Qt::Key_End);
@@ -438,6 +479,11 @@ TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
   }
   press_listen();
 }
+#else
+TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
+  GTEST_SKIP() << "needs a file size limit (RLIMIT_FSIZE)";
+}
+#endif
 
 TEST_F(RecordingWindowTest, ClosingWhileRecordingLeavesEveryRowWhole) {
   const std::string path = choose_file("flight.csv").toStdString();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 namespace skyvane {
 namespace {
@@ -17,36 +19,46 @@ void touch(const QString& path) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-// Fake trees: a package's /usr/bin beside /usr/share/skyvane, and the build tree's
-// bin/ beside assets/icons/.
+// Where an install puts the icon, from the folder of the program: a package's
+// /usr/bin beside /usr/share/skyvane; on Windows one folder holds both.
+std::string installed_icon(const std::string& program_dir) {
+#if defined(_WIN32)
+  return program_dir + "/skyvane.ico";
+#else
+  return program_dir + "/../share/skyvane/skyvane.ico";
+#endif
+}
+
+// Fake trees: an install, and the build tree's bin/ beside assets/icons/.
 TEST(ResourcePath, FindsTheIconInTheInstalledAndInTheBuildLayout) {
   struct Case {
     const char* name;
-    const char* program_dir;
-    std::vector<const char*> files;
-    const char* expected;
-  } cases[] = {
-      {"package", "usr/bin", {"usr/share/skyvane/skyvane.ico"}, "usr/share/skyvane/skyvane.ico"},
+    std::string program_dir;
+    std::vector<std::string> files;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"installed", "usr/bin", {installed_icon("usr/bin")}, installed_icon("usr/bin")},
       {"build tree", "bin", {"assets/icons/skyvane.ico"}, "assets/icons/skyvane.ico"},
       {"both: the installed one",
        "bin",
-       {"assets/icons/skyvane.ico", "share/skyvane/skyvane.ico"},
-       "share/skyvane/skyvane.ico"},
-      {"neither: where it should be installed", "usr/bin", {}, "usr/share/skyvane/skyvane.ico"},
+       {"assets/icons/skyvane.ico", installed_icon("bin")},
+       installed_icon("bin")},
+      {"neither: where it should be installed", "usr/bin", {}, installed_icon("usr/bin")},
       {"another program's file is not ours",
        "usr/bin",
-       {"usr/share/skyvane/other.ico", "usr/assets/icons/other.ico"},
-       "usr/share/skyvane/skyvane.ico"},
+       {"usr/share/skyvane/other.ico", "usr/bin/other.ico", "usr/assets/icons/other.ico"},
+       installed_icon("usr/bin")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromUtf8(c.program_dir)));
-    for (const char* file : c.files) touch(root.filePath(QString::fromUtf8(file)));
-    EXPECT_EQ(resource_path_from(root.filePath(QString::fromUtf8(c.program_dir)),
+    ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromStdString(c.program_dir)));
+    for (const auto& file : c.files) touch(root.filePath(QString::fromStdString(file)));
+    EXPECT_EQ(resource_path_from(root.filePath(QString::fromStdString(c.program_dir)),
                                  QStringLiteral("skyvane.ico")),
-              root.filePath(QString::fromUtf8(c.expected)));
+              QDir::cleanPath(root.filePath(QString::fromStdString(c.expected))));
   }
 }
 

@@ -343,7 +343,8 @@ TEST_F(ReviewWindowTest, RemembersRecentFilesAndTheGeometry) {
     window.setGeometry(40, 50, 1480, 777);
     window.close();
   }
-  const QSettings settings(SETTINGS_ORGANISATION, SETTINGS_APPLICATION);
+  const QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+                           SETTINGS_APPLICATION);
   EXPECT_EQ(settings.value("recent_files").toStringList(),
             QStringList{QString::fromStdString(csv)});
   ReviewWindow again;
@@ -414,18 +415,28 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
   auto cell = [&](int row, int column) {
     return window.table->visualRect(window.table->model()->index(row, column));
   };
-  // Whether the row shows a pixel of about that colour (antialiased glyphs over the
-  // accent colour come within a shade of the text colour).
-  auto drawn_in_row = [&table](const QRect& row, const QString& colour) {
+  // Whether the row shows text of that colour on that background: a pixel at least
+  // half-way from the background to the colour and close to the line between them.
+  // Antialiased glyphs may never reach the full colour (Windows' font rendering leaves
+  // thin strokes across two pixels), but text of another colour leaves that line.
+  auto drawn_in_row = [&table](const QRect& row, const QString& colour, const QString& on) {
     const QColor want(colour);
+    const QColor back(on);
+    const double dr = want.red() - back.red();
+    const double dg = want.green() - back.green();
+    const double db = want.blue() - back.blue();
+    const double length2 = dr * dr + dg * dg + db * db;
     for (int y = row.top(); y <= row.bottom(); ++y) {
       for (int x = 0; x < table.width(); ++x) {
         const QColor c = table.pixelColor(x, y);
-        if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
-                std::abs(c.blue() - want.blue()) <=
-            3) {
-          return true;
-        }
+        const double cr = c.red() - back.red();
+        const double cg = c.green() - back.green();
+        const double cb = c.blue() - back.blue();
+        const double a = (cr * dr + cg * dg + cb * db) / length2;
+        const double er = cr - a * dr;
+        const double eg = cg - a * dg;
+        const double eb = cb - a * db;
+        if (a >= 0.5 && er * er + eg * eg + eb * eb <= 12.0 * 12.0) return true;
       }
     }
     return false;
@@ -437,9 +448,9 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
   EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.center().y()).name(), COLOR_ACCENT);
   EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.top() + 1).name(), COLOR_ACCENT)
       << "not shaded";
-  EXPECT_TRUE(drawn_in_row(chosen, COLOR_BG));
+  EXPECT_TRUE(drawn_in_row(chosen, COLOR_BG, COLOR_ACCENT));
   EXPECT_EQ(table.pixelColor(other.left() + 1, other.center().y()).name(), COLOR_CARD);
-  EXPECT_TRUE(drawn_in_row(other, COLOR_GREEN));
+  EXPECT_TRUE(drawn_in_row(other, COLOR_GREEN, COLOR_CARD));
   EXPECT_EQ(table.pixelColor(other.center().x(), other.bottom()).name(), COLOR_BORDER);
   EXPECT_EQ(table.pixelColor(other.right(), other.top() + 2).name(), COLOR_BORDER);
   EXPECT_EQ(table.pixelColor(1, other.bottom() + 4).name(), COLOR_CARD);

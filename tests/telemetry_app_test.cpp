@@ -25,6 +25,7 @@
 #include "tests/support/refused_thread.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
+#include "tests/support/wine.h"
 #include "ui/palette.h"
 
 namespace skyvane {
@@ -144,13 +145,14 @@ TEST_F(WindowTest, AddressTexts) {
   struct Case {
     QString ip;
     bool binds;
+    bool wine_binds = binds;  // Wine binds an address the computer lacks; Windows does not
   };
   const Case cases[] = {
       {"", true},  // every local interface
       {" 127.0.0.1 ", true},
       {"localhost", true},
       {"no-such-host.invalid", false},
-      {"203.0.113.7", false},  // an address, but not one of this computer's
+      {"203.0.113.7", false, true},  // an address, but not one of this computer's
       {"999.1.1.1", false},
   };
   app.port_var.set(QStringLiteral("0"));
@@ -158,7 +160,7 @@ TEST_F(WindowTest, AddressTexts) {
     SCOPED_TRACE(c.ip.toStdString());
     app.ip_var.set(c.ip);
     const auto box = press_listen();
-    if (c.binds) {
+    if (test::under_wine() ? c.wine_binds : c.binds) {
       ASSERT_FALSE(box.has_value()) << box->text.toStdString();
       EXPECT_EQ(app.status_lbl->text(), "Connecting...");
       test::UdpSender sender(app.listener.bound_port());
@@ -184,7 +186,14 @@ TEST_F(WindowTest, PortHeldByAnotherSocket) {
   const auto box = press_listen();
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->title, "Socket Error");
+#if defined(_WIN32)
+  // Windows says it in its own words (WSAEADDRINUSE: "Only one usage of each socket
+  // address ...").
+  EXPECT_EQ(box->text.toStdString(),
+            "Failed to bind socket: " + error_text(make_error_code(asio::error::address_in_use)));
+#else
   EXPECT_EQ(box->text, "Failed to bind socket: Address already in use");
+#endif
   expect_idle();
 }
 
@@ -470,17 +479,20 @@ TEST_F(WindowTest, BoxesAndEntriesDrawTheirBordersCaptionsAndColours) {
       EXPECT_EQ(at(box, p.x(), p.y()), COLOR_BORDER) << p.x() << "," << p.y();
     }
     EXPECT_EQ(at(box, 1, h - 2), COLOR_CARD);
-    // The border stops either side of the caption, which is drawn in its colour.
+    // The border stops either side of the caption, which is drawn in its colour. The
+    // caption's letters cross the border's line, and an edge of a letter may blend to
+    // the border's grey (seen with Windows' font rendering): a border running through
+    // would be border-grey all along.
     const QRect caption(6, 0, metrics.horizontalAdvance(look.title), metrics.height());
-    bool gap = true;
+    int border_pixels = 0;
     bool caption_drawn = false;
     for (int x = caption.left(); x <= caption.right(); ++x) {
-      gap = gap && at(box, x, top) != COLOR_BORDER;
+      border_pixels += at(box, x, top) == COLOR_BORDER ? 1 : 0;
       for (int y = caption.top(); y <= caption.bottom(); ++y) {
         caption_drawn = caption_drawn || at(box, x, y) == look.caption_color;
       }
     }
-    EXPECT_TRUE(gap);
+    EXPECT_LT(border_pixels, caption.width() / 10) << "the border runs through the caption";
     EXPECT_TRUE(caption_drawn);
   }
   // The layout inside starts below the caption's line, also once the font changes

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "platform/console.h"
 #include "tools/common/run_main.h"
 #include "tools/review/review_options.h"
 #include "tools/review/review_runner.h"
@@ -30,6 +31,7 @@ int review(const skyvane::review::ReviewOptions& options, int argc, char** argv)
 
 int main(int argc, char** argv) {
   using namespace skyvane::review;
+  skyvane::use_parent_console();
   return skyvane::run_main(
       {"skyvane-review", review_help_text()}, argc, argv, parse_review_options,
       [&](const ReviewOptions& options) { return review(options, argc, argv); });

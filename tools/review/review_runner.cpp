@@ -26,7 +26,7 @@ int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
   if (!gates) {
     err << "skyvane-review: no gates: give --gate X1,Z1,X2,Z2 (start/finish first) or "
            "--gates FILE.json, or save them beside the recording as "
-        << gates_file_path(utf8_path(*options.file)).filename().string() << '\n';
+        << utf8_name(gates_file_path(utf8_path(*options.file)).filename()) << '\n';
     return exit_code::USAGE;
   }
   const LapTable table = find_laps(csv, *gates);
