@@ -55,6 +55,11 @@ exec 7>&-
 DISPLAY=:$(head -1 "$root/display")
 export DISPLAY
 
+# Waits until every program of the prefix has ended.
+wait_wine() {
+  timeout 120 wineserver -w || fail "Wine's programs did not end within 120 s"
+}
+
 new_prefix() {
   "$wine" wineboot --init >/dev/null 2>&1
   # What a Windows desktop has: the dialog font is a real one (in a new prefix it
@@ -62,7 +67,7 @@ new_prefix() {
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
   "$wine" reg add "$key" /v "MS Shell Dlg" /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1
   "$wine" reg add "$key" /v "MS Shell Dlg 2" /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1
-  wineserver -w
+  wait_wine
 }
 part new_prefix
 
@@ -75,7 +80,7 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skyvane'
 
 install_silently() {
   "$wine" "$setup" /S
-  wineserver -w
+  wait_wine
   local f
   for f in skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe uninstall.exe \
     Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt; do
@@ -114,8 +119,9 @@ window_drawn() {
   done
   echo "check-windows-package: read back $found of 4 captions: $text" | cut -c1-400
   [ "$found" -ge 3 ] || fail "the window's texts do not read back (see build/windows/installed-window.png)"
-  xdotool windowclose "$wid" 2>/dev/null || true
-  wineserver -w
+  # Closed as a pilot closes it (taskkill without /F asks the window to close).
+  "$wine" taskkill /im skyvane.exe >/dev/null 2>&1 || true
+  wait_wine
 }
 part window_drawn
 
@@ -123,6 +129,7 @@ part window_drawn
 record_5000() {
   mkdir -p "$documents/Skyvane"
   local csv="$documents/Skyvane/flight.csv" port=47931 log=$root/record.log
+  : >"$log"
   "$wine" "$install_dir/skyvane-record.exe" --port $port --rate max --count 5000 \
     "$(windows_var USERPROFILE)\\Documents\\Skyvane\\flight.csv" >"$log" 2>&1 &
   local recorder=$!
@@ -154,14 +161,14 @@ review_reads() {
   "$wine" "$install_dir/skyvane-review.exe" --report "$(windows_var USERPROFILE)\\Documents\\Skyvane\\report.pdf" \
     "$win_csv" || fail "skyvane-review.exe --report failed"
   [ "$(head -c 4 "$documents/Skyvane/report.pdf")" = "%PDF" ] || fail "the report is not a PDF"
-  wineserver -w
+  wait_wine
 }
 part review_reads
 
 uninstall_silently() {
   "$wine" "$install_dir/uninstall.exe" /S
   # The uninstaller runs from a copy of itself that it starts and leaves running.
-  wineserver -w
+  wait_wine
   [ ! -e "$install_dir" ] || fail "the install folder stays: $(ls -A "$install_dir")"
   [ ! -e "$start_menu/Skyvane.lnk" ] || fail "the Start Menu entry stays"
   if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then fail "still listed as installed"; fi

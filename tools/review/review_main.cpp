@@ -51,8 +51,12 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
     gates = std::get<std::optional<GateSet>>(std::move(chosen));
   }
   if (options.report) {
-    // A report needs no screen: it is drawn off screen, also where no display is.
+    // A report needs no screen: it is drawn off screen, also where no display is. Not on
+    // Windows, which always has its desktop: its own platform draws with the system's
+    // fonts, where the offscreen one would find none.
+#if !defined(_WIN32)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     return write_report_only(options, gates);
   }
