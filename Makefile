@@ -48,7 +48,7 @@ windows: deps
 	@cmake --workflow --preset windows
 
 # The Windows zip and setup program in build/windows/ (the first time on a machine this
-# cross-builds Qt for Windows, about an hour on 2 cores; it is cached after that).
+# cross-builds Qt for Windows, 20 minutes or more on 2 cores; it is cached after that).
 .PHONY: windows-package
 windows-package: deps
 	@cmake --preset windows >/dev/null

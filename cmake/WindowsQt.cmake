@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Qt for the Windows cross build. No registry here has Qt for Windows, so
 # scripts/build-qt-windows.sh builds it from Debian's sources into a per-machine cache
-# the first time (about an hour of CPU) and names the cached prefix after that (a
+# the first time (about half an hour of CPU) and names the cached prefix after that (a
 # moment). The prefix becomes a find root beside MinGW's own tree, the host's Qt tools
 # stand in for the ones a cross build cannot run, and the tests run under Wine with the
 # prefix's DLLs (Qt's and the C++ runtime they share with the programs) on their path.
-message(STATUS "Qt for Windows: scripts/build-qt-windows.sh (a cached build, or about an "
-               "hour on 2 cores the first time on a machine)")
+message(STATUS "Qt for Windows: scripts/build-qt-windows.sh (a cached build, or 20 minutes "
+               "or more on 2 cores the first time on a machine)")
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-qt-windows.sh
                 OUTPUT_VARIABLE _qt_out RESULT_VARIABLE _qt_result)
 if(NOT _qt_result EQUAL 0)
