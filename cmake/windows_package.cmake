@@ -15,6 +15,15 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${stage
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install into ${stage} failed (${result})")
 endif()
+# --strip strips the programs; the DLLs come as built, the compiler's runtime with its
+# symbols (libstdc++ alone is 23 MB of them): stripped, the folder goes from 62 to 28 MB.
+file(GLOB_RECURSE dlls ${stage}/*.dll)
+foreach(dll IN LISTS dlls)
+  execute_process(COMMAND ${STRIP} --strip-unneeded ${dll} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${STRIP} failed on ${dll}")
+  endif()
+endforeach()
 foreach(required skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe
                  Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt README.txt)
   if(NOT EXISTS ${stage}/${required})
