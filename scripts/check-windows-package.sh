@@ -86,6 +86,13 @@ install_silently() {
     Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt; do
     [ -f "$install_dir/$f" ] || fail "not installed: $install_dir/$f"
   done
+  # Explorer and the taskbar show each program's icon and version information.
+  for f in skyvane skyvane-review skyvane-record skyvane-sim; do
+    wrestool -l "$install_dir/$f.exe" | grep "name='IDI_ICON1'" >/dev/null || fail "$f.exe has no icon"
+    wrestool -x --raw -t 16 "$install_dir/$f.exe" | strings -el | tr '\n' '|' |
+      grep -F "ProductName|Skyvane|ProductVersion|$version|" >/dev/null ||
+      fail "$f.exe has no version information"
+  done
   [ -f "$start_menu/Skyvane.lnk" ] || fail "no Start Menu entry Skyvane"
   [ -f "$start_menu/Skyvane Review.lnk" ] || fail "no Start Menu entry Skyvane Review"
   "$wine" reg query "$uninstall_key" /v DisplayName 2>/dev/null | grep Skyvane >/dev/null ||
