@@ -33,6 +33,9 @@ std::string aligned(const std::vector<std::vector<std::string>>& lines) {
   return out;
 }
 
+// A split or the finish between whole metres keeps its tenth, not to pass for one.
+std::string distance_text(double d) { return figure(d, d == std::floor(d) ? 0 : 1); }
+
 }  // namespace
 
 std::string time_text(const std::optional<double>& seconds) {
@@ -79,7 +82,7 @@ std::string compare_table(const LapComparison& c, const Lap& reference, const La
   out += " (" + time_text(other.time_s) + " s)";
   if (c.distance_m.empty()) return out + ": no distance in common\n";
   const double last = c.delta_s.back();
-  out += ": at " + figure(c.distance_m.back(), 0) + " m the other lap is " +
+  out += ": at " + distance_text(c.distance_m.back()) + " m the other lap is " +
          (std::isfinite(last) ? fixed_text(std::abs(last), 3) + " s " +
                                     (last > 0   ? "behind"
                                      : last < 0 ? "ahead"
@@ -93,10 +96,9 @@ std::string compare_table(const LapComparison& c, const Lap& reference, const La
     const bool split = std::find(c.split_distance_m.begin(), c.split_distance_m.end(),
                                  std::optional<double>(d)) != c.split_distance_m.end();
     if (std::fmod(d, 10.0) != 0.0 && !split && i + 1 != c.distance_m.size()) continue;
-    // A split or the finish between whole metres keeps its tenth, not to pass for one.
-    lines.push_back({figure(d, d == std::floor(d) ? 0 : 1), figure(c.delta_s[i], 3),
-                     figure(c.reference_speed_mps[i], 2), figure(c.other_speed_mps[i], 2),
-                     figure(c.reference_throttle[i], 3), figure(c.other_throttle[i], 3)});
+    lines.push_back({distance_text(d), figure(c.delta_s[i], 3), figure(c.reference_speed_mps[i], 2),
+                     figure(c.other_speed_mps[i], 2), figure(c.reference_throttle[i], 3),
+                     figure(c.other_throttle[i], 3)});
   }
   return out + aligned(lines);
 }
