@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Two laps side by side by the distance flown since the start/finish line, so that
-// the same corner lines up in both whatever the time it was reached.
+// Two laps side by side, each point of the other lap placed where it is on the course,
+// so that the same corner lines up in both whatever the time or the line it was
+// reached with.
 //
 // A lap's path starts at its start/finish crossing, runs through its rows and ends at
 // its next crossing, the two crossing points placed on their steps at the crossing's
@@ -9,8 +10,21 @@
 // straight 3D steps; a row without finite PosX, PosY, PosZ or SimTime is passed over
 // (the step joins the rows either side). Values between points are interpolated
 // linearly; where the path stands still, a distance takes its first moment.
+//
+// The comparison is drawn over the reference lap's distance. The split gates both laps
+// passed cut each path into sectors (a split either lap missed joins the sectors
+// around it; with no split the lap is one sector); each split's distance is where the
+// path was at the split's time. Within a sector the other lap's distance is stretched
+// or squeezed evenly to the reference's: a point at `d` in the other lap's sector
+// [Os, Oe] stands at Rs + (d - Os) / (Oe - Os) * (Re - Rs) in the reference's sector
+// [Rs, Re]. Two laps of different lengths, one flown wide, so line up at every split,
+// and there the delta is the difference of the split times, at the finish of the lap
+// times, whatever their lengths. A sector the reference flew with no length is passed
+// over at once; one the other lap flew with no length holds it at its start until the
+// sector's end.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "analysis/laps.h"
@@ -31,18 +45,24 @@ std::vector<LapPoint> lap_path(const SkyvaneCsv& csv, const Lap& lap);
 struct LapComparison {
   LapId reference;
   LapId other;
-  // 0, 1, 2, ... metres, up to the shorter lap's length; the other columns have one
-  // value for each.
+  // The reference lap's distance: 0, 1, 2, ... metres, with each split both laps
+  // passed and the finish at their exact distance among them, the finish last; the
+  // other columns have one value for each.
   std::vector<double> distance_m;
   std::vector<double> reference_time_s;
-  std::vector<double> other_time_s;
-  std::vector<double> delta_s;  // other minus reference: above 0, the other lap is behind
+  std::vector<double> other_time_s;  // where the other lap was at the same place
+  std::vector<double> delta_s;       // other minus reference: above 0, the other lap is behind
   std::vector<double> reference_speed_mps;
   std::vector<double> other_speed_mps;
   std::vector<double> reference_throttle;
   std::vector<double> other_throttle;
+  // The splits that line the laps up: per split gate, its distance along the reference
+  // lap, or none where either lap missed it.
+  std::vector<std::optional<double>> split_distance_m;
 };
 
-LapComparison compare_laps(const SkyvaneCsv& csv, const Lap& reference, const Lap& other);
+// Each lap is read from its own recording; the two may be one and the same.
+LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference,
+                           const SkyvaneCsv& other_csv, const Lap& other);
 
 }  // namespace skyvane

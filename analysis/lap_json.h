@@ -22,9 +22,13 @@
 //   {
 //     "reference": "1.2",
 //     "other": "2.1",
-//     "distance_m": [0, 1, 2, ...],
+//     "distance_m": [0, 1, 2, ..., 164.2, 165, ..., 562.6],
 //     "delta_s": [0, 0.01, ...]
 //   }
+//   distance_m along the reference lap: every whole metre, each split both laps passed
+//   and the finish (lap_compare.h); delta_s the other lap's time behind at each.
+//   Lap ids do not say which recording a lap is from: with --compare-with, "other" is
+//   a lap of the other file.
 
 #include <string>
 

@@ -33,6 +33,9 @@ std::string aligned(const std::vector<std::vector<std::string>>& lines) {
   return out;
 }
 
+// A split or the finish between whole metres keeps its tenth, not to pass for one.
+std::string distance_text(double d) { return figure(d, d == std::floor(d) ? 0 : 1); }
+
 }  // namespace
 
 std::string time_text(const std::optional<double>& seconds) {
@@ -71,12 +74,15 @@ std::string laps_table(const LapTable& table) {
   return out;
 }
 
-std::string compare_table(const LapComparison& c, const Lap& reference, const Lap& other) {
+std::string compare_table(const LapComparison& c, const Lap& reference, const Lap& other,
+                          std::string_view other_file) {
   std::string out = "reference " + lap_id_text(reference.id) + " (" + time_text(reference.time_s) +
-                    " s), other " + lap_id_text(other.id) + " (" + time_text(other.time_s) + " s)";
+                    " s), other " + lap_id_text(other.id);
+  if (!other_file.empty()) out += " of " + std::string(other_file);
+  out += " (" + time_text(other.time_s) + " s)";
   if (c.distance_m.empty()) return out + ": no distance in common\n";
   const double last = c.delta_s.back();
-  out += ": at " + figure(c.distance_m.back(), 0) + " m the other lap is " +
+  out += ": at " + distance_text(c.distance_m.back()) + " m the other lap is " +
          (std::isfinite(last) ? fixed_text(std::abs(last), 3) + " s " +
                                     (last > 0   ? "behind"
                                      : last < 0 ? "ahead"
@@ -86,10 +92,13 @@ std::string compare_table(const LapComparison& c, const Lap& reference, const La
   std::vector<std::vector<std::string>> lines{
       {"distance m", "delta s", "ref m/s", "other m/s", "ref throttle", "other throttle"}};
   for (std::size_t i = 0; i < c.distance_m.size(); ++i) {
-    if (i % 10 != 0 && i + 1 != c.distance_m.size()) continue;
-    lines.push_back({figure(c.distance_m[i], 0), figure(c.delta_s[i], 3),
-                     figure(c.reference_speed_mps[i], 2), figure(c.other_speed_mps[i], 2),
-                     figure(c.reference_throttle[i], 3), figure(c.other_throttle[i], 3)});
+    const double d = c.distance_m[i];
+    const bool split = std::find(c.split_distance_m.begin(), c.split_distance_m.end(),
+                                 std::optional<double>(d)) != c.split_distance_m.end();
+    if (std::fmod(d, 10.0) != 0.0 && !split && i + 1 != c.distance_m.size()) continue;
+    lines.push_back({distance_text(d), figure(c.delta_s[i], 3), figure(c.reference_speed_mps[i], 2),
+                     figure(c.other_speed_mps[i], 2), figure(c.reference_throttle[i], 3),
+                     figure(c.other_throttle[i], 3)});
   }
   return out + aligned(lines);
 }

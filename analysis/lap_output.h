@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/lap_compare.h"
@@ -30,7 +31,10 @@ std::size_t sector_count(const LapTable& table);
 std::string laps_table(const LapTable& table);
 
 // A line naming both laps with their times and where the other lap ends up against
-// the reference, then the delta (and both speeds) every 10 m and at the last metre.
-std::string compare_table(const LapComparison& comparison, const Lap& reference, const Lap& other);
+// the reference, then the delta (and both speeds) every 10 m of the reference lap, at
+// each split that lines the laps up and at the finish. `other_file` names the other
+// lap's recording when it is not the reference's.
+std::string compare_table(const LapComparison& comparison, const Lap& reference, const Lap& other,
+                          std::string_view other_file = {});
 
 }  // namespace skyvane

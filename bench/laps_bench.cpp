@@ -115,7 +115,7 @@ void BM_compare_laps(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const LapComparison c = compare_laps(csv, table.laps[0], table.laps[1]);
+    const LapComparison c = compare_laps(csv, table.laps[0], csv, table.laps[1]);
     benchmark::DoNotOptimize(c.delta_s.data());
   }
 }

@@ -42,11 +42,12 @@ CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
   });
 }
 
-void CompareLayer::show_laps(const SkyvaneCsv& csv, const Lap& reference, const Lap& other) {
-  csv_ = &csv;
+void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& reference,
+                             const SkyvaneCsv& other_csv, const Lap& other) {
+  csv_ = &reference_csv;
   reference_ = reference;
-  reference_path_ = lap_ground_path(csv, reference);
-  other_path_ = lap_ground_path(csv, other);
+  reference_path_ = lap_ground_path(reference_csv, reference);
+  other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
   map_->update();
 }

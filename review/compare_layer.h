@@ -21,8 +21,10 @@ class CompareLayer : public QObject {
  public:
   explicit CompareLayer(TrackMap* map);
 
-  // The laps' paths from their rows; `csv` must outlive the layer's use of it.
-  void show_laps(const SkyvaneCsv& csv, const Lap& reference, const Lap& other);
+  // The laps' paths from their rows, each lap from its own recording (the two may be
+  // one); `reference_csv` must outlive the layer's use of it, as the ghost reads it.
+  void show_laps(const SkyvaneCsv& reference_csv, const Lap& reference, const SkyvaneCsv& other_csv,
+                 const Lap& other);
   void clear();
   // Places the ghost `seconds` into the reference lap; none hides it.
   void set_ghost_time(std::optional<double> seconds);

@@ -24,8 +24,8 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   setObjectName(QStringLiteral("lap_compare_view"));
   setAccessibleName(QStringLiteral("Lap comparison"));
   setAccessibleDescription(QStringLiteral(
-      "Speed, throttle and the time difference of two laps over the distance since the "
-      "start/finish line; the reference lap in cyan, the other in amber"));
+      "Speed, throttle and the time difference of two laps along the reference lap's "
+      "distance; the reference lap in cyan, the other in amber"));
   setFocusPolicy(Qt::StrongFocus);
   setBackground(QColor(COLOR_BG));
   setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
@@ -43,7 +43,7 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
     dark_axis(distance, QColor(COLOR_TEXT_MUTED));
     dark_axis(value, QColor(COLOR_TEXT_MUTED));
     value->setLabel(QString::fromUtf8(titles[row]));
-    if (row == 2) distance->setLabel(QStringLiteral("Distance since start/finish m"));
+    if (row == 2) distance->setLabel(QStringLiteral("Distance along the reference lap m"));
     plotLayout()->addElement(row, 0, box);
     const int lines = row == 2 ? 1 : 2;
     for (int k = 0; k < lines; ++k) {
@@ -69,7 +69,7 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
     const double d = boxes_.front()->axis(QCPAxis::atBottom)->pixelToCoord(event->position().x());
     const auto it = std::lower_bound(distance_.begin(), distance_.end(), d);
     const std::size_t i = std::min<std::size_t>(it - distance_.begin(), distance_.size() - 1);
-    emit cursor_requested(other_time_[i]);
+    emit cursor_requested(reference_time_[i], other_time_[i]);
   });
 }
 
@@ -81,8 +81,9 @@ void LapCompareView::follow_range(const QCPRange& range) {
   replot(rpQueuedReplot);
 }
 
-void LapCompareView::show_comparison(const LapComparison& c) {
+void LapCompareView::show_comparison(const LapComparison& c, const QString& other_file) {
   distance_ = c.distance_m;
+  reference_time_ = c.reference_time_s;
   other_time_ = c.other_time_s;
   const QVector<double> d = values(c.distance_m);
   graph(0)->setData(d, values(c.reference_speed_mps), true);
@@ -91,8 +92,8 @@ void LapCompareView::show_comparison(const LapComparison& c) {
   graph(3)->setData(d, values(c.other_throttle, 100.0), true);
   graph(4)->setData(d, values(c.delta_s), true);
   const QString ref = QString::fromStdString(lap_id_text(c.reference));
-  const QString other = QString::fromStdString(lap_id_text(c.other));
-  graph(0)->setName(QStringLiteral("Lap %1").arg(ref));
+  QString other = QString::fromStdString(lap_id_text(c.other));
+  if (!other_file.isEmpty()) other += QStringLiteral(" of ") + other_file;
   graph(1)->setName(QStringLiteral("Lap %1").arg(other));
   graph(0)->setName(QStringLiteral("Lap %1 (reference)").arg(ref));
   title_ = QStringLiteral("Lap %1 (reference) against lap %2").arg(ref, other);
@@ -114,6 +115,7 @@ void LapCompareView::show_comparison(const LapComparison& c) {
 
 void LapCompareView::clear_comparison() {
   distance_.clear();
+  reference_time_.clear();
   other_time_.clear();
   for (int k = 0; k < graphCount(); ++k) graph(k)->data()->clear();
   title_.clear();

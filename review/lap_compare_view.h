@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Two laps overlaid by the distance flown since the start/finish line: speed, throttle
-// and the time the other lap is behind the reference.
+// Two laps overlaid along the reference lap's distance (analysis/lap_compare.h lays the
+// other lap on it sector by sector): speed, throttle and the time the other lap is
+// behind the reference.
 
 #include <qcustomplot.h>
 
@@ -19,21 +20,24 @@ class LapCompareView : public QCustomPlot {
  public:
   explicit LapCompareView(QWidget* parent = nullptr);
 
-  void show_comparison(const LapComparison& comparison);
+  // `other_file` names the other lap's recording when it is not the reference's.
+  void show_comparison(const LapComparison& comparison, const QString& other_file = {});
   void clear_comparison();
   QList<QCPAxisRect*> boxes() const { return boxes_; }
-  // "Lap 1.2 (reference) against lap 1.1", empty without a comparison.
+  // "Lap 1.2 (reference) against lap 1.1" (with " of other.csv" for a lap of another
+  // recording), empty without a comparison.
   QString title() const { return title_; }
 
  signals:
-  // The other lap's time since its start at the distance clicked.
-  void cursor_requested(double other_time_s);
+  // Each lap's time since its start at the distance clicked.
+  void cursor_requested(double reference_time_s, double other_time_s);
 
  private:
   void follow_range(const QCPRange& range);
 
   QList<QCPAxisRect*> boxes_;
   std::vector<double> distance_;
+  std::vector<double> reference_time_;
   std::vector<double> other_time_;
   QString title_;
   bool following_ = false;

@@ -42,7 +42,7 @@ void paint_laps_page(QPainter& painter, const QRectF& page, const Recording& rec
   const QRect device = painter.transform().mapRect(plot_area).toRect();
   LapCompareView view;
   view.resize(device.size());
-  view.show_comparison(compare_laps(recording.csv, laps.laps[*laps.best], *next));
+  view.show_comparison(compare_laps(recording.csv, laps.laps[*laps.best], recording.csv, *next));
   painter.drawPixmap(plot_area, view.toPixmap(device.width(), device.height()),
                      QRectF(0, 0, device.width(), device.height()));
   // In the heading, clear of the legend in the plot's corner.

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include "analysis/course_gates.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
+#include "analysis/lap_output.h"
 #include "analysis/row_update.h"
 #include "review/compare_layer.h"
 #include "review/flight_plots.h"
@@ -146,17 +148,21 @@ ReviewWindow::ReviewWindow() {
     if (compared_ && compare(compared_->first, other)) views->setCurrentWidget(compare_view);
   });
   connect(lap_panel, &LapPanel::reference_requested, this, [this](const LapId& reference) {
-    if (compared_ && compare(reference, compared_->second)) {
-      views->setCurrentWidget(compare_view);
-    }
+    const bool shown = elsewhere_ ? compare_with(reference, *elsewhere_)
+                                  : compared_ && compare(reference, compared_->second);
+    if (shown) views->setCurrentWidget(compare_view);
   });
-  connect(compare_view, &LapCompareView::cursor_requested, this, [this](double other_time) {
-    if (!compared_) return;
-    const Lap* other = find_lap(laps_, compared_->second);
-    if (other == nullptr) return;
-    choose_flight(int(other->id.flight) - 1);
-    move_cursor_to_time(other->start_sim_time + other_time);
-  });
+  connect(compare_view, &LapCompareView::cursor_requested, this,
+          [this](double reference_time, double other_time) {
+            if (!compared_) return;
+            // The cursor stays in this recording: a lap of another one leads it to the
+            // same place in the reference lap.
+            const Lap* lap =
+                elsewhere_ ? find_lap(laps_, compared_->first) : find_lap(laps_, compared_->second);
+            if (lap == nullptr) return;
+            choose_flight(int(lap->id.flight) - 1);
+            move_cursor_to_time(lap->start_sim_time + (elsewhere_ ? reference_time : other_time));
+          });
   plots->installEventFilter(this);
   map->installEventFilter(this);
 
@@ -179,6 +185,9 @@ void ReviewWindow::create_menus() {
   auto* save_gates_action =
       file->addAction(QStringLiteral("Save &gates"), this, &ReviewWindow::save_gates);
   save_gates_action->setShortcut(QKeySequence::Save);
+  file->addSeparator();
+  file->addAction(QStringLiteral("Compare with a &lap of another recording..."), this,
+                  &ReviewWindow::action_compare_with_file);
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
@@ -248,6 +257,14 @@ void ReviewWindow::update_laps() {
   laps_ =
       recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{};
   lap_panel->show_laps(laps_, gates.has_value());
+  // A lap of another recording stays while the course is the one it was found on.
+  if (elsewhere_) {
+    if (gates == elsewhere_->course && compared_ && compare_with(compared_->first, *elsewhere_)) {
+      return;
+    }
+    elsewhere_.reset();
+    compared_.reset();
+  }
   // The laps compared stay while both still exist; else the best against the next best.
   if (compared_ && find_lap(laps_, compared_->first) != nullptr &&
       find_lap(laps_, compared_->second) != nullptr) {
@@ -278,9 +295,95 @@ bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
   const Lap* oth = recording_ ? find_lap(laps_, other) : nullptr;
   if (ref == nullptr || oth == nullptr) return false;
   compared_ = {reference, other};
-  compare_view->show_comparison(compare_laps(recording_->csv, *ref, *oth));
-  compare_layer_->show_laps(recording_->csv, *ref, *oth);
+  elsewhere_.reset();
+  compare_view->show_comparison(compare_laps(recording_->csv, *ref, recording_->csv, *oth));
+  compare_layer_->show_laps(recording_->csv, *ref, recording_->csv, *oth);
   update_ghost();
+  return true;
+}
+
+bool ReviewWindow::compare_with(const LapId& reference, LapElsewhere other) {
+  const Lap* ref = recording_ ? find_lap(laps_, reference) : nullptr;
+  if (ref == nullptr) return false;
+  compared_ = {reference, other.lap.id};
+  elsewhere_ = std::move(other);
+  const SkyvaneCsv& other_csv = elsewhere_->recording->csv;
+  compare_view->show_comparison(compare_laps(recording_->csv, *ref, other_csv, elsewhere_->lap),
+                                compared_file());
+  compare_layer_->show_laps(recording_->csv, *ref, other_csv, elsewhere_->lap);
+  update_ghost();
+  return true;
+}
+
+QString ReviewWindow::compared_file() const {
+  return elsewhere_ ? QFileInfo(elsewhere_->recording->path).fileName() : QString();
+}
+
+std::optional<LapId> ReviewWindow::reference_lap() const {
+  if (const auto chosen = lap_panel->chosen_lap(); chosen && find_lap(laps_, *chosen)) {
+    return chosen;
+  }
+  if (compared_) return compared_->first;
+  if (laps_.best) return laps_.laps[*laps_.best].id;
+  return std::nullopt;
+}
+
+std::optional<ReviewWindow::LapElsewhere> ReviewWindow::laps_elsewhere(const QString& path) {
+  const auto course = gate_layer->gates();
+  if (!recording_ || !course || laps_.laps.empty()) {
+    say_no_lap_yet();
+    return std::nullopt;
+  }
+  auto loaded = load_recording(path);
+  if (const auto* error = std::get_if<CsvError>(&loaded)) {
+    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
+    return std::nullopt;
+  }
+  LapElsewhere other;
+  other.recording = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
+  const QString name = QFileInfo(path).fileName();
+  // Its own gates beside it, as opening it would find them; without any, this course.
+  CourseSources beside;
+  beside.recording = core_path(path);
+  auto chosen = course_gates(beside);
+  if (const auto* error = std::get_if<GateError>(&chosen)) {
+    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
+    return std::nullopt;
+  }
+  const auto& own = std::get<std::optional<GateSet>>(chosen);
+  if (own && *own != *course) {
+    QMessageBox::warning(
+        this, REVIEW_TITLE,
+        QStringLiteral("%1 is of another course: its gates (%2) differ from this recording's. "
+                       "Laps are compared on one course only.")
+            .arg(name, window_path(gates_path_of(path).filename())));
+    return std::nullopt;
+  }
+  other.course = *course;
+  other.laps = find_laps(other.recording->csv, other.recording->flights, *course);
+  if (other.laps.laps.empty()) {
+    QMessageBox::information(this, REVIEW_TITLE,
+                             QStringLiteral("%1 has no lap round this course.").arg(name));
+    return std::nullopt;
+  }
+  return other;
+}
+
+bool ReviewWindow::compare_with_file(const QString& path, const LapId& other) {
+  const auto reference = reference_lap();
+  auto elsewhere = laps_elsewhere(path);
+  if (!elsewhere || !reference) return false;
+  const Lap* lap = find_lap(elsewhere->laps, other);
+  if (lap == nullptr) {
+    QMessageBox::warning(
+        this, REVIEW_TITLE,
+        QStringLiteral("%1 has no lap %2.")
+            .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(other))));
+    return false;
+  }
+  elsewhere->lap = *lap;
+  if (!compare_with(*reference, std::move(*elsewhere))) return false;
+  views->setCurrentWidget(compare_view);
   return true;
 }
 
@@ -355,6 +458,7 @@ bool ReviewWindow::open_file(const QString& path) {
   }
   // The layer reads the rows of the recording it was given, which is gone now.
   compared_.reset();
+  elsewhere_.reset();
   compare_layer_->clear();
   if (recording_->flights.empty()) {
     times_.clear();
@@ -447,6 +551,43 @@ void ReviewWindow::action_open() {
       QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), QString(),
                                    QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (!path.isEmpty()) open_file(path);
+}
+
+void ReviewWindow::say_no_lap_yet() {
+  QMessageBox::information(this, REVIEW_TITLE,
+                           QStringLiteral("No lap to compare yet: open a recording and place "
+                                          "its start/finish gate on the map."));
+}
+
+void ReviewWindow::action_compare_with_file() {
+  const auto reference = reference_lap();
+  if (!reference) {
+    say_no_lap_yet();
+    return;
+  }
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Compare with a lap of another recording"),
+                                   QString(), QStringLiteral("CSV files (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  auto other = laps_elsewhere(path);
+  if (!other) return;
+  QStringList choices;
+  for (const Lap& lap : other->laps.laps) {
+    choices << QStringLiteral("%1  %2 s%3")
+                   .arg(QString::fromStdString(lap_id_text(lap.id)),
+                        QString::fromStdString(time_text(lap.time_s)),
+                        lap.best ? QStringLiteral("  best") : QString());
+  }
+  bool chosen = false;
+  const QString choice = QInputDialog::getItem(
+      this, QStringLiteral("Compare with a lap of another recording"),
+      QStringLiteral("Lap of %1 to set against lap %2:")
+          .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(*reference))),
+      choices, int(other->laps.best.value_or(0)), false, &chosen);
+  const auto index = choices.indexOf(choice);
+  if (!chosen || index < 0) return;
+  other->lap = other->laps.laps[std::size_t(index)];
+  if (compare_with(*reference, std::move(*other))) views->setCurrentWidget(compare_view);
 }
 
 void ReviewWindow::action_export() {

@@ -75,7 +75,15 @@ class ReviewWindow : public QMainWindow {
   // Sets the two laps side by side (plots by distance, paths on the map); false when
   // either is not a lap of the recording.
   bool compare(const LapId& reference, const LapId& other);
+  // Sets the chosen lap (else the reference, else the best) against lap `other` of the
+  // recording at `path`, whose laps are found with the gates beside it, or this window's
+  // when it has none. Refused in a message box: a file that is not a recording, a
+  // course other than this window's (the gates differ), a lap it does not have.
+  bool compare_with_file(const QString& path, const LapId& other);
+  // The laps compared, the reference first; the second is of compared_file() when that
+  // is not empty.
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
+  QString compared_file() const;
   const CompareLayer* compare_layer() const { return compare_layer_; }
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
@@ -102,11 +110,26 @@ class ReviewWindow : public QMainWindow {
   void remember_recent(const QString& path);
   void action_open();
   void action_export();
+  void action_compare_with_file();
+  void say_no_lap_yet();
   void move_cursor_to_time(double time);
   void advance(double sim_seconds);
   void create_gate_tools();
   void update_laps();
   void update_ghost();
+  // A lap of another recording, with the recording it reads and the course it was
+  // found on.
+  struct LapElsewhere {
+    std::shared_ptr<const Recording> recording;
+    GateSet course;
+    LapTable laps;
+    Lap lap;
+  };
+  // The laps of the recording at `path` round this window's course; none after a
+  // message box saying why.
+  std::optional<LapElsewhere> laps_elsewhere(const QString& path);
+  std::optional<LapId> reference_lap() const;
+  bool compare_with(const LapId& reference, LapElsewhere other);
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
@@ -117,6 +140,8 @@ class ReviewWindow : public QMainWindow {
   CompareLayer* compare_layer_ = nullptr;
   LapTable laps_;
   std::optional<std::pair<LapId, LapId>> compared_;
+  // The compared lap when it is of another recording, which it keeps alive.
+  std::optional<LapElsewhere> elsewhere_;
 };
 
 }  // namespace skyvane::review

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -20,6 +23,7 @@
 #include "review/review_window.h"
 #include "review/track_map.h"
 #include "tests/support/course_csv.h"
+#include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +166,97 @@ TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
   ASSERT_TRUE(again.open_file(QString::fromStdString(csv)));
   EXPECT_EQ(again.gate_layer->gates(), COURSE);
   EXPECT_EQ(again.lap_panel->table()->rowCount(), 2);
+}
+
+// The File menu's action whose text starts with `text`, none when there is no such action.
+QAction* file_action(ReviewWindow& window, const QString& text) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->menu() == nullptr) continue;
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text().startsWith(text)) return action;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
+  const std::string other = dir.file("other.csv");
+  test::write_bytes(other, test::other_day_csv_text());
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ASSERT_FALSE(write_gates_file(dir.path() / "other.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_lap({1, 1});  // the reference: 39 s, its split at 10 s
+
+  QAction* action = file_action(window, QStringLiteral("Compare with a &lap of another recording"));
+  ASSERT_NE(action, nullptr);
+  QStringList offered;
+  QString asked;
+  bool picked = false;
+  const bool chose_file = test::answer_dialog<QFileDialog>(
+      [&] {
+        picked = test::answer_dialog<QInputDialog>([&] { action->trigger(); },
+                                                   [&](QInputDialog* dialog) {
+                                                     offered = dialog->comboBoxItems();
+                                                     asked = dialog->labelText();
+                                                     dialog->setTextValue(offered.value(0));
+                                                     dialog->accept();
+                                                   });
+      },
+      [&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(other));
+        static_cast<QDialog*>(dialog)->accept();
+      });
+  ASSERT_TRUE(chose_file);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(offered, QStringList{QStringLiteral("1.1  40.000 s  best")});
+  EXPECT_EQ(asked, QStringLiteral("Lap of other.csv to set against lap 1.1:"));
+
+  ASSERT_TRUE(window.compared().has_value());
+  EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
+  EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
+  EXPECT_EQ(window.views->currentWidget(), window.compare_view);
+  EXPECT_EQ(window.compare_view->title(),
+            QStringLiteral("Lap 1.1 (reference) against lap 1.1 of other.csv"));
+  // Along the reference's 400 m: at the split (100 m) 10 s against 10 s, at the finish
+  // 40 s against 39 s.
+  const auto delta = window.compare_view->graph(4)->data();
+  ASSERT_GT(delta->size(), 400);
+  EXPECT_NEAR(delta->at(100)->key, 100.0, 1e-9);
+  EXPECT_NEAR(delta->at(100)->value, 0.0, 1e-9);
+  EXPECT_NEAR((delta->constEnd() - 1)->key, 400.0, 1e-9);
+  EXPECT_NEAR((delta->constEnd() - 1)->value, 1.0, 1e-9);
+
+  // Making the other lap of this file the reference keeps the lap of the other day.
+  emit window.lap_panel->reference_requested({1, 2});
+  EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+  EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
+  EXPECT_NEAR((window.compare_view->graph(4)->data()->constEnd() - 1)->value, 13.0, 1e-9);
+
+  // The other day's gates moved: another course, refused, and the comparison stays.
+  const GateSet moved{test::COURSE_START_FINISH, {{95, 40, 105, 40}}};
+  ASSERT_FALSE(write_gates_file(dir.path() / "other.gates.json", moved).has_value());
+  const auto box = test::answer_box([&] {
+    EXPECT_FALSE(window.compare_with_file(QString::fromStdString(other), {1, 1}));
+  });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, QStringLiteral("other.csv is of another course: its gates "
+                                      "(other.gates.json) differ from this recording's. Laps are "
+                                      "compared on one course only."));
+  EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
+
+  // Without gates beside it, the recording is taken round this window's course.
+  std::filesystem::remove(dir.path() / "other.gates.json");
+  EXPECT_FALSE(test::answer_box([&] {
+                 EXPECT_TRUE(window.compare_with_file(QString::fromStdString(other), {1, 1}));
+               }).has_value());
+
+  // Changing the course drops the lap of the other day: this file's best and next best.
+  window.set_gates(GateSet{test::COURSE_START_FINISH, {}});
+  EXPECT_EQ(window.compared_file(), QString());
+  EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
 }
 
 TEST_F(LapWindowTest, TheReportEndsWithAPageOfLaps) {

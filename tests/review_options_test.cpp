@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST(ReviewOptions, LapsCompareAndGates) {
     bool json;
     std::vector<Gate> gates;
     std::optional<std::string> gates_file;
+    std::optional<std::string> compare_with = std::nullopt;
   } cases[] = {
       {{"--laps", "f.csv"}, true, std::nullopt, false, {}, std::nullopt},
       {{"f.csv", "--laps", "--json", "--gate", "0,0,1,1", "--gate= -2.5, 3 ,4,5e3"},
@@ -72,6 +74,20 @@ TEST(ReviewOptions, LapsCompareAndGates) {
        true,
        {},
        "g.json"},
+      {{"--compare", "1.2", "2.1", "--compare-with", "monday.csv", "f.csv"},
+       false,
+       std::pair{LapId{1, 2}, LapId{2, 1}},
+       false,
+       {},
+       std::nullopt,
+       "monday.csv"},
+      {{"--compare-with=-odd.csv", "--gate", "0,0,1,1", "--compare", "1.1", "1.1", "f.csv"},
+       false,
+       std::pair{LapId{1, 1}, LapId{1, 1}},
+       false,
+       {a},
+       std::nullopt,
+       "-odd.csv"},
       // The window and --report take the course too.
       {{"--gate", "0,0,1,1", "f.csv"}, false, std::nullopt, false, {a}, std::nullopt},
       {{"--report", "r.pdf", "--gates", "g.json", "f.csv"},
@@ -92,6 +108,12 @@ TEST(ReviewOptions, LapsCompareAndGates) {
     EXPECT_EQ(o.json, c.json);
     EXPECT_EQ(o.gates, c.gates);
     EXPECT_EQ(o.gates_file, c.gates_file);
+    EXPECT_EQ(o.compare_with, c.compare_with);
+    EXPECT_EQ(course_sources(o).recording, std::filesystem::path("f.csv"));
+    EXPECT_EQ(
+        compare_with_sources(o).recording,
+        c.compare_with ? std::optional<std::filesystem::path>(*c.compare_with) : std::nullopt);
+    EXPECT_EQ(compare_with_sources(o).gates, c.gates) << "given gates count for both files";
   }
 }
 
@@ -110,6 +132,11 @@ TEST(ReviewOptions, WhatIsRefused) {
        "--compare: \"f.csv\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
       {{"--compare", "0.1", "1.2", "f.csv"},
        "--compare: \"0.1\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
+      {{"--compare-with", "o.csv", "f.csv"}, "--compare-with goes with --compare"},
+      {{"--laps", "--compare-with", "o.csv", "f.csv"}, "--compare-with goes with --compare"},
+      {{"--compare", "1.1", "1.2", "--compare-with=", "f.csv"},
+       "--compare-with: \"\" is not a file name"},
+      {{"--compare", "1.1", "1.2", "f.csv", "--compare-with"}, "--compare-with needs a value"},
       {{"--laps", "--summary", "f.csv"},
        "--summary, --laps, --compare and --report: one at a time"},
       {{"--laps", "--compare", "1.1", "1.2", "f.csv"},

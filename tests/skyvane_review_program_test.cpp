@@ -117,7 +117,8 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
   }
   const std::string help = run_program(PROGRAM, {"--help"}).out;
   for (const char* option :
-       {"--summary", "--laps", "--compare REF OTHER", "--gate X1,Z1,X2,Z2", "--gates FILE.json"}) {
+       {"--summary", "--laps", "--compare REF OTHER", "--compare-with OTHER.csv",
+        "--gate X1,Z1,X2,Z2", "--gates FILE.json"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -181,7 +182,7 @@ TEST_F(SkyvaneReviewLaps, CompareTheBestLapWithTheOther) {
   EXPECT_EQ(json.status, exit_code::DONE) << json.err;
   const LapTable table = find_laps(csv, start_only);
   ASSERT_EQ(table.laps.size(), 2U);
-  EXPECT_EQ(json.out, compare_json(compare_laps(csv, table.laps[1], table.laps[0])));
+  EXPECT_EQ(json.out, compare_json(compare_laps(csv, table.laps[1], csv, table.laps[0])));
   EXPECT_TRUE(json.out.starts_with("{\n  \"reference\": \"1.2\",\n  \"other\": \"1.1\",\n"))
       << json.out;
   EXPECT_NE(json.out.find("\"delta_s\": [0, "), std::string::npos) << json.out;
@@ -194,6 +195,90 @@ TEST_F(SkyvaneReviewLaps, CompareTheBestLapWithTheOther) {
                            "other lap is 12.000 s behind\n"))
       << text.out;
   EXPECT_NE(text.out.find("\n       100 "), std::string::npos) << "a line every 10 m\n" << text.out;
+}
+
+TEST_F(SkyvaneReviewLaps, CompareWithALapOfAnotherRecording) {
+  test::write_bytes(dir.path() / "other.csv", test::other_day_csv_text());
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", course).has_value());
+  ASSERT_FALSE(write_gates_file(dir.path() / "other.gates.json", course).has_value());
+  const CsvRead read = read_skyvane_csv(dir.path() / "other.csv");
+  ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read));
+  const SkyvaneCsv& other_csv = std::get<SkyvaneCsv>(read);
+  const LapTable other_laps = find_laps(other_csv, course);
+  ASSERT_EQ(other_laps.laps.size(), 1U);
+  const LapTable laps = find_laps(csv, course);
+
+  // Each file with its own gates beside it, the same course.
+  const auto json = run_program(PROGRAM, {"--compare", "1.2", "1.1", "--compare-with",
+                                          dir.file("other.csv"), "--json", dir.file("course.csv")});
+  EXPECT_EQ(json.status, exit_code::DONE) << json.err;
+  EXPECT_EQ(json.out, compare_json(compare_laps(csv, laps.laps[1], other_csv, other_laps.laps[0])));
+  const auto text = run_program(PROGRAM, {"--compare", "1.2", "1.1", "--compare-with",
+                                          dir.file("other.csv"), dir.file("course.csv")});
+  EXPECT_EQ(text.status, exit_code::DONE) << text.err;
+  EXPECT_TRUE(
+      text.out.starts_with("reference 1.2 (27.000 s), other 1.1 of other.csv (40.000 s): "
+                           "at 400 m the other lap is 13.000 s behind\n"))
+      << text.out;
+  // At the split, 100 m into the reference, the delta is the split times' difference:
+  // 10 s into the other day's lap against 8 s.
+  const auto split = text.out.find("\n       100 ");
+  ASSERT_NE(split, std::string::npos) << text.out;
+  const std::string line = text.out.substr(split + 1, text.out.find('\n', split + 1) - split - 1);
+  EXPECT_NE(line.find(" 2.000 "), std::string::npos) << line;
+
+  // A course drawn apart from the other file's: refused, unless gates given lay both on one.
+  const GateSet moved{course.start_finish, {{95, 40, 105, 40}}};
+  ASSERT_FALSE(write_gates_file(dir.path() / "other.gates.json", moved).has_value());
+  const auto refused = run_program(PROGRAM, {"--compare", "1.2", "1.1", "--compare-with",
+                                             dir.file("other.csv"), dir.file("course.csv")});
+  EXPECT_EQ(refused.status, exit_code::USAGE);
+  EXPECT_EQ(refused.err, "skyvane-review: --compare-with: " + dir.file("other.csv") +
+                             " is of another course: its gates (other.gates.json) differ from "
+                             "those of " +
+                             dir.file("course.csv") +
+                             " (course.gates.json); give --gate or --gates to lay both on one "
+                             "course\n");
+  EXPECT_EQ(refused.out, "");
+  const auto given =
+      run_program(PROGRAM, {"--compare", "1.2", "1.1", "--compare-with", dir.file("other.csv"),
+                            "--gate", gate_text(course.start_finish), "--gate",
+                            gate_text(course.splits[0]), "--json", dir.file("course.csv")});
+  EXPECT_EQ(given.status, exit_code::DONE) << given.err;
+  EXPECT_EQ(given.out, json.out);
+}
+
+TEST_F(SkyvaneReviewLaps, CompareWithRefusesWhatItCannotUse) {
+  test::write_bytes(dir.path() / "other.csv", test::other_day_csv_text());
+  test::write_bytes(dir.path() / "plain.txt", "a,b\n");
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", course).has_value());
+  struct Case {
+    std::string other;
+    int status;
+    std::string err;
+  } cases[] = {
+      {dir.file("other.csv"), exit_code::USAGE,
+       "skyvane-review: no gates for " + dir.file("other.csv") +
+           ": give --gate X1,Z1,X2,Z2 (start/finish first) or --gates FILE.json, or save them "
+           "beside the recording as other.gates.json\n"},
+      {dir.file("missing.csv"), exit_code::UNREADABLE, dir.file("missing.csv") + ": cannot open"},
+      {dir.file("plain.txt"), exit_code::NOT_SKYVANE_CSV, "not a Skyvane CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    const auto run = run_program(
+        PROGRAM, {"--compare", "1.2", "1.1", "--compare-with", c.other, dir.file("course.csv")});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  // A lap the other file does not have is named with the file.
+  const auto missing =
+      run_program(PROGRAM, {"--compare", "1.2", "1.2", "--compare-with", dir.file("other.csv"),
+                            "--gates", dir.file("course.gates.json"), dir.file("course.csv")});
+  EXPECT_EQ(missing.status, exit_code::USAGE);
+  EXPECT_EQ(missing.err, "skyvane-review: --compare: there is no lap 1.2 in " +
+                             dir.file("other.csv") + " (that file has 1 lap; see --laps)\n");
 }
 
 TEST_F(SkyvaneReviewLaps, NoGatesBadGatesAndUnknownLaps) {

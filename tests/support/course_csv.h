@@ -43,4 +43,17 @@ inline std::string course_csv_text() {
   return text;
 }
 
+// The same square flown once more on another day, evenly: one lap of 40 s, from 5 s to
+// 45 s, with the split at 15 s (sectors 10 and 30).
+inline std::string other_day_csv_text() {
+  namespace col = csv_column;
+  std::string text = make_csv_header();
+  const char* corners[][3] = {{"0", "0", "0"},    {"10", "100", "0"}, {"20", "100", "100"},
+                              {"30", "0", "100"}, {"40", "0", "0"},   {"50", "100", "0"}};
+  for (const auto& c : corners) {
+    text += csv_row({{col::SIM_TIME, c[0]}, {col::POS_X, c[1]}, {col::POS_Z, c[2]}});
+  }
+  return text;
+}
+
 }  // namespace skyvane::test

@@ -7,8 +7,8 @@ namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0}, {"--laps", 0}, {"--json", 0},  {"--compare", 2},
-    {"--report", 1},  {"--gate", 1}, {"--gates", 1},
+    {"--summary", 0},      {"--laps", 0},   {"--json", 0}, {"--compare", 2},
+    {"--compare-with", 1}, {"--report", 1}, {"--gate", 1}, {"--gates", 1},
 };
 
 std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
@@ -22,6 +22,9 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   } else if (name == "--report") {
     if (given.value.empty()) return not_a(name, given.value, "a file name");
     o.report = std::string(given.value);
+  } else if (name == "--compare-with") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.compare_with = std::string(given.value);
   } else if (name == "--gates") {
     if (given.value.empty()) return not_a(name, given.value, "a file name");
     o.gates_file = std::string(given.value);
@@ -74,6 +77,7 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
   if (o.laps && !o.file) return OptionsError{"--laps needs a CSV file"};
   if (o.compare && !o.file) return OptionsError{"--compare needs a CSV file"};
   if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
+  if (o.compare_with && !o.compare) return OptionsError{"--compare-with goes with --compare"};
   return o;
 }
 
@@ -85,10 +89,18 @@ CourseSources course_sources(const ReviewOptions& options) {
   return sources;
 }
 
+CourseSources compare_with_sources(const ReviewOptions& options) {
+  CourseSources sources = course_sources(options);
+  sources.recording.reset();
+  if (options.compare_with) sources.recording = utf8_path(*options.compare_with);
+  return sources;
+}
+
 std::string review_help_text() {
   return R"(Usage: skyvane-review --summary [--json] FILE.csv
        skyvane-review --laps [--json] [GATES] FILE.csv
-       skyvane-review --compare F.L F.L [--json] [GATES] FILE.csv
+       skyvane-review --compare F.L F.L [--compare-with OTHER.csv] [--json] [GATES]
+                      FILE.csv
        skyvane-review [FILE.csv] [GATES] [--report OUT]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
@@ -104,11 +116,19 @@ FILE.csv if given).
                   its time, sector times and top speed, the best lap marked, then
                   the best sectors and the theoretical best (their sum)
   --compare REF OTHER
-                  set two laps side by side by the distance flown since the
-                  start/finish line, the reference first; a lap is named F.L,
-                  its flight and its lap within the flight, both from 1 (2.3 is
-                  the third lap of the second flight); prints the time the other
-                  lap is behind (+) or ahead (-) every 10 m
+                  set two laps side by side, the reference first; a lap is named
+                  F.L, its flight and its lap within the flight, both from 1 (2.3
+                  is the third lap of the second flight); prints the time the
+                  other lap is behind (+) or ahead (-) every 10 m of the
+                  reference lap, at each split and at the finish. The other lap
+                  is laid along the reference sector by sector, stretched to its
+                  length between the gates, so at each split the delta is the
+                  difference of the split times and at the finish of the lap
+                  times
+  --compare-with OTHER.csv
+                  with --compare: take the OTHER lap from OTHER.csv, a recording
+                  of the same course: GATES given count for both files, else each
+                  file's own FILE.gates.json, and the two must hold the same gates
   --json          with --summary, --laps or --compare: JSON for programs, numbers
                   written so they read back exactly, null for none
   --report OUT    write the review to OUT without opening the window: a .pdf

@@ -32,6 +32,8 @@ struct ReviewOptions {
   bool laps = false;                  // print the laps around the course, no window
   // The two laps to set side by side, the reference first; no window.
   std::optional<std::pair<LapId, LapId>> compare;
+  // The recording the second lap of --compare is taken from; none: the same file.
+  std::optional<std::string> compare_with;
   bool json = false;  // the summary, the laps or the comparison as JSON
   // The course: --gate given (start/finish first, then the splits in order), or the
   // gates file --gates names; with neither, the file beside the recording is looked for.
@@ -49,6 +51,8 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
 
 // Where the options say the course comes from, for course_gates().
 CourseSources course_sources(const ReviewOptions& options);
+// The same for the recording --compare-with names: the gates given count for both.
+CourseSources compare_with_sources(const ReviewOptions& options);
 
 // What --help prints.
 std::string review_help_text();

@@ -15,38 +15,85 @@
 namespace skyvane::review {
 namespace {
 
-int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream& out,
-               std::ostream& err) {
-  auto chosen = course_gates(course_sources(options));
+// The course `sources` give; none after saying why on `err`. `of` names the recording
+// in the message when there are two.
+std::optional<GateSet> course_of(const CourseSources& sources, const std::string& file,
+                                 std::string_view of, std::ostream& err) {
+  auto chosen = course_gates(sources);
   if (const auto* error = std::get_if<GateError>(&chosen)) {
     err << "skyvane-review: " << error->message << '\n';
-    return exit_code::USAGE;
+    return std::nullopt;
   }
-  const auto& gates = std::get<std::optional<GateSet>>(chosen);
+  auto& gates = std::get<std::optional<GateSet>>(chosen);
   if (!gates) {
-    err << "skyvane-review: no gates: give --gate X1,Z1,X2,Z2 (start/finish first) or "
+    err << "skyvane-review: no gates" << (of.empty() ? "" : " for ") << of
+        << ": give --gate X1,Z1,X2,Z2 (start/finish first) or "
            "--gates FILE.json, or save them beside the recording as "
-        << utf8_name(gates_file_path(utf8_path(*options.file)).filename()) << '\n';
-    return exit_code::USAGE;
+        << utf8_name(gates_file_path(utf8_path(file)).filename()) << '\n';
   }
+  return std::move(gates);
+}
+
+// The lap `id` of `table`; none after saying so on `err`.
+const Lap* lap_named(const LapTable& table, const LapId& id, std::string_view of,
+                     std::ostream& err) {
+  const Lap* lap = find_lap(table, id);
+  if (lap == nullptr) {
+    err << "skyvane-review: --compare: there is no lap " << lap_id_text(id)
+        << (of.empty() ? " (the file has " : " in ") << of << (of.empty() ? "" : " (that file has ")
+        << table.laps.size() << " lap" << (table.laps.size() == 1 ? "" : "s") << "; see --laps)\n";
+  }
+  return lap;
+}
+
+int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream& out,
+               std::ostream& err) {
+  // With a second recording, messages name the file they are about.
+  const std::string file = options.compare_with ? *options.file : std::string();
+  const auto gates = course_of(course_sources(options), *options.file, file, err);
+  if (!gates) return exit_code::USAGE;
   const LapTable table = find_laps(csv, *gates);
   if (!options.compare) {
     out << (options.json ? laps_json(table) : laps_table(table)) << std::flush;
     return exit_code::DONE;
   }
-  const Lap* laps[2] = {find_lap(table, options.compare->first),
-                        find_lap(table, options.compare->second)};
-  for (std::size_t k = 0; k < 2; ++k) {
-    if (laps[k] == nullptr) {
-      const LapId id = k == 0 ? options.compare->first : options.compare->second;
-      err << "skyvane-review: --compare: there is no lap " << lap_id_text(id) << " (the file has "
-          << table.laps.size() << " lap" << (table.laps.size() == 1 ? "" : "s")
-          << "; see --laps)\n";
-      return exit_code::USAGE;
-    }
+  const Lap* reference = lap_named(table, options.compare->first, file, err);
+  if (reference == nullptr) return exit_code::USAGE;
+  if (!options.compare_with) {
+    const Lap* other = lap_named(table, options.compare->second, file, err);
+    if (other == nullptr) return exit_code::USAGE;
+    const LapComparison comparison = compare_laps(csv, *reference, csv, *other);
+    out << (options.json ? compare_json(comparison) : compare_table(comparison, *reference, *other))
+        << std::flush;
+    return exit_code::DONE;
   }
-  const LapComparison comparison = compare_laps(csv, *laps[0], *laps[1]);
-  out << (options.json ? compare_json(comparison) : compare_table(comparison, *laps[0], *laps[1]))
+
+  const std::string& other_file = *options.compare_with;
+  const CsvRead read = read_skyvane_csv(utf8_path(other_file));
+  if (const auto* error = std::get_if<CsvError>(&read)) {
+    err << "skyvane-review: " << error->message << '\n';
+    return exit_code_of(*error);
+  }
+  const auto& other_csv = std::get<SkyvaneCsv>(read);
+  for (const std::string& note : other_csv.notes) err << "skyvane-review: " << note << '\n';
+  const auto other_gates = course_of(compare_with_sources(options), other_file, other_file, err);
+  if (!other_gates) return exit_code::USAGE;
+  // Gates given on the command line lay both laps on one course; gates files beside the
+  // recordings must agree, or the sectors would not be the same stretches of track.
+  if (*other_gates != *gates) {
+    err << "skyvane-review: --compare-with: " << other_file << " is of another course: its gates ("
+        << utf8_name(gates_file_path(utf8_path(other_file)).filename()) << ") differ from those of "
+        << file << " (" << utf8_name(gates_file_path(utf8_path(file)).filename())
+        << "); give --gate or --gates to lay both on one course\n";
+    return exit_code::USAGE;
+  }
+  const LapTable other_table = find_laps(other_csv, *other_gates);
+  const Lap* other = lap_named(other_table, options.compare->second, other_file, err);
+  if (other == nullptr) return exit_code::USAGE;
+  const LapComparison comparison = compare_laps(csv, *reference, other_csv, *other);
+  out << (options.json ? compare_json(comparison)
+                       : compare_table(comparison, *reference, *other,
+                                       utf8_name(utf8_path(other_file).filename())))
       << std::flush;
   return exit_code::DONE;
 }
