@@ -149,7 +149,9 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
   const auto widest_values = value_texts(texts);
   const QFontMetrics caption_metrics(caption_font);
   const QFontMetrics value_metrics(value_font);
-  const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+  // The style's margin on either side of a cell's text, and two pixels to spare.
+  const int padding =
+      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
   int captions = 0, values = 0, vectors = 0;
   std::size_t k = 0;
   auto measure = [&](const char* caption, bool is_wide) {
@@ -162,9 +164,16 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
     for (const auto& line : section.lines) measure(line.caption, line.wide);
   }
   for (const char* stick : STICKS) measure(stick, false);
-  const int caption_column = indentation() + captions + padding;
+  // A line sits two steps in: the sections' fold arrows take the first.
+  const int indent = 2 * indentation();
+  const int caption_column = indent + captions + padding;
   const int value_column = values + padding;
-  const int width = std::max(caption_column + value_column, indentation() + vectors + padding);
+  const int width = std::max(caption_column + value_column, indent + vectors + padding);
+  // The values' column takes what the captions leave.
+  header()->setStretchLastSection(false);
+  header()->setMinimumSectionSize(1);
+  header()->setSectionResizeMode(CAPTION, QHeaderView::Fixed);
+  header()->setSectionResizeMode(VALUE, QHeaderView::Stretch);
   setColumnWidth(CAPTION, width - value_column);
   setMinimumWidth(width + 2 * frameWidth());
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "analysis/gates_file.h"
+#include "review/cursor_values.h"
 #include "review/flight_table.h"
 #include "review/lap_panel.h"
 #include "review/review_window.h"
@@ -117,6 +118,40 @@ TEST_F(ReviewLayoutTest, ThePlotsGetMostOfTheScreenAndTheTablesShowEveryColumn) 
       EXPECT_LE(table->visualRect(table->model()->index(last, 0)).bottom(),
                 table->viewport()->height());
       expect_whole_cells(*table);
+    }
+  }
+}
+
+// The values at the cursor, far from the start and at full revs, each whole beside the
+// plots, and every caption too.
+TEST_F(ReviewLayoutTest, TheValuesAtTheCursorShowWholeInTheirNarrowColumn) {
+  ReviewWindow window;
+  open_at(window, QSize(1366, 768));
+  TelemetryUpdate far;
+  far.telemetry.time = 1234.567;
+  far.telemetry.attitude = {-0.707, -0.707, -0.707, -0.707};
+  far.telemetry.motor_rpm = {29999, 29999, 29999, 29999};
+  far.telemetry.position = {-999.99, -999.99, -999.99};
+  far.telemetry.gyro = {-999.99, -999.99, -999.99};
+  far.start_pos = {-999.9, -999.9, -999.9};
+  far.speed_kmh = 199.99;
+  window.cursor_values->show_update(far);
+  QApplication::processEvents();
+  const QTreeWidget& tree = *window.cursor_values;
+  EXPECT_LE(tree.width(), 0.2 * window.width()) << "a narrow column";
+  const QAbstractItemModel& model = *tree.model();
+  for (int s = 0; s < model.rowCount(); ++s) {
+    const QModelIndex section = model.index(s, 0);
+    for (int line = 0; line < model.rowCount(section); ++line) {
+      for (int column = 0; column < 2; ++column) {
+        const QModelIndex cell = model.index(line, column, section);
+        const QString text = cell.data().toString();
+        if (text.isEmpty()) continue;
+        const QFont font = cell.data(Qt::FontRole).value<QFont>();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), tree.visualRect(cell).width())
+            << text.toStdString();
+        EXPECT_LE(tree.visualRect(cell).right(), tree.viewport()->width()) << text.toStdString();
+      }
     }
   }
 }
