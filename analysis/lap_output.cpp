@@ -63,6 +63,24 @@ std::vector<std::string> lap_cells(const Lap& lap) {
   return cells;
 }
 
+std::vector<std::string> lap_list_titles(std::size_t sectors) {
+  std::vector<std::string> titles{"lap", "time s", "gap s"};
+  for (std::size_t k = 1; k <= sectors; ++k) titles.push_back("S" + std::to_string(k) + " s");
+  titles.emplace_back("top m/s");
+  return titles;
+}
+
+std::vector<std::string> lap_list_cells(const LapTable& table, const Lap& lap) {
+  const auto gap = gap_to_best(table, lap);
+  std::vector<std::string> cells{lap_id_text(lap.id), time_text(lap.time_s),
+                                 lap.best ? "best"
+                                 : gap    ? "+" + time_text(*gap)
+                                          : "-"};
+  for (const auto& sector : lap.sectors_s) cells.push_back(time_text(sector));
+  cells.push_back(lap.top_speed_mps ? figure(*lap.top_speed_mps, 2) : "-");
+  return cells;
+}
+
 std::string laps_table(const LapTable& table) {
   if (table.laps.empty()) return "no lap completed: no two crossings of the start/finish gate\n";
   std::vector<std::vector<std::string>> lines{lap_titles(sector_count(table))};

@@ -20,6 +20,14 @@ std::vector<std::string> lap_titles(std::size_t sectors);
 // "-" for none, "best" on the fastest lap.
 std::vector<std::string> lap_cells(const Lap& lap);
 
+// The window's lap list, narrower: "lap" (as "F.L"), "time s", "gap s" (to the best lap),
+// "S1 s" ... one per sector, "top m/s".
+std::vector<std::string> lap_list_titles(std::size_t sectors);
+
+// One lap's cells in the order of lap_list_titles, in the figures of lap_cells; the gap
+// as "+1.295", "best" on the fastest lap.
+std::vector<std::string> lap_list_cells(const LapTable& table, const Lap& lap);
+
 // A time with 3 decimals, "-" for none.
 std::string time_text(const std::optional<double>& seconds);
 

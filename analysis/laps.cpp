@@ -150,4 +150,19 @@ const Lap* second_best_lap(const LapTable& table) {
   return next;
 }
 
+FlightLaps flight_laps(const LapTable& table, std::size_t flight) {
+  FlightLaps out;
+  for (const Lap& lap : table.laps) {
+    if (lap.id.flight != flight) continue;
+    ++out.count;
+    if (!out.best_s || lap.time_s < *out.best_s) out.best_s = lap.time_s;
+  }
+  return out;
+}
+
+std::optional<double> gap_to_best(const LapTable& table, const Lap& lap) {
+  if (!table.best) return std::nullopt;
+  return lap.time_s - table.laps[*table.best].time_s;
+}
+
 }  // namespace skyvane

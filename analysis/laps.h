@@ -77,4 +77,14 @@ const Lap* find_lap(const LapTable& table, const LapId& id);
 // The lap next to the best: the fastest of the others; none with fewer than two laps.
 const Lap* second_best_lap(const LapTable& table);
 
+// A flight's share of the table: how many laps it completed and the fastest of them.
+struct FlightLaps {
+  std::size_t count = 0;
+  std::optional<double> best_s;  // none without a lap
+};
+FlightLaps flight_laps(const LapTable& table, std::size_t flight);  // flight 1-based
+
+// How far the lap is behind the table's best lap, s (0 for the best); none without one.
+std::optional<double> gap_to_best(const LapTable& table, const Lap& lap);
+
 }  // namespace skyvane

@@ -13,8 +13,10 @@ class QTableWidget;
 
 namespace skyvane::review {
 
-// Sorts by any column on the value (a time that is none sorts first); the cells are
-// the texts --laps prints. Choosing a row (click, arrows) chooses its lap; the row's
+// Sorts by any column on the value (a time that is none sorts first); the figures are
+// the texts --laps prints, the best lap time and the best time of each sector in bold
+// in the accent colour. Every column of a lap stays in view: the table never gets
+// narrower than its columns. Choosing a row (click, arrows) chooses its lap; the row's
 // context menu compares it with the reference lap, or makes it the reference.
 // GUI thread only.
 class LapPanel : public QWidget {
@@ -30,6 +32,8 @@ class LapPanel : public QWidget {
   void choose_lap(const LapId& id);
   // "Best sectors: ... Theoretical best: ...", or why there are no laps.
   QString summary_text() const;
+  // The width of all columns together, px.
+  int columns_width() const;
   QTableWidget* table() const { return table_; }
 
  signals:
@@ -40,9 +44,12 @@ class LapPanel : public QWidget {
  private:
   void show_menu(const QPoint& at);
   std::optional<LapId> lap_of_row(int row) const;
+  void fit_columns();
+  void fit_width();
 
   QTableWidget* table_ = nullptr;
   QLabel* summary_ = nullptr;
+  QString summary_plain_;  // the summary with plain spaces
 };
 
 }  // namespace skyvane::review

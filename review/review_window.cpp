@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -31,6 +33,7 @@
 #include "analysis/lap_output.h"
 #include "analysis/row_update.h"
 #include "review/compare_layer.h"
+#include "review/cursor_values.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
 #include "review/gate_layer.h"
@@ -40,7 +43,6 @@
 #include "review/report_writer.h"
 #include "review/track_map.h"
 #include "ui/core_path.h"
-#include "ui/dashboard_panel.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -76,59 +78,51 @@ ReviewWindow::ReviewWindow() {
   // and Fusion draws them from it.
   setPalette(dark_palette());
 
-  auto* columns = new QSplitter(Qt::Horizontal, this);
-  auto* left = new QSplitter(Qt::Vertical, columns);
-  table = new FlightTable(left);
-  lap_panel = new LapPanel(left);
-  map = new TrackMap(left);
+  columns_ = new QSplitter(Qt::Horizontal, this);
+  columns_->setObjectName(QStringLiteral("review_columns"));
+  left_ = new QSplitter(Qt::Vertical, columns_);
+  left_->setObjectName(QStringLiteral("review_left"));
+  table = new FlightTable(left_);
+  map = new TrackMap(left_);
   gate_layer = new GateLayer(map);
   compare_layer_ = new CompareLayer(map);
-  left->setStretchFactor(0, 1);
-  left->setStretchFactor(1, 1);
-  left->setStretchFactor(2, 2);
-  views = new QTabWidget(columns);
+  left_->setStretchFactor(0, 0);
+  left_->setStretchFactor(1, 1);
+  // The laps under the plots, as wide as they are: a course of many sectors still
+  // shows every column of a lap.
+  middle_ = new QSplitter(Qt::Vertical, columns_);
+  middle_->setObjectName(QStringLiteral("review_middle"));
+  views = new QTabWidget(middle_);
   views->setObjectName(QStringLiteral("review_views"));
+  // Enough for a plot to be read; the splitter never squeezes them below it.
+  views->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
   plots = new FlightPlots(views);
   compare_view = new LapCompareView(views);
   views->addTab(plots, QStringLiteral("&Flight"));
   views->addTab(compare_view, QStringLiteral("&Compare laps"));
-  auto* side = new QWidget(columns);
+  lap_panel = new LapPanel(middle_);
+  middle_->setStretchFactor(0, 1);
+  middle_->setStretchFactor(1, 0);
+  auto* side = new QWidget(columns_);
   side->setObjectName(QStringLiteral("review_side"));
   auto* side_column = new QVBoxLayout(side);
-  side_column->setContentsMargins(4, 4, 4, 4);
-  dashboard = new DashboardPanel(side);
-  // The same panel as the live window's, telling the row under the cursor.
-  dashboard->setTitle(QStringLiteral(" Telemetry at Cursor "));
-  side_column->addWidget(dashboard, 1);
-  // Here, unlike the live window, the splitter would squeeze the panel until its texts
-  // overlap; the room that wide live texts ask for is the least it gets.
-  TelemetryUpdate wide;
-  wide.telemetry.attitude = {-0.707, -0.707, -0.707, -0.707};
-  wide.telemetry.motor_rpm = {-20000, -20000, -20000, -20000};
-  wide.start_pos = {-1000, -1000, -1000};
-  dashboard->update_dashboard_values(wide);
-  // Its two columns share the width equally, so the wider column sets both.
-  auto hint = [this](const char* name) {
-    const auto* frame = dashboard->findChild<QWidget*>(QString::fromLatin1(name));
-    return frame == nullptr ? 0 : frame->sizeHint().width();
-  };
-  const int left_column = std::max(hint("time_speed_frame"), hint("att_frame"));
-  const int right_column = std::max(hint("kin_frame"), hint("batt_motor_frame"));
-  dashboard->setMinimumWidth(dashboard->sizeHint().width() - left_column - right_column +
-                             2 * std::max(left_column, right_column));
-  dashboard->reset_dashboard_values();
+  side_column->setContentsMargins(0, 4, 0, 4);
+  // The live window's values, as a narrow list: the plots get the room.
+  cursor_values = new CursorValues(side);
+  side_column->addWidget(cursor_values, 1);
   playback = new Playback(side);
   // The drop-down's list is a window of its own, which Fusion gives the colours of a
   // menu outside this window.
   playback->speed_box()->view()->setPalette(dark_palette());
   side_column->addWidget(playback);
-  columns->setStretchFactor(0, 2);
-  columns->setStretchFactor(1, 5);
-  columns->setStretchFactor(2, 3);
-  // The plots get the most room; the dashboard only as much as its texts need.
-  columns->setSizes({300, 600, 600});
-  left->setSizes({150, 150, 400});
-  setCentralWidget(columns);
+  // A splitter would hide a pane dragged to its edge: the plots, the map or the tables
+  // would be gone with no sign of where. Each keeps at least its least size.
+  for (QSplitter* splitter : {columns_, left_, middle_}) splitter->setChildrenCollapsible(false);
+  // A wider window widens the plots; the tables and the values keep their width.
+  columns_->setStretchFactor(0, 0);
+  columns_->setStretchFactor(1, 1);
+  columns_->setStretchFactor(2, 0);
+  setCentralWidget(columns_);
   create_menus();
   create_gate_tools();
   // The bars along the edges on the card colour, as the panels are.
@@ -166,8 +160,42 @@ ReviewWindow::ReviewWindow() {
   plots->installEventFilter(this);
   map->installEventFilter(this);
 
-  resize(1500, 900);
-  restoreGeometry(settings().value(QStringLiteral("geometry")).toByteArray());
+  auto saved = settings();
+  if (!restoreGeometry(saved.value(QStringLiteral("geometry")).toByteArray())) {
+    // The first start: a window that fits the screen it opens on.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const auto place = screen == nullptr
+                           ? FirstPlacement{false, QRect(0, 0, 1500, 900)}
+                           : first_placement(screen->availableGeometry(), screen->size());
+    setGeometry(place.geometry);
+    if (place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  fit_columns(size());
+  // The panes as the pilot left them, where the window remembers them.
+  columns_->restoreState(saved.value(QStringLiteral("columns")).toByteArray());
+  left_->restoreState(saved.value(QStringLiteral("left_column")).toByteArray());
+  middle_->restoreState(saved.value(QStringLiteral("middle_column")).toByteArray());
+}
+
+FirstPlacement first_placement(const QRect& available, const QSize& screen) {
+  // A laptop's screen: every pixel for the plots.
+  if (screen.width() <= 1366 || screen.height() <= 768) return {true, available};
+  const QSize size = QSize(1500, 900).boundedTo(available.size() * 0.95);
+  QRect geometry(QPoint(0, 0), size);
+  geometry.moveCenter(available.center());
+  return {false, geometry};
+}
+
+void ReviewWindow::fit_columns(QSize window) {
+  // The flights and the map as wide as the table's columns ask, at least a quarter of
+  // the window, and the values as narrow as their texts: the plots get the rest, over
+  // the laps at the height of a few rows.
+  const int left = std::max(left_->minimumSizeHint().width(), window.width() / 4);
+  const int values = columns_->widget(2)->minimumSizeHint().width();
+  columns_->setSizes({left, std::max(MIN_PLOTS_WIDTH, window.width() - left - values), values});
+  left_->setSizes({window.height() / 4, window.height()});
+  const int laps = lap_panel->sizeHint().height();
+  middle_->setSizes({std::max(MIN_PLOTS_HEIGHT, window.height() - laps), laps});
 }
 
 ReviewWindow::~ReviewWindow() = default;
@@ -257,6 +285,7 @@ void ReviewWindow::update_laps() {
   laps_ =
       recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{};
   lap_panel->show_laps(laps_, gates.has_value());
+  table->show_laps(laps_, gates.has_value());
   // A lap of another recording stays while the course is the one it was found on.
   if (elsewhere_) {
     if (gates == elsewhere_->course && compared_ && compare_with(compared_->first, *elsewhere_)) {
@@ -462,7 +491,7 @@ bool ReviewWindow::open_file(const QString& path) {
   compare_layer_->clear();
   if (recording_->flights.empty()) {
     times_.clear();
-    dashboard->reset_dashboard_values();
+    cursor_values->reset();
     map->show_flight(recording_->csv, FlightRows{});
     plots->show_flight(recording_->csv, FlightRows{}, times_);
     set_gates(course);
@@ -502,7 +531,7 @@ void ReviewWindow::set_cursor(std::size_t offset) {
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
   update_ghost();
-  dashboard->update_dashboard_values(row_update(recording_->csv, cursor_row()));
+  cursor_values->show_update(row_update(recording_->csv, cursor_row()));
 }
 
 void ReviewWindow::move_cursor_to_time(double time) {
@@ -623,7 +652,11 @@ bool ReviewWindow::export_report(const QString& path) {
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
   playback->pause();
-  settings().setValue(QStringLiteral("geometry"), saveGeometry());
+  auto saved = settings();
+  saved.setValue(QStringLiteral("geometry"), saveGeometry());
+  saved.setValue(QStringLiteral("columns"), columns_->saveState());
+  saved.setValue(QStringLiteral("left_column"), left_->saveState());
+  saved.setValue(QStringLiteral("middle_column"), middle_->saveState());
   event->accept();
 }
 

@@ -3,6 +3,8 @@
 // skyvane-review's window: the flights of a recording, their plots, track and values.
 
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -16,15 +18,13 @@
 
 class QAction;
 class QMenu;
+class QSplitter;
 class QTabWidget;
-
-namespace skyvane {
-class DashboardPanel;
-}
 
 namespace skyvane::review {
 
 class CompareLayer;
+class CursorValues;
 class FlightPlots;
 class FlightTable;
 class GateLayer;
@@ -37,14 +37,25 @@ inline const QString SETTINGS_ORGANISATION = QStringLiteral("Skyvane");
 inline const QString SETTINGS_APPLICATION = QStringLiteral("skyvane-review");
 inline const QString REVIEW_TITLE = QStringLiteral("skyvane-review");
 
-// The flight table and the track map on the left, the plots in the middle, the
-// dashboard at the cursor with the playback controls on the right. One cursor, a row
-// of the chosen flight, is shared by all of them. GUI thread only.
+// Where the window opens the first time: maximised on a screen of 1366x768 or smaller,
+// else centred in the room the screen has, at most 1500x900.
+struct FirstPlacement {
+  bool maximised = false;
+  QRect geometry;
+};
+FirstPlacement first_placement(const QRect& available, const QSize& screen);
+
+// The flight table and the track map on the left, the plots in the middle over the lap
+// table, the values at the cursor with the playback controls in a narrow column on the
+// right. One cursor, a row of the chosen flight, is shared by all of them. The panes'
+// widths are remembered with the window's geometry. GUI thread only.
 class ReviewWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   static constexpr int MAX_RECENT = 8;
+  static constexpr int MIN_PLOTS_WIDTH = 320;
+  static constexpr int MIN_PLOTS_HEIGHT = 240;
 
   ReviewWindow();
   ~ReviewWindow() override;
@@ -88,7 +99,7 @@ class ReviewWindow : public QMainWindow {
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
-  DashboardPanel* dashboard = nullptr;
+  CursorValues* cursor_values = nullptr;
   FlightTable* table = nullptr;
   FlightPlots* plots = nullptr;
   TrackMap* map = nullptr;
@@ -96,7 +107,10 @@ class ReviewWindow : public QMainWindow {
   LapPanel* lap_panel = nullptr;
   GateLayer* gate_layer = nullptr;
   LapCompareView* compare_view = nullptr;
-  QTabWidget* views = nullptr;  // the flight's plots, the lap comparison
+  QTabWidget* views = nullptr;                          // the flight's plots, the lap comparison
+  QSplitter* columns() const { return columns_; }       // the tables, the views, the values
+  QSplitter* left_column() const { return left_; }      // the flights, the map
+  QSplitter* middle_column() const { return middle_; }  // the views, the laps
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -130,6 +144,7 @@ class ReviewWindow : public QMainWindow {
   std::optional<LapElsewhere> laps_elsewhere(const QString& path);
   std::optional<LapId> reference_lap() const;
   bool compare_with(const LapId& reference, LapElsewhere other);
+  void fit_columns(QSize window);
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
@@ -137,6 +152,9 @@ class ReviewWindow : public QMainWindow {
   std::size_t cursor_ = 0;
   double play_time_ = 0.0;  // playback's own clock, finer than a row
   QMenu* recent_menu_ = nullptr;
+  QSplitter* columns_ = nullptr;
+  QSplitter* left_ = nullptr;
+  QSplitter* middle_ = nullptr;
   CompareLayer* compare_layer_ = nullptr;
   LapTable laps_;
   std::optional<std::pair<LapId, LapId>> compared_;

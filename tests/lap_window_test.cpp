@@ -60,8 +60,8 @@ TEST_F(LapWindowTest, GatesBesideTheRecordingGiveTheLapTableAndTheComparison) {
   ReviewWindow window;
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   EXPECT_EQ(rows_of(*window.lap_panel->table()),
-            (std::vector<std::string>{"1|1|39.000|10.000|29.000|30.00|",
-                                      "1|2|27.000|8.000|19.000|41.00|best"}));
+            (std::vector<std::string>{"1.1|39.000|+12.000|10.000|29.000|30.00",
+                                      "1.2|27.000|best|8.000|19.000|41.00"}));
   EXPECT_EQ(window.lap_panel->summary_text(),
             "Best sectors: 8.000 19.000   Theoretical best: 27.000 s");
   EXPECT_EQ(window.lap_panel->table()->accessibleName(), "Laps");
@@ -107,7 +107,7 @@ TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) 
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.set_gates(GateSet{test::COURSE_START_FINISH, {}});
   auto* table = window.lap_panel->table();
-  EXPECT_EQ(table->columnCount(), 6) << "flight, lap, time, one sector, top speed, best";
+  EXPECT_EQ(table->columnCount(), 5) << "lap, time, gap, one sector, top speed";
 
   // "Add split", then a drag across the right edge of the square, as the mouse does it.
   window.gate_layer->set_tool(GateLayer::Tool::Split);
@@ -121,7 +121,7 @@ TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) 
 
   EXPECT_EQ(window.gate_layer->tool(), GateLayer::Tool::Choose);
   ASSERT_EQ(window.gate_layer->split_count(), 1U);
-  EXPECT_EQ(table->columnCount(), 7);
+  EXPECT_EQ(table->columnCount(), 6);
   const auto rows = rows_of(*table);
   ASSERT_EQ(rows.size(), 2U);
   // The drag lands on whole pixels, a fraction of a metre off the split: the sector
@@ -147,7 +147,7 @@ TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) 
   EXPECT_EQ(window.gate_layer->chosen(), 0);
   QTest::keyClick(window.map, Qt::Key_Delete);
   EXPECT_EQ(window.gate_layer->split_count(), 0U);
-  EXPECT_EQ(table->columnCount(), 6);
+  EXPECT_EQ(table->columnCount(), 5);
 }
 
 TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {

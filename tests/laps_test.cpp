@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/support/track_csv.h"
@@ -92,6 +93,24 @@ TEST(Laps, SquareCourseWithAMissedSplitAndResets) {
   EXPECT_EQ(table.best, 3U);
   EXPECT_EQ(table.best_sectors, (Times{5, 5, 12}));
   EXPECT_EQ(table.theoretical_best_s, 22.0);
+
+  // Per flight, what the review's flight table shows beside the summary.
+  struct PerFlight {
+    std::size_t flight, count;
+    std::optional<double> best_s;
+  };
+  for (const PerFlight& f :
+       {PerFlight{1, 3, 27}, PerFlight{2, 1, 25.5}, PerFlight{3, 0, NONE}, PerFlight{4, 0, NONE}}) {
+    SCOPED_TRACE("flight " + std::to_string(f.flight));
+    const FlightLaps laps = flight_laps(table, f.flight);
+    EXPECT_EQ(laps.count, f.count);
+    EXPECT_EQ(laps.best_s, f.best_s);
+  }
+  const std::vector<std::optional<double>> gaps = {13.5, 1.5, 16.5, 0.0};
+  for (std::size_t k = 0; k < gaps.size(); ++k) {
+    SCOPED_TRACE(lap_id_text(table.laps[k].id));
+    EXPECT_EQ(gap_to_best(table, table.laps[k]), gaps[k]);
+  }
 }
 
 TEST(Laps, SplitsAreTakenInTheirOrder) {
@@ -147,6 +166,7 @@ TEST(Laps, NoGatesCrossedNoLaps) {
   EXPECT_FALSE(table.best);
   EXPECT_EQ(table.best_sectors, (Times{NONE, NONE, NONE}));
   EXPECT_FALSE(table.theoretical_best_s);
+  EXPECT_EQ(flight_laps(table, 1).count, 0U);
 }
 
 TEST(LapId, TextBothWays) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/telemetry_app.h"
+#include "review/cursor_values.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
 #include "review/playback.h"
@@ -111,20 +112,27 @@ TelemetryUpdate expected_update(std::size_t i) {
   return u;
 }
 
-// Every text and bar value a dashboard shows, in a fixed order.
-std::vector<QString> shown(const DashboardPanel& d) {
-  std::vector<QString> out;
+// Every (caption, value) the live dashboard shows, in its order: the four sections, then
+// the sticks' percentages. The caption is the label whose buddy is the value.
+std::vector<std::pair<QString, QString>> shown(const DashboardPanel& d) {
+  std::vector<std::pair<QString, QString>> out;
+  const auto captions = d.findChildren<QLabel*>();
   for (QLabel* l :
        {d.lbl_time,       d.lbl_speed_mps,    d.lbl_speed_kmh, d.lbl_distance,  d.lbl_pos_x,
         d.lbl_pos_y,      d.lbl_pos_z,        d.lbl_start_pos, d.lbl_quat,      d.lbl_gyro_roll,
         d.lbl_gyro_pitch, d.lbl_gyro_yaw,     d.lbl_voltage,   d.lbl_charge,    d.lbl_motor12,
         d.lbl_motor34,    d.lbl_val_throttle, d.lbl_val_yaw,   d.lbl_val_pitch, d.lbl_val_roll}) {
-    out.push_back(l->text());
-  }
-  for (StickBar* b : {d.prog_throttle, d.prog_yaw, d.prog_pitch, d.prog_roll}) {
-    out.push_back(QString::number(b->stick_value(), 'g', 17));
+    QString caption;
+    for (QLabel* c : captions) {
+      if (c->buddy() == l) caption = c->text().trimmed();
+    }
+    out.emplace_back(caption, l->text());
   }
   return out;
+}
+
+std::vector<std::pair<QString, QString>> shown(const CursorValues& values) {
+  return values.lines();
 }
 
 class ReviewWindowTest : public ::testing::Test {
@@ -155,13 +163,13 @@ TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
   auto expect_row = [&](std::size_t row) {
     EXPECT_EQ(window.cursor_row(), row);
     live.dashboard->update_dashboard_values(expected_update(row));
-    EXPECT_EQ(shown(*window.dashboard), shown(*live.dashboard)) << "row " << row;
+    EXPECT_EQ(shown(*window.cursor_values), shown(*live.dashboard)) << "row " << row;
   };
   expect_row(FIRST_OF_SECOND);
   window.plots->setFocus();
   QTest::keyClick(window.plots, Qt::Key_Right);
   expect_row(FIRST_OF_SECOND + 1);
-  EXPECT_EQ(window.dashboard->lbl_val_roll->text(), "150.0%");
+  EXPECT_EQ(window.cursor_values->value_of("Roll:"), "150.0%");
   QTest::keyClick(window.plots, Qt::Key_End);
   expect_row(ROWS.size() - 1);
   QTest::keyClick(window.plots, Qt::Key_Right);  // stays on the flight's last row
@@ -258,7 +266,7 @@ TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFligh
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.choose_flight(1);
-  const auto before = shown(*window.dashboard);
+  const auto before = shown(*window.cursor_values);
   test::write_bytes(dir.path() / "other.csv", "a,b,c\n1,2,3\n");
   struct Case {
     std::string file;
@@ -278,7 +286,7 @@ TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFligh
     EXPECT_TRUE(box->text.toStdString().starts_with(c.says)) << box->text.toStdString();
     EXPECT_EQ(window.recording()->path.toStdString(), csv);
     EXPECT_EQ(window.chosen_flight(), 1);
-    EXPECT_EQ(shown(*window.dashboard), before);
+    EXPECT_EQ(shown(*window.cursor_values), before);
   }
   // Still usable: the cursor moves and the next good file opens.
   window.plots->setFocus();
@@ -300,7 +308,9 @@ TEST_F(ReviewWindowTest, ARecordingWithoutRowsOpensEmptyAndHasNoReport) {
   EXPECT_FALSE(no_box.has_value());
   EXPECT_EQ(window.table->rowCount(), 0);
   EXPECT_EQ(window.chosen_flight(), -1);
-  EXPECT_EQ(window.dashboard->lbl_time->text(), "0.000 s");
+  EXPECT_EQ(window.cursor_values->value_of("Simulation Time:"), "0.000 s");
+  const DashboardPanel idle;
+  EXPECT_EQ(shown(*window.cursor_values), shown(idle)) << "the live window's texts before any row";
   QTest::keyClick(window.plots, Qt::Key_Right);  // nothing to step through
   const auto box = test::answer_box(
       [&] { EXPECT_FALSE(window.export_report(QString::fromStdString(dir.file("r.pdf")))); });
@@ -386,7 +396,7 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
       {"lap table", window.findChild<QWidget*>(QStringLiteral("lap_table")), true},
       {"plots", window.plots, true},
       {"track map", window.map, true},
-      {"dashboard", window.dashboard, true},
+      {"values at the cursor", window.cursor_values, true},
       {"playback", window.playback, true},
       {"speed box", window.playback->speed_box(), true},
       {"speed box's list", window.playback->speed_box()->view(), true},
@@ -441,9 +451,9 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
     }
     return false;
   };
-  // Column 1: the current cell, in column 0, has the style's focus frame.
-  const QRect chosen = cell(0, 1);
-  const QRect other = cell(1, 1);
+  // Column 4, "duration s": the current cell, in column 0, has the style's focus frame.
+  const QRect chosen = cell(0, 4);
+  const QRect other = cell(1, 4);
   ASSERT_LT(other.bottom() + 4, table.height()) << "room below the rows";
   EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.center().y()).name(), COLOR_ACCENT);
   EXPECT_EQ(table.pixelColor(chosen.left() + 1, chosen.top() + 1).name(), COLOR_ACCENT)
@@ -480,7 +490,7 @@ TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
   EXPECT_EQ(window.cursor_row(), ROWS.size() - 1);
   TelemetryApp live;
   live.dashboard->update_dashboard_values(expected_update(ROWS.size() - 1));
-  EXPECT_EQ(shown(*window.dashboard), shown(*live.dashboard));
+  EXPECT_EQ(shown(*window.cursor_values), shown(*live.dashboard));
   EXPECT_EQ(window.playback->play_button()->text(), "Play");
 }
 
