@@ -77,4 +77,8 @@ const Lap* find_lap(const LapTable& table, const LapId& id);
 // The lap next to the best: the fastest of the others; none with fewer than two laps.
 const Lap* second_best_lap(const LapTable& table);
 
+// The fastest lap slower than the best by more than `min_gap_s`, so that two lines drawn
+// one over the other can be told apart; none when every other lap is within it.
+const Lap* next_distinct_lap(const LapTable& table, double min_gap_s);
+
 }  // namespace skyvane
