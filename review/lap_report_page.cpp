@@ -100,7 +100,8 @@ void paint_lap_rows(QPainter& painter, const QRectF& area, const LapTable& laps,
     painter.drawText(QRectF(area.left() + c * width, area.top(), width - 4, height),
                      Qt::AlignRight | Qt::AlignVCenter, titles[c]);
   }
-  const std::size_t room = std::size_t(std::max(0.0, std::floor(area.height() / height) - 1));
+  const std::size_t room =
+      std::size_t(std::max(0.0, std::floor(area.height() / height + 1e-6) - 1));
   const bool cut = shown.size() > room;
   const std::size_t rows = cut ? (room > 0 ? room - 1 : 0) : shown.size();
   const double best = laps.best ? laps.laps[*laps.best].time_s : 0.0;
@@ -146,11 +147,18 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
                                          QStringLiteral("Laps (%1)").arg(laps.laps.size()), look);
   const double gap = body.width() * 0.02;
   const Lap* other = report_other_lap(laps, chosen);
-  const double table_width = other != nullptr ? body.width() * 0.42 : body.width();
   const double line = row_height(painter);
-  // The best sectors and what they add up to, under the table.
-  const QRectF table(body.left(), body.top(), table_width, body.height() - 2 * line);
+  // A short table goes above the comparison, which then has the page's width; a long
+  // one beside it, down the page.
+  const double needed = lap_rows_height(painter, laps.laps.size()) + 2.5 * line;
+  const bool above = other == nullptr || needed < body.height() * 0.4;
+  const double table_width = other == nullptr ? body.width()
+                             : above          ? body.width() * 0.6
+                                              : body.width() * 0.42;
+  const QRectF table(body.left(), body.top(), table_width,
+                     (above && other != nullptr ? needed : body.height()) - 2.5 * line);
   paint_lap_rows(painter, table, laps, std::nullopt, look);
+  // The best sectors and what they add up to, under the table.
   const double shown = std::min(table.height(), lap_rows_height(painter, laps.laps.size()));
   QStringList best;
   for (std::size_t s = 0; s < laps.best_sectors.size(); ++s) {
@@ -159,7 +167,7 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
   painter.setPen(look.text);
   painter.setFont(mono_font(TABLE_POINTS));
   painter.drawText(
-      QRectF(table.left(), table.top() + shown + line * 0.3, table.width(), line * 1.5),
+      QRectF(table.left(), table.top() + shown + line * 0.3, table.width(), line * 2.2),
       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
       QStringLiteral("Best sectors %1   theoretical best %2 s")
           .arg(best.join(QStringLiteral("  ")), seconds(laps.theoretical_best_s)));
@@ -180,8 +188,10 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
   for (int g : {1, 3}) view.graph(g)->setPen(other_pen);
   for (QCPLegend* legend : view.findChildren<QCPLegend*>()) legend->setVisible(false);
 
-  const QRectF right(table.right() + gap, body.top(), body.right() - table.right() - gap,
-                     body.height());
+  const QRectF right = above ? QRectF(body.left(), table.bottom() + 2.5 * line, body.width(),
+                                      body.bottom() - table.bottom() - 2.5 * line)
+                             : QRectF(table.right() + gap, body.top(),
+                                      body.right() - table.right() - gap, body.height());
   const double key = line * 1.6;
   const QString names[] = {
       QStringLiteral("Lap %1, best, %2 s")
@@ -191,17 +201,20 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
           .arg(other->time_s - reference.time_s, 0, 'f', 3)};
   const QPen pens[] = {reference_pen, other_pen};
   painter.setFont(ui_font(9, true));
-  double x = right.left();
+  // The names beside a short table, else over the plot.
+  const QRectF keys = above ? QRectF(table.right() + gap, table.top() + line,
+                                     body.right() - table.right() - gap, 2 * key)
+                            : QRectF(right.left(), right.top(), right.width(), key);
   for (int k = 0; k < 2; ++k) {
-    const double y = right.top() + key / 2;
+    const double x = above ? keys.left() : keys.left() + k * keys.width() / 2;
+    const double top = above ? keys.top() + k * key : keys.top();
     painter.setPen(pens[k]);
-    painter.drawLine(QPointF(x, y), QPointF(x + 36, y));
+    painter.drawLine(QPointF(x, top + key / 2), QPointF(x + 36, top + key / 2));
     painter.setPen(look.text);
-    const QRectF text(x + 42, right.top(), right.width() / 2 - 42, key);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, names[k]);
-    x += right.width() / 2;
+    painter.drawText(QRectF(x + 42, top, keys.width() - 42, key), Qt::AlignLeft | Qt::AlignVCenter,
+                     names[k]);
   }
-  draw_plot(painter, view, right.adjusted(0, key, 0, 0));
+  draw_plot(painter, view, above ? right : right.adjusted(0, key, 0, 0));
 }
 
 }  // namespace skyvane::review

@@ -291,7 +291,7 @@ TEST(ReportOtherLap, ThePilotsChoiceElseTheNextLapThatDiffers) {
       {"nothing chosen: past the lap within 0.05 s", {20.0, 20.03, 20.5}, {}, LapId{1, 3}},
       {"the best chosen: as if nothing", {20.0, 20.03, 20.5}, LapId{1, 1}, LapId{1, 3}},
       {"a chosen lap that is gone", {20.0, 20.03, 20.5}, LapId{4, 1}, LapId{1, 3}},
-      {"every lap close: the second best", {20.5, 20.0, 20.02}, {}, LapId{1, 3}},
+      {"every lap close: the second best", {20.02, 20.0, 20.04}, {}, LapId{1, 1}},
       {"one lap: nothing to compare", {20.0}, LapId{1, 1}, {}},
   };
   for (const Case& c : cases) {
