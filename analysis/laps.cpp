@@ -165,4 +165,16 @@ std::optional<double> gap_to_best(const LapTable& table, const Lap& lap) {
   return lap.time_s - table.laps[*table.best].time_s;
 }
 
+const Lap* next_distinct_lap(const LapTable& table, double min_gap_s) {
+  if (!table.best) return nullptr;
+  const double best = table.laps[*table.best].time_s;
+  const Lap* next = nullptr;
+  for (const Lap& lap : table.laps) {
+    if (lap.time_s - best > min_gap_s && (next == nullptr || lap.time_s < next->time_s)) {
+      next = &lap;
+    }
+  }
+  return next;
+}
+
 }  // namespace skyvane

@@ -87,4 +87,8 @@ FlightLaps flight_laps(const LapTable& table, std::size_t flight);  // flight 1-
 // How far the lap is behind the table's best lap, s (0 for the best); none without one.
 std::optional<double> gap_to_best(const LapTable& table, const Lap& lap);
 
+// The fastest lap slower than the best by more than `min_gap_s`, so that two lines drawn
+// one over the other can be told apart; none when every other lap is within it.
+const Lap* next_distinct_lap(const LapTable& table, double min_gap_s);
+
 }  // namespace skyvane

@@ -640,8 +640,8 @@ void ReviewWindow::action_export() {
 
 bool ReviewWindow::export_report(const QString& path) {
   if (!recording_) return false;
-  const QString failure =
-      write_report(*recording_, path, std::max(flight_, 0), gate_layer->gates());
+  const QString failure = write_report(*recording_, path, std::max(flight_, 0), gate_layer->gates(),
+                                       lap_panel->chosen_lap());
   if (!failure.isEmpty()) {
     QMessageBox::warning(this, REVIEW_TITLE, failure);
     return false;

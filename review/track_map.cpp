@@ -133,10 +133,12 @@ void TrackMap::paint_layers(QPainter& painter, const QRectF& area) const {
 void TrackMap::paint_track(QPainter& painter, const QRectF& area) const {
   painter.save();
   painter.setClipRect(area);  // a view zoomed to a lap leaves the rest of the track outside
-  painter.fillRect(area, QColor(COLOR_CARD));
+  const QColor ink(paper_ ? QStringLiteral("#222222") : COLOR_TEXT_PRIMARY);
+  const QColor muted(paper_ ? QStringLiteral("#555555") : COLOR_TEXT_MUTED);
+  painter.fillRect(area, paper_ ? QColor(Qt::white) : QColor(COLOR_CARD));
   painter.setRenderHint(QPainter::Antialiasing);
   if (!any_position_) {
-    painter.setPen(QColor(COLOR_TEXT_MUTED));
+    painter.setPen(muted);
     painter.setFont(ui_font(9));
     painter.drawText(area, Qt::AlignCenter, QStringLiteral("No position to show"));
     painter.restore();
@@ -174,11 +176,11 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area) const {
     painter.drawLines(bands[std::size_t(band)]);
   }
   if (start_) {
-    painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 2.0));
+    painter.setPen(QPen(ink, 2.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(f.to_screen(start_->x(), start_->y()), 7, 7);
   }
-  painter.setPen(QColor(COLOR_TEXT_MUTED));
+  painter.setPen(muted);
   painter.setFont(ui_font(8));
   painter.drawText(area.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignBottom,
                    QStringLiteral("X \u2192  Z \u2191   blue %1 m/s to red %2 m/s")
@@ -188,7 +190,8 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area) const {
 }
 
 void TrackMap::paint_cursor(QPainter& painter, const QRectF& area) const {
-  if (cursor_ >= xs_.size() || !std::isfinite(xs_[cursor_]) || !std::isfinite(zs_[cursor_])) {
+  if (paper_ || cursor_ >= xs_.size() || !std::isfinite(xs_[cursor_]) ||
+      !std::isfinite(zs_[cursor_])) {
     return;
   }
   painter.save();

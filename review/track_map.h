@@ -34,6 +34,8 @@ class TrackMap : public QWidget {
   // Draws the map into `area` of any painter: the screen, or a report page.
   void paint_map(QPainter& painter, const QRectF& area) const;
   QSize sizeHint() const override { return {320, 320}; }
+  // Dark ink on white for a printed page, without the cursor's dot.
+  void set_paper(bool paper) { paper_ = paper; }
 
   // Layers drawn over the track on every paint (screen and report), in the order added,
   // under the cursor. They are drawn anew each time, so a layer that changes only asks
@@ -63,6 +65,7 @@ class TrackMap : public QWidget {
   double top_speed_ = 0.0;
   double low_speed_ = 0.0;
   std::size_t cursor_ = 0;
+  bool paper_ = false;
 };
 
 }  // namespace skyvane::review

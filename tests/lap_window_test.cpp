@@ -20,6 +20,7 @@
 #include "review/gate_layer.h"
 #include "review/lap_compare_view.h"
 #include "review/lap_panel.h"
+#include "review/lap_report_page.h"
 #include "review/review_window.h"
 #include "review/track_map.h"
 #include "tests/support/course_csv.h"
@@ -275,6 +276,37 @@ TEST_F(LapWindowTest, TheReportEndsWithAPageOfLaps) {
   };
   EXPECT_EQ(pages(plain), 1);
   EXPECT_EQ(pages(with_laps), 2);
+}
+
+// The report's comparison: the pilot's chosen lap, else a lap whose line does not lie
+// on the best's.
+TEST(ReportOtherLap, ThePilotsChoiceElseTheNextLapThatDiffers) {
+  struct Case {
+    const char* name;
+    std::vector<double> times;  // laps 1.1, 1.2, ...; the lowest is the best
+    std::optional<LapId> chosen;
+    std::optional<LapId> other;
+  } cases[] = {
+      {"the chosen lap, however close", {20.0, 20.03, 20.5}, LapId{1, 2}, LapId{1, 2}},
+      {"nothing chosen: past the lap within 0.05 s", {20.0, 20.03, 20.5}, {}, LapId{1, 3}},
+      {"the best chosen: as if nothing", {20.0, 20.03, 20.5}, LapId{1, 1}, LapId{1, 3}},
+      {"a chosen lap that is gone", {20.0, 20.03, 20.5}, LapId{4, 1}, LapId{1, 3}},
+      {"every lap close: the second best", {20.02, 20.0, 20.04}, {}, LapId{1, 1}},
+      {"one lap: nothing to compare", {20.0}, LapId{1, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LapTable laps;
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+      Lap lap;
+      lap.id = {1, i + 1};
+      lap.time_s = c.times[i];
+      laps.laps.push_back(lap);
+      if (!laps.best || lap.time_s < laps.laps[*laps.best].time_s) laps.best = i;
+    }
+    const Lap* other = report_other_lap(laps, c.chosen);
+    EXPECT_EQ(other ? std::optional<LapId>(other->id) : std::nullopt, c.other);
+  }
 }
 
 }  // namespace

@@ -169,6 +169,34 @@ TEST(Laps, NoGatesCrossedNoLaps) {
   EXPECT_EQ(flight_laps(table, 1).count, 0U);
 }
 
+// The lap set against the best in a report: a lap a few hundredths off would hide under it.
+TEST(Laps, NextDistinctLapSkipsLapsWithinTheGap) {
+  struct Case {
+    const char* name;
+    std::vector<double> times;  // the best is the lowest
+    std::optional<double> next;
+  } cases[] = {
+      {"the second best is far enough", {20.0, 20.4, 21.0}, 20.4},
+      {"one within 0.05 s is passed over", {20.0, 20.03, 20.9, 20.5}, 20.5},
+      {"every other lap is too close", {20.0, 20.01, 20.04}, NONE},
+      {"a single lap", {20.0}, NONE},
+      {"no laps", {}, NONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LapTable table;
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+      Lap lap;
+      lap.id = {1, i + 1};
+      lap.time_s = c.times[i];
+      table.laps.push_back(lap);
+      if (!table.best || lap.time_s < table.laps[*table.best].time_s) table.best = i;
+    }
+    const Lap* next = next_distinct_lap(table, 0.05);
+    EXPECT_EQ(next ? std::optional<double>(next->time_s) : std::nullopt, c.next);
+  }
+}
+
 TEST(LapId, TextBothWays) {
   EXPECT_EQ(lap_id_text({2, 13}), "2.13");
   EXPECT_EQ(parse_lap_id("2.13"), (LapId{2, 13}));

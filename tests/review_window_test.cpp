@@ -5,10 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -28,7 +30,9 @@
 #include "review/cursor_values.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
+#include "review/lap_report_page.h"
 #include "review/playback.h"
+#include "review/report_writer.h"
 #include "review/review_window.h"
 #include "review/track_map.h"
 #include "tests/support/csv_rows.h"
@@ -333,9 +337,16 @@ TEST_F(ReviewWindowTest, ExportsAPdfPagePerFlightAndAPngOfTheChosenFlight) {
   EXPECT_EQ(std::distance(std::sregex_iterator(pdf_bytes.begin(), pdf_bytes.end(), page),
                           std::sregex_iterator()),
             2);
+  // Drawn as text and lines, not as pictures of the plots: fonts with the map from
+  // glyphs back to characters (selectable, searchable text), and no image at all.
+  EXPECT_NE(pdf_bytes.find("/Font"), std::string::npos);
+  EXPECT_NE(pdf_bytes.find("/ToUnicode"), std::string::npos);
+  EXPECT_EQ(pdf_bytes.find("/Subtype /Image"), std::string::npos);
+  // The dark PNG for a phone: dark around the plots.
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(png.string()), "PNG"));
   EXPECT_GT(image.width(), 1000);
+  EXPECT_LT(qGray(image.pixel(2, 2)), 40);
 
   // A folder that does not exist: told in a box, nothing written.
   const auto box = test::answer_box([&] {
@@ -343,6 +354,44 @@ TEST_F(ReviewWindowTest, ExportsAPdfPagePerFlightAndAPngOfTheChosenFlight) {
   });
   ASSERT_TRUE(box.has_value());
   EXPECT_TRUE(box->text.contains("cannot be written")) << box->text.toStdString();
+}
+
+// The printed page as the PDF draws it, on an image: white paper with dark ink, and
+// the session's date in words a reader can find.
+TEST_F(ReviewWindowTest, TheReportPageIsLightAndTellsWhenItWasRecorded) {
+  auto loaded = load_recording(QString::fromStdString(csv));
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Recording>>(loaded));
+  const Recording& recording = *std::get<std::shared_ptr<const Recording>>(loaded);
+  const QImage page = report_image(recording, 0, std::nullopt, paper_look(), QSize(1123, 794));
+  int white = 0, dark = 0;
+  for (int y = 0; y < page.height(); y += 4) {
+    for (int x = 0; x < page.width(); x += 4) {
+      const int g = qGray(page.pixel(x, y));
+      white += g > 240;
+      dark += g < 100;
+    }
+  }
+  const int samples = ((page.height() + 3) / 4) * ((page.width() + 3) / 4);
+  EXPECT_EQ(page.pixel(1, 1), qRgb(255, 255, 255));
+  EXPECT_GT(white, samples * 7 / 10) << "mostly white paper";
+  EXPECT_GT(dark, samples / 200) << "with dark text and lines on it";
+
+  const QString when =
+      QDateTime::fromMSecsSinceEpoch(1700000000000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  EXPECT_EQ(recorded_at(recording), when);
+
+  // Where poppler's pdftotext is installed, the words themselves come out of the PDF.
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not found: the PDF's text was not read back";
+  const auto pdf = dir.path() / "report.pdf";
+  ASSERT_EQ(write_report(recording, QString::fromStdString(pdf.string())), QString());
+  QProcess run;
+  run.start(pdftotext, {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  const QString text = QString::fromUtf8(run.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QStringLiteral("Recorded ") + when)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Flight 2 of 2"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Speed m/s"))) << "the plots' texts too";
 }
 
 TEST_F(ReviewWindowTest, RemembersRecentFilesAndTheGeometry) {
