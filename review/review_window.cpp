@@ -73,6 +73,8 @@ ReviewWindow::ReviewWindow() {
   // Every part of this window is dark: the palette passes down to all its widgets,
   // and Fusion draws them from it.
   setPalette(dark_palette());
+  // Its message boxes and dialogs as well: windows of their own.
+  share_palette_with_windows(this);
 
   auto* columns = new QSplitter(Qt::Horizontal, this);
   auto* left = new QSplitter(Qt::Vertical, columns);
@@ -118,7 +120,7 @@ ReviewWindow::ReviewWindow() {
   playback = new Playback(side);
   // The drop-down's list is a window of its own, which Fusion gives the colours of a
   // menu outside this window.
-  playback->speed_box()->view()->setPalette(dark_palette());
+  share_palette_with_windows(playback->speed_box());
   side_column->addWidget(playback);
   columns->setStretchFactor(0, 2);
   columns->setStretchFactor(1, 5);
