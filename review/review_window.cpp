@@ -28,6 +28,7 @@
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
+#include "review/attitude_label.h"
 #include "review/compare_layer.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
@@ -117,6 +118,8 @@ ReviewWindow::ReviewWindow() {
   dashboard->setMinimumWidth(dashboard->sizeHint().width() - left_column - right_column +
                              2 * std::max(left_column, right_column));
   dashboard->reset_dashboard_values();
+  attitude = new AttitudeLabel(side);
+  side_column->addWidget(attitude);
   playback = new Playback(side);
   // The drop-down's list is a window of its own, which Fusion gives the colours of a
   // menu outside this window.
@@ -361,6 +364,7 @@ bool ReviewWindow::open_file(const QString& path) {
   if (recording_->flights.empty()) {
     times_.clear();
     dashboard->reset_dashboard_values();
+    attitude->clear_attitude();
     map->show_flight(recording_->csv, FlightRows{});
     plots->show_flight(recording_->csv, FlightRows{}, times_);
     set_gates(course);
@@ -400,7 +404,9 @@ void ReviewWindow::set_cursor(std::size_t offset) {
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
   update_ghost();
-  dashboard->update_dashboard_values(row_update(recording_->csv, cursor_row()));
+  const TelemetryUpdate row = row_update(recording_->csv, cursor_row());
+  dashboard->update_dashboard_values(row);
+  attitude->show_attitude(row.telemetry.attitude);
 }
 
 void ReviewWindow::move_cursor_to_time(double time) {

@@ -24,6 +24,7 @@ class DashboardPanel;
 
 namespace skyvane::review {
 
+class AttitudeLabel;
 class CompareLayer;
 class FlightPlots;
 class FlightTable;
@@ -81,6 +82,7 @@ class ReviewWindow : public QMainWindow {
   QMenu* createPopupMenu() override;
 
   DashboardPanel* dashboard = nullptr;
+  AttitudeLabel* attitude = nullptr;  // roll, pitch, yaw at the cursor
   FlightTable* table = nullptr;
   FlightPlots* plots = nullptr;
   TrackMap* map = nullptr;

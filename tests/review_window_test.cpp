@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/telemetry_app.h"
+#include "review/attitude_label.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
 #include "review/playback.h"
@@ -171,6 +172,40 @@ TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
   expect_row(FIRST_OF_SECOND);
   QTest::keyClick(window.map, Qt::Key_Left);  // stays on the flight's first row
   expect_row(FIRST_OF_SECOND);
+}
+
+// Beside the live window's quaternion, the cursor's attitude in degrees: a row level
+// and facing +Z, then one turned a quarter to the right and one with the nose 30
+// degrees up, as the game writes them (X, Y, Z, W).
+TEST_F(ReviewWindowTest, TheCursorsAttitudeInDegreesBesideTheQuaternion) {
+  const std::string turned = dir.file("turned.csv");
+  std::string text = make_csv_header();
+  const std::string quats[][4] = {{"0.0000", "0.0000", "0.0000", "1.0000"},
+                                  {"0.0000", "0.7071", "0.0000", "0.7071"},
+                                  {"-0.2588", "0.0000", "0.0000", "0.9659"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    text += test::csv_row({{col::SIM_TIME, cell(0.1 * double(i))},
+                           {col::QUAT_X, quats[i][0]},
+                           {col::QUAT_X + 1, quats[i][1]},
+                           {col::QUAT_X + 2, quats[i][2]},
+                           {col::QUAT_X + 3, quats[i][3]}});
+  }
+  test::write_bytes(turned, text);
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(turned)));
+  const QString degree(QChar(0x00B0));
+  const QString expected[] = {
+      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 0.0%1").arg(degree),
+      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 90.0%1").arg(degree),
+      QStringLiteral("Roll 0.0%1   Pitch 30.0%1   Yaw 0.0%1").arg(degree),
+  };
+  for (std::size_t row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    window.set_cursor(row);
+    EXPECT_EQ(window.attitude->text(), expected[row]);
+    EXPECT_EQ(window.dashboard->lbl_quat->text().count(QLatin1Char(',')), 3) << "quaternion kept";
+  }
 }
 
 TEST_F(ReviewWindowTest, AClickOnAPlotMovesTheCursorToThatTime) {
