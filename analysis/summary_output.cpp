@@ -18,6 +18,9 @@ struct Column {
   std::string_view title;
   Figure figure;
   int decimals;
+  // The table shows the figure times this: fractions as percent, as the plots and the
+  // dashboard show them. JSON keeps the figure itself.
+  double table_scale = 1.0;
 };
 
 // The figures after `flight` and `rows`, in the order both forms show them.
@@ -31,8 +34,8 @@ constexpr std::array<Column, 12> FIGURES = {{
     {"max_altitude_m", "max alt m", &FlightSummary::max_altitude, 2},
     {"max_distance_from_start_m", "farthest m", &FlightSummary::max_distance_from_start, 2},
     {"min_voltage_v", "min V", &FlightSummary::min_voltage, 2},
-    {"charge_used", "charge used", &FlightSummary::charge_used, 4},
-    {"mean_throttle", "throttle", &FlightSummary::mean_throttle, 3},
+    {"charge_used", "charge used %", &FlightSummary::charge_used, 1, 100.0},
+    {"mean_throttle", "throttle %", &FlightSummary::mean_throttle, 1, 100.0},
     {"peak_gyro_dps", "gyro deg/s", &FlightSummary::peak_gyro, 1},
 }};
 
@@ -62,7 +65,8 @@ std::vector<std::string> summary_cells(const FlightSummary& f) {
   std::vector<std::string> cells{std::to_string(f.flight), std::to_string(f.rows)};
   for (const Column& c : FIGURES) {
     const auto& v = f.*c.figure;
-    cells.push_back(v && std::isfinite(*v) ? fixed(*v, c.decimals) : "-");
+    const double shown = v ? *v * c.table_scale : 0.0;
+    cells.push_back(v && std::isfinite(shown) ? fixed(shown, c.decimals) : "-");
   }
   return cells;
 }

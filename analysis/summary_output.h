@@ -13,7 +13,8 @@ namespace skyvane {
 std::vector<std::string> summary_titles();
 
 // One flight's cells of the table, in the order of summary_titles(): the figures with
-// their fixed decimals, "-" for a figure that is none. The window's table shows the same.
+// their fixed decimals, "-" for a figure that is none; charge used and throttle in
+// percent. The window's table shows the same.
 std::vector<std::string> summary_cells(const FlightSummary& flight);
 
 // A header line, then one line per flight; columns aligned on the right; "-" for a
@@ -21,7 +22,8 @@ std::vector<std::string> summary_cells(const FlightSummary& flight);
 std::string summary_table(const std::vector<FlightSummary>& flights);
 
 // A JSON array of one object per flight, its keys always in the same order; numbers
-// in their shortest form that reads back as the same double, null for none.
+// in their shortest form that reads back as the same double, null for none. Charge
+// used and mean throttle stay fractions (0 to 1), as the recording holds them.
 std::string summary_json(const std::vector<FlightSummary>& flights);
 
 }  // namespace skyvane

@@ -32,6 +32,7 @@
 #include "analysis/lap_compare.h"
 #include "analysis/lap_output.h"
 #include "analysis/row_update.h"
+#include "review/attitude_label.h"
 #include "review/compare_layer.h"
 #include "review/cursor_values.h"
 #include "review/flight_plots.h"
@@ -77,6 +78,8 @@ ReviewWindow::ReviewWindow() {
   // Every part of this window is dark: the palette passes down to all its widgets,
   // and Fusion draws them from it.
   setPalette(dark_palette());
+  // Its message boxes and dialogs as well: windows of their own.
+  share_palette_with_windows(this);
 
   columns_ = new QSplitter(Qt::Horizontal, this);
   columns_->setObjectName(QStringLiteral("review_columns"));
@@ -110,10 +113,12 @@ ReviewWindow::ReviewWindow() {
   // The live window's values, as a narrow list: the plots get the room.
   cursor_values = new CursorValues(side);
   side_column->addWidget(cursor_values, 1);
+  attitude = new AttitudeLabel(side);
+  side_column->addWidget(attitude);
   playback = new Playback(side);
   // The drop-down's list is a window of its own, which Fusion gives the colours of a
   // menu outside this window.
-  playback->speed_box()->view()->setPalette(dark_palette());
+  share_palette_with_windows(playback->speed_box());
   side_column->addWidget(playback);
   // A splitter would hide a pane dragged to its edge: the plots, the map or the tables
   // would be gone with no sign of where. Each keeps at least its least size.
@@ -492,6 +497,7 @@ bool ReviewWindow::open_file(const QString& path) {
   if (recording_->flights.empty()) {
     times_.clear();
     cursor_values->reset();
+    attitude->clear_attitude();
     map->show_flight(recording_->csv, FlightRows{});
     plots->show_flight(recording_->csv, FlightRows{}, times_);
     set_gates(course);
@@ -531,7 +537,9 @@ void ReviewWindow::set_cursor(std::size_t offset) {
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
   update_ghost();
-  cursor_values->show_update(row_update(recording_->csv, cursor_row()));
+  const TelemetryUpdate row = row_update(recording_->csv, cursor_row());
+  cursor_values->show_update(row);
+  attitude->show_attitude(row.telemetry.attitude);
 }
 
 void ReviewWindow::move_cursor_to_time(double time) {

@@ -23,6 +23,7 @@ class QTabWidget;
 
 namespace skyvane::review {
 
+class AttitudeLabel;
 class CompareLayer;
 class CursorValues;
 class FlightPlots;
@@ -100,6 +101,7 @@ class ReviewWindow : public QMainWindow {
   QMenu* createPopupMenu() override;
 
   CursorValues* cursor_values = nullptr;
+  AttitudeLabel* attitude = nullptr;  // roll, pitch, yaw at the cursor
   FlightTable* table = nullptr;
   FlightPlots* plots = nullptr;
   TrackMap* map = nullptr;

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "app/telemetry_app.h"
+#include "review/attitude_label.h"
 #include "review/cursor_values.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
@@ -182,6 +184,43 @@ TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
   expect_row(FIRST_OF_SECOND);
   QTest::keyClick(window.map, Qt::Key_Left);  // stays on the flight's first row
   expect_row(FIRST_OF_SECOND);
+}
+
+// Beside the live window's quaternion, the cursor's attitude in degrees: a row level
+// and facing +Z, then one turned a quarter to the right and one with the nose 30
+// degrees up, as the game writes them (X, Y, Z, W).
+TEST_F(ReviewWindowTest, TheCursorsAttitudeInDegreesBesideTheQuaternion) {
+  const std::string turned = dir.file("turned.csv");
+  std::string text = make_csv_header();
+  const std::string quats[][4] = {{"0.0000", "0.0000", "0.0000", "1.0000"},
+                                  {"0.0000", "0.7071", "0.0000", "0.7071"},
+                                  {"-0.2588", "0.0000", "0.0000", "0.9659"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    text += test::csv_row({{col::SIM_TIME, cell(0.1 * double(i))},
+                           {col::QUAT_X, quats[i][0]},
+                           {col::QUAT_X + 1, quats[i][1]},
+                           {col::QUAT_X + 2, quats[i][2]},
+                           {col::QUAT_X + 3, quats[i][3]}});
+  }
+  test::write_bytes(turned, text);
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(turned)));
+  const QString degree(QChar(0x00B0));
+  const QString expected[] = {
+      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 0.0%1").arg(degree),
+      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 90.0%1").arg(degree),
+      QStringLiteral("Roll 0.0%1   Pitch 30.0%1   Yaw 0.0%1").arg(degree),
+  };
+  for (std::size_t row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    window.set_cursor(row);
+    EXPECT_EQ(window.attitude->text(), expected[row]);
+    EXPECT_EQ(window.cursor_values->value_of(QStringLiteral("Quaternion (X,Y,Z,W):"))
+                  .count(QLatin1Char(',')),
+              3)
+        << "quaternion kept";
+  }
 }
 
 TEST_F(ReviewWindowTest, AClickOnAPlotMovesTheCursorToThatTime) {
@@ -522,6 +561,107 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
   play->setDown(true);
   EXPECT_EQ(test::drawn_colours(play).background, COLOR_BORDER);
   play->setDown(false);
+}
+
+// Light is what Fusion's own palette draws a bar in (#efefef and shades of it). By
+// lightness, not by value: the accent of a chosen row is bright but dark enough for
+// the background colour as its text.
+bool light(QRgb pixel) { return QColor(pixel).lightness() > 0xB0; }
+
+// The rows of a capture of which more than half the pixels are light: a bar drawn in
+// colours that did not come from the window's palette.
+std::vector<int> light_rows(const QImage& image) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += light(image.pixel(x, y)) ? 1 : 0;
+    if (2 * count > image.width()) rows.push_back(y);
+  }
+  return rows;
+}
+
+std::string first_rows(const std::vector<int>& rows) {
+  std::string out;
+  for (std::size_t i = 0; i < rows.size() && i < 8; ++i) out += std::to_string(rows[i]) + " ";
+  return out;
+}
+
+// What a pilot sees, captured whole: the bars along the edges, the tabs, the tables'
+// headers out to their empty ends, the open drop-down's list and the boxes and dialogs
+// the window opens are dark. Under a desktop whose palette is light (a light theme sets
+// the application's palette and one per kind of widget), so nothing is dark by default.
+TEST_F(ReviewWindowTest, NoLightBarInTheWindowItsDropDownListOrItsDialogs) {
+  const QPalette desktop = QApplication::palette();
+  const QPalette light_desktop(QColor(0xef, 0xef, 0xef));
+  const char* themed[] = {"QToolBar",  "QTabBar", "QHeaderView",    "QAbstractItemView",
+                          "QComboBox", "QMenu",   "QMenuBar",       "QMessageBox",
+                          "QDialog",   "QLabel",  "QAbstractButton"};
+  QApplication::setPalette(light_desktop);
+  for (const char* kind : themed) QApplication::setPalette(light_desktop, kind);
+  struct Restore {
+    QPalette palette;
+    ~Restore() { QApplication::setPalette(palette); }
+  } restore{desktop};
+
+  ReviewWindow window;
+  window.resize(1500, 900);
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // The flight table as wide as its columns and more, so its header has an empty end.
+  window.table->setMinimumWidth(window.table->horizontalHeader()->length() + 200);
+  for (int tab = 0; tab < window.views->count(); ++tab) {
+    SCOPED_TRACE(window.views->tabText(tab).toStdString());
+    window.views->setCurrentIndex(tab);
+    const QImage shot = window.grab().toImage();
+    const auto rows = light_rows(shot);
+    EXPECT_TRUE(rows.empty()) << rows.size() << " light rows, from " << first_rows(rows);
+  }
+  QHeaderView* header = window.table->horizontalHeader();
+  ASSERT_GT(header->width(), header->length() + 20) << "the header has an empty end";
+  const QImage captions = header->grab().toImage();
+  EXPECT_FALSE(light(captions.pixel(header->length() + 10, captions.height() / 2)))
+      << "the header's empty end";
+  EXPECT_TRUE(light_rows(captions).empty());
+
+  // The open list: its own window, drawn in the drop-down's colours, with light text.
+  QComboBox* speeds = window.playback->speed_box();
+  speeds->showPopup();
+  QWidget* list = speeds->view()->window();
+  ASSERT_NE(list, &window);
+  ASSERT_TRUE(list->isVisible());
+  const auto drawn = test::most_drawn_colours(list);
+  EXPECT_LT(QColor(drawn.background).value(), 0x50) << drawn.background.toStdString();
+  EXPECT_GT(QColor(drawn.text).value(), 0x90) << drawn.text.toStdString();
+  EXPECT_TRUE(light_rows(list->grab().toImage()).empty());
+  speeds->hidePopup();
+
+  // A box and a dialog the window opens are windows of their own as well.
+  const bool boxed = test::answer_dialog<QMessageBox>(
+      [&] { window.save_gates(); },
+      [](QMessageBox* box) {
+        const QImage shot = box->grab().toImage();
+        const auto rows = light_rows(shot);
+        EXPECT_TRUE(rows.empty()) << "message box: " << rows.size() << " light rows";
+        box->done(QMessageBox::Ok);
+      });
+  EXPECT_TRUE(boxed);
+  QAction* export_action = nullptr;
+  for (QAction* a : window.menuBar()->actions().front()->menu()->actions()) {
+    if (a->text().contains(QStringLiteral("Export"))) export_action = a;
+  }
+  ASSERT_NE(export_action, nullptr);
+  const bool dialog = test::answer_dialog<QFileDialog>(
+      [&] { export_action->trigger(); },
+      [](QFileDialog* d) {
+        const auto colours = test::most_drawn_colours(d);
+        EXPECT_LT(QColor(colours.background).value(), 0x50) << colours.background.toStdString();
+        const auto rows = light_rows(d->grab().toImage());
+        EXPECT_TRUE(rows.empty()) << "file dialog: " << rows.size() << " light rows, from "
+                                  << first_rows(rows);
+        d->reject();
+      });
+  EXPECT_TRUE(dialog);
 }
 
 TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,52 @@ TEST(SummaryTable, AlignedColumnsUnderAHeader) {
   EXPECT_NE(lines[1].find(" 16.80 "), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(" - "), std::string::npos) << "a figure that is none";
   EXPECT_TRUE(lines[2].ends_with(" -")) << lines[2];
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// People read charge and throttle in percent, as the plots and the dashboard show them;
+// programs read the fractions the recording holds.
+TEST(SummaryTable, ChargeUsedAndThrottleInPercentWhereJsonKeepsFractions) {
+  const auto titles = summary_titles();
+  const auto at = [&titles](const std::string& title) {
+    return std::size_t(std::find(titles.begin(), titles.end(), title) - titles.begin());
+  };
+  const std::size_t charge = at("charge used %");
+  const std::size_t throttle = at("throttle %");
+  ASSERT_LT(charge, titles.size());
+  ASSERT_LT(throttle, titles.size());
+  struct Case {
+    const char* name;
+    std::optional<double> charge_used, mean_throttle;
+    std::string charge_cell, throttle_cell;
+  } cases[] = {
+      {"a flight", 0.617, 0.578, "61.7", "57.8"},
+      {"full and none", 1.0, 0.0, "100.0", "0.0"},
+      {"rounded to a tenth", 0.12345, 0.99951, "12.3", "100.0"},
+      {"charge gained", -0.05, 0.5, "-5.0", "50.0"},
+      {"no figures", std::nullopt, std::nullopt, "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlightSummary f;
+    f.flight = 1;
+    f.charge_used = c.charge_used;
+    f.mean_throttle = c.mean_throttle;
+    const auto cells = summary_cells(f);
+    EXPECT_EQ(cells[charge], c.charge_cell);
+    EXPECT_EQ(cells[throttle], c.throttle_cell);
+    const auto parsed = test::FlatJson::parse(summary_json({f}));
+    ASSERT_TRUE(parsed.has_value());
+    for (const auto& [key, value] : (*parsed)[0]) {
+      if (key == "charge_used") EXPECT_EQ(value, c.charge_used);
+      if (key == "mean_throttle") EXPECT_EQ(value, c.mean_throttle);
+    }
+  }
 }
 
 }  // namespace

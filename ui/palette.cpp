@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/palette.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,6 +30,51 @@ QString installed_family(const QStringList& wanted) {
   }
   return wanted.front();
 }
+
+// Hands the owner's palette to each window of its own that it parents, and hands it
+// back whenever something else sets one there: a drop-down gives its list the palette
+// of a menu outside any window whenever the drop-down's style or palette changes.
+class PaletteSharer : public QObject {
+ public:
+  explicit PaletteSharer(QWidget* owner) : QObject(owner), owner_(owner) {
+    owner->installEventFilter(this);
+    // Some are made with their owner (a drop-down's list) and polished before this.
+    for (QWidget* child : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow()) adopt(child);
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == owner_ && event->type() == QEvent::ChildPolished) {
+      auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+      if (child != nullptr && child->isWindow()) adopt(child);
+    } else if (watched != owner_ && event->type() == QEvent::PaletteChange) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->palette() != owner_->palette()) window->setPalette(owners_colours());
+    }
+    return false;
+  }
+
+ private:
+  void adopt(QWidget* window) {
+    window->removeEventFilter(this);  // once, also when polished again
+    window->installEventFilter(this);
+    window->setPalette(owners_colours());
+    // A drop-down's list draws its items in a menu's colours where its view's own are
+    // unset, and what a widget inherits counts as unset.
+    for (auto* view : window->findChildren<QAbstractItemView*>())
+      view->setPalette(owners_colours());
+  }
+
+  // Every colour of the owner's palette, marked as set.
+  QPalette owners_colours() const {
+    QPalette colours = owner_->palette();
+    colours.setResolveMask(~QPalette::ResolveMask(0));
+    return colours;
+  }
+
+  QWidget* owner_;
+};
 
 }  // namespace
 
@@ -90,6 +138,8 @@ QPalette dark_palette() {
   }
   return colors;
 }
+
+void share_palette_with_windows(QWidget* owner) { new PaletteSharer(owner); }
 
 void draw_border(QPainter& painter, const QRect& area) {
   painter.setPen(QColor(COLOR_BORDER));

@@ -60,6 +60,14 @@ void set_palette_colors(QWidget* widget, const QString& fg, const QString& bg);
 // whose every part is to be dark, it passes down to all of them.
 QPalette dark_palette();
 
+// Windows of their own that `owner` parents directly (its message boxes and dialogs, a
+// drop-down's list) take `owner`'s palette: those it has now, later ones as they are
+// first shown, and again when anything else sets theirs. The toolkit gives a window the
+// application's palette, not its parent's (a drop-down gives its list a menu's), and a
+// box shown by a static function leaves no moment to set one before it is drawn. GUI
+// thread only.
+void share_palette_with_windows(QWidget* owner);
+
 // The one-pixel border in COLOR_BORDER just inside `area`, as the window's boxes,
 // entries and buttons draw it.
 void draw_border(QPainter& painter, const QRect& area);
