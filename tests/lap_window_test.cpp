@@ -24,6 +24,7 @@
 #include "review/review_window.h"
 #include "review/track_map.h"
 #include "tests/support/course_csv.h"
+#include "tests/support/lap_times.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/temp_dir.h"
@@ -296,14 +297,7 @@ TEST(ReportOtherLap, ThePilotsChoiceElseTheNextLapThatDiffers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LapTable laps;
-    for (std::size_t i = 0; i < c.times.size(); ++i) {
-      Lap lap;
-      lap.id = {1, i + 1};
-      lap.time_s = c.times[i];
-      laps.laps.push_back(lap);
-      if (!laps.best || lap.time_s < laps.laps[*laps.best].time_s) laps.best = i;
-    }
+    const LapTable laps = test::laps_of_times(c.times);
     const Lap* other = report_other_lap(laps, c.chosen);
     EXPECT_EQ(other ? std::optional<LapId>(other->id) : std::nullopt, c.other);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/lap_times.h"
 #include "tests/support/track_csv.h"
 
 namespace skyvane {
@@ -184,14 +185,7 @@ TEST(Laps, NextDistinctLapSkipsLapsWithinTheGap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LapTable table;
-    for (std::size_t i = 0; i < c.times.size(); ++i) {
-      Lap lap;
-      lap.id = {1, i + 1};
-      lap.time_s = c.times[i];
-      table.laps.push_back(lap);
-      if (!table.best || lap.time_s < table.laps[*table.best].time_s) table.best = i;
-    }
+    const LapTable table = test::laps_of_times(c.times);
     const Lap* next = next_distinct_lap(table, 0.05);
     EXPECT_EQ(next ? std::optional<double>(next->time_s) : std::nullopt, c.next);
   }

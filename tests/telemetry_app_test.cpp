@@ -23,9 +23,9 @@
 #include "tests/support/modal.h"
 #include "tests/support/named_widget.h"
 #include "tests/support/refused_thread.h"
+#include "tests/support/system_text.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
-#include "tests/support/wine.h"
 #include "ui/palette.h"
 
 namespace skyvane {
@@ -160,7 +160,7 @@ TEST_F(WindowTest, AddressTexts) {
     SCOPED_TRACE(c.ip.toStdString());
     app.ip_var.set(c.ip);
     const auto box = press_listen();
-    if (test::under_wine() ? c.wine_binds : c.binds) {
+    if (test::running_under_wine() ? c.wine_binds : c.binds) {
       ASSERT_FALSE(box.has_value()) << box->text.toStdString();
       EXPECT_EQ(app.status_lbl->text(), "Connecting...");
       test::UdpSender sender(app.listener.bound_port());
