@@ -89,6 +89,13 @@ LapPanel::LapPanel(QWidget* parent) : QWidget(parent) {
     if (row < 0 || row == previous) return;
     if (auto id = lap_of_row(row)) emit lap_chosen(*id);
   });
+  // A click on the chosen row changes no cell, yet the pilot asks for the lap: its
+  // flight may no longer be the one shown, or the view moved away from it. A click on
+  // another row asks twice (the change above, then the click): the second time the lap
+  // is shown already and nothing changes.
+  connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    if (auto id = lap_of_row(row)) emit lap_chosen(*id);
+  });
   connect(table_, &QWidget::customContextMenuRequested, this, &LapPanel::show_menu);
   connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, &LapPanel::fit_width);
 }
@@ -201,6 +208,11 @@ void LapPanel::choose_lap(const LapId& id) {
       return;
     }
   }
+}
+
+void LapPanel::follow_lap(const LapId& id) {
+  const QSignalBlocker quiet(table_);
+  choose_lap(id);
 }
 
 QString LapPanel::summary_text() const { return summary_plain_; }

@@ -16,8 +16,9 @@ namespace skyvane::review {
 // Sorts by any column on the value (a time that is none sorts first); the figures are
 // the texts --laps prints, the best lap time and the best time of each sector in bold
 // in the accent colour. Every column of a lap stays in view: the table never gets
-// narrower than its columns. Choosing a row (click, arrows) chooses its lap; the row's
-// context menu compares it with the reference lap, or makes it the reference.
+// narrower than its columns. Choosing a row (click, arrows) chooses its lap, and so does
+// a click on the row already chosen: the lap is shown again whatever was shown since.
+// The row's context menu compares it with the reference lap, or makes it the reference.
 // GUI thread only.
 class LapPanel : public QWidget {
   Q_OBJECT
@@ -30,6 +31,9 @@ class LapPanel : public QWidget {
   // The chosen lap, none without one.
   std::optional<LapId> chosen_lap() const;
   void choose_lap(const LapId& id);
+  // Marks the lap's row as the chosen one without asking for the lap to be shown: the
+  // table follows a cursor moved elsewhere.
+  void follow_lap(const LapId& id);
   // "Best sectors: ... Theoretical best: ...", or why there are no laps.
   QString summary_text() const;
   // The width of all columns together, px.

@@ -130,6 +130,7 @@ ReviewWindow::ReviewWindow() {
   setCentralWidget(columns_);
   create_menus();
   create_gate_tools();
+  compare_view->clear_comparison(compare_hint());
   // The bars along the edges on the card colour, as the panels are.
   for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
     set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
@@ -139,7 +140,8 @@ ReviewWindow::ReviewWindow() {
       QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
 
   connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
-  connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
+  connect(plots, &FlightPlots::cursor_requested, this,
+          [this](double time) { move_cursor_to_time(time); });
   connect(playback, &Playback::advance, this, &ReviewWindow::advance);
   connect(gate_layer, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
   connect(lap_panel, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
@@ -152,16 +154,7 @@ ReviewWindow::ReviewWindow() {
     if (shown) views->setCurrentWidget(compare_view);
   });
   connect(compare_view, &LapCompareView::cursor_requested, this,
-          [this](double reference_time, double other_time) {
-            if (!compared_) return;
-            // The cursor stays in this recording: a lap of another one leads it to the
-            // same place in the reference lap.
-            const Lap* lap =
-                elsewhere_ ? find_lap(laps_, compared_->first) : find_lap(laps_, compared_->second);
-            if (lap == nullptr) return;
-            choose_flight(int(lap->id.flight) - 1);
-            move_cursor_to_time(lap->start_sim_time + (elsewhere_ ? reference_time : other_time));
-          });
+          &ReviewWindow::move_cursor_to_compared);
   plots->installEventFilter(this);
   map->installEventFilter(this);
 
@@ -207,8 +200,8 @@ ReviewWindow::~ReviewWindow() = default;
 
 void ReviewWindow::create_menus() {
   auto* file = menuBar()->addMenu(QStringLiteral("&File"));
-  auto* open = file->addAction(QStringLiteral("&Open..."), this, &ReviewWindow::action_open);
-  open->setShortcut(QKeySequence::Open);
+  open_action_ = file->addAction(QStringLiteral("&Open..."), this, &ReviewWindow::action_open);
+  open_action_->setShortcut(QKeySequence::Open);
   recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent_menu_, &QMenu::aboutToShow, this, &ReviewWindow::fill_recent_menu);
   fill_recent_menu();
@@ -219,8 +212,9 @@ void ReviewWindow::create_menus() {
       file->addAction(QStringLiteral("Save &gates"), this, &ReviewWindow::save_gates);
   save_gates_action->setShortcut(QKeySequence::Save);
   file->addSeparator();
-  file->addAction(QStringLiteral("Compare with a &lap of another recording..."), this,
-                  &ReviewWindow::action_compare_with_file);
+  compare_file_action_ =
+      file->addAction(QStringLiteral("Compare with a &lap of another recording..."), this,
+                      &ReviewWindow::action_compare_with_file);
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
@@ -240,8 +234,8 @@ void ReviewWindow::create_gate_tools() {
   tools->setObjectName(QStringLiteral("gate_tools"));
   tools->setMovable(false);
   set_palette_colors(tools, COLOR_TEXT_PRIMARY, COLOR_CARD);
-  auto* start = tools->addAction(QStringLiteral("Place start/finish"));
-  auto* split = tools->addAction(QStringLiteral("Add split"));
+  auto* start = place_start_action_ = tools->addAction(QStringLiteral("Place start/finish"));
+  auto* split = add_split_action_ = tools->addAction(QStringLiteral("Add split"));
   auto* remove = tools->addAction(QStringLiteral("Delete gate"));
   start->setCheckable(true);
   split->setCheckable(true);
@@ -310,8 +304,41 @@ void ReviewWindow::update_laps() {
     compare(laps_.laps[*laps_.best].id, next->id);
     return;
   }
-  compare_view->clear_comparison();
+  compare_view->clear_comparison(compare_hint());
   compare_layer_->clear();
+}
+
+QString ReviewWindow::compare_hint() const {
+  // As the menu and the tool bar say them, without their keyboard marks.
+  auto named = [](const QAction* action) {
+    return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+  };
+  const QString place = QStringLiteral("Gates > ") + named(place_start_action_);
+  const QString split = QStringLiteral("Gates > ") + named(add_split_action_);
+  const QString elsewhere = QStringLiteral("File > ") + named(compare_file_action_);
+  if (!recording_) {
+    return QStringLiteral(
+               "No laps yet: open a recording (File > %1), then draw its start/finish "
+               "line on the track map with %2.")
+        .arg(named(open_action_), place);
+  }
+  if (!gate_layer->gates()) {
+    return QStringLiteral(
+               "No laps yet: draw the start/finish line across the track on the map "
+               "with %1 (and the sectors' lines with %2), or open a recording with "
+               "%3 beside it.")
+        .arg(place, split, window_path(gates_path_of(recording_->path).filename()));
+  }
+  if (laps_.laps.empty()) {
+    return QStringLiteral(
+               "No lap completed: no flight crosses the start/finish line twice. "
+               "Draw it again across the track on the map with %1.")
+        .arg(place);
+  }
+  return QStringLiteral(
+             "One lap so far: a comparison needs two. Set it against a lap of "
+             "another recording with %1.")
+      .arg(elsewhere);
 }
 
 void ReviewWindow::choose_lap(const LapId& id) {
@@ -321,7 +348,8 @@ void ReviewWindow::choose_lap(const LapId& id) {
   lap_panel->choose_lap(id);
   plots->set_time_range(QCPRange(lap->start_sim_time, lap->start_sim_time + lap->time_s));
   map->set_view(lap_bounds(recording_->csv, *lap));
-  move_cursor_to_time(lap->start_sim_time);
+  // The row at the lap's start may lie just before it: the lap's range stays as chosen.
+  move_cursor_to_time(lap->start_sim_time, Follow::None);
 }
 
 bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
@@ -332,7 +360,7 @@ bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
   elsewhere_.reset();
   compare_view->show_comparison(compare_laps(recording_->csv, *ref, recording_->csv, *oth));
   compare_layer_->show_laps(recording_->csv, *ref, recording_->csv, *oth);
-  update_ghost();
+  update_lap_cursors();
   return true;
 }
 
@@ -345,7 +373,7 @@ bool ReviewWindow::compare_with(const LapId& reference, LapElsewhere other) {
   compare_view->show_comparison(compare_laps(recording_->csv, *ref, other_csv, elsewhere_->lap),
                                 compared_file());
   compare_layer_->show_laps(recording_->csv, *ref, other_csv, elsewhere_->lap);
-  update_ghost();
+  update_lap_cursors();
   return true;
 }
 
@@ -421,20 +449,48 @@ bool ReviewWindow::compare_with_file(const QString& path, const LapId& other) {
   return true;
 }
 
-void ReviewWindow::update_ghost() {
-  // The ghost runs the reference lap as far into it as the cursor is into its own lap.
-  std::optional<double> into;
-  if (compared_ && !times_.empty()) {
-    const double t = times_[cursor_];
-    for (const Lap& lap : laps_.laps) {
-      if (int(lap.id.flight) - 1 == flight_ && t >= lap.start_sim_time &&
-          t <= lap.start_sim_time + lap.time_s) {
-        into = t - lap.start_sim_time;
-        break;
-      }
+const Lap* ReviewWindow::lap_at_cursor() const {
+  if (times_.empty()) return nullptr;
+  const double t = times_[cursor_];
+  for (const Lap& lap : laps_.laps) {
+    if (int(lap.id.flight) - 1 == flight_ && t >= lap.start_sim_time &&
+        t <= lap.start_sim_time + lap.time_s) {
+      return &lap;
     }
   }
+  return nullptr;
+}
+
+void ReviewWindow::update_lap_cursors() {
+  const Lap* lap = compared_ ? lap_at_cursor() : nullptr;
+  std::optional<double> into;
+  if (lap != nullptr) into = times_[cursor_] - lap->start_sim_time;
+  // The ghost runs the reference lap as far into it as the cursor is into its own lap.
   compare_layer_->set_ghost_time(into);
+  // The compared plots show the cursor where it is in either lap of theirs, along the
+  // reference lap; a lap of another recording is never the one this cursor is in.
+  std::optional<std::pair<LapCompareView::Side, double>> at;
+  if (lap != nullptr && lap->id == compared_->first) {
+    at = {LapCompareView::Side::Reference, *into};
+  } else if (lap != nullptr && !elsewhere_ && lap->id == compared_->second) {
+    at = {LapCompareView::Side::Other, *into};
+  }
+  compare_view->set_cursor(at);
+}
+
+void ReviewWindow::move_cursor_to_compared(double reference_time, double other_time) {
+  if (!compared_) return;
+  // The cursor stays in this recording: a lap of another one leads it to the same place
+  // in the reference lap. So does a cursor in the reference lap already, which a pilot
+  // studying the reference keeps; else it goes to the other lap.
+  const Lap* here = lap_at_cursor();
+  const bool to_reference = elsewhere_ || (here != nullptr && here->id == compared_->first);
+  const Lap* lap = find_lap(laps_, to_reference ? compared_->first : compared_->second);
+  if (lap == nullptr) return;
+  choose_flight(int(lap->id.flight) - 1);
+  move_cursor_to_time(lap->start_sim_time + (to_reference ? reference_time : other_time));
+  // The lap table shows the lap the cursor went to, without zooming to it.
+  lap_panel->follow_lap(lap->id);
 }
 
 void ReviewWindow::fill_recent_menu() {
@@ -527,23 +583,41 @@ std::size_t ReviewWindow::cursor_row() const {
   return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_;
 }
 
-void ReviewWindow::set_cursor(std::size_t offset) {
+void ReviewWindow::set_cursor(std::size_t offset) { place_cursor(offset, Follow::Centre); }
+
+void ReviewWindow::place_cursor(std::size_t offset, Follow follow) {
   if (times_.empty()) return;
   offset = std::min(offset, times_.size() - 1);
   const bool moved = offset != cursor_;
   cursor_ = offset;
   play_time_ = times_[offset];
+  // Also for a cursor that stays: Home on a view panned away from it shows it.
+  keep_cursor_in_view(follow);
   if (!moved) return;
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
-  update_ghost();
+  update_lap_cursors();
   const TelemetryUpdate row = row_update(recording_->csv, cursor_row());
   cursor_values->show_update(row);
   attitude->show_attitude(row.telemetry.attitude);
 }
 
-void ReviewWindow::move_cursor_to_time(double time) {
-  if (!times_.empty()) set_cursor(row_at(times_, time));
+void ReviewWindow::keep_cursor_in_view(Follow follow) {
+  if (follow == Follow::None) return;
+  const double t = times_[cursor_];
+  const QCPRange view = plots->time_range();
+  if (view.contains(t)) return;
+  const double width = view.size();
+  double lower = follow == Follow::Page ? t : t - width / 2;
+  // No page beyond the flight's ends while the flight is wider than the view.
+  const double first = times_.front();
+  const double last = times_.back();
+  if (last - first >= width) lower = std::clamp(lower, first, last - width);
+  plots->set_time_range(QCPRange(lower, lower + width));
+}
+
+void ReviewWindow::move_cursor_to_time(double time, Follow follow) {
+  if (!times_.empty()) place_cursor(row_at(times_, time), follow);
 }
 
 void ReviewWindow::advance(double sim_seconds) {
@@ -552,7 +626,7 @@ void ReviewWindow::advance(double sim_seconds) {
     return;
   }
   const double target = play_time_ + sim_seconds;
-  set_cursor(std::max(cursor_, row_at(times_, target)));
+  place_cursor(std::max(cursor_, row_at(times_, target)), Follow::Page);
   play_time_ = target;
 }
 

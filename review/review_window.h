@@ -67,7 +67,8 @@ class ReviewWindow : public QMainWindow {
   // Flights are counted from 0 in file order.
   void choose_flight(int index);
   int chosen_flight() const { return flight_; }
-  // The cursor as an offset into the chosen flight, and as the file's row.
+  // The cursor as an offset into the chosen flight, and as the file's row. A cursor set
+  // outside the plots' time range brings the range to it, at the same zoom.
   void set_cursor(std::size_t offset);
   std::size_t cursor_offset() const { return cursor_; }
   std::size_t cursor_row() const;
@@ -128,11 +129,26 @@ class ReviewWindow : public QMainWindow {
   void action_export();
   void action_compare_with_file();
   void say_no_lap_yet();
-  void move_cursor_to_time(double time);
+  // How the plots' time range follows a cursor that leaves it; a cursor inside it never
+  // changes the range.
+  enum class Follow {
+    None,    // the range was just chosen with the cursor
+    Page,    // playing: the next page, the cursor at its start
+    Centre,  // moved by hand: the cursor in the middle
+  };
+  void place_cursor(std::size_t offset, Follow follow);
+  void move_cursor_to_time(double time, Follow follow = Follow::Centre);
+  void keep_cursor_in_view(Follow follow);
   void advance(double sim_seconds);
   void create_gate_tools();
   void update_laps();
-  void update_ghost();
+  // The lap of the chosen flight the cursor is in, none between laps.
+  const Lap* lap_at_cursor() const;
+  // The ghost on the map and the line on the compared laps' plots.
+  void update_lap_cursors();
+  void move_cursor_to_compared(double reference_time, double other_time);
+  // What the compare tab says while it has no two laps to compare.
+  QString compare_hint() const;
   // A lap of another recording, with the recording it reads and the course it was
   // found on.
   struct LapElsewhere {
@@ -154,6 +170,11 @@ class ReviewWindow : public QMainWindow {
   std::size_t cursor_ = 0;
   double play_time_ = 0.0;  // playback's own clock, finer than a row
   QMenu* recent_menu_ = nullptr;
+  // Named in the compare tab's hint, as the pilot finds them.
+  QAction* place_start_action_ = nullptr;
+  QAction* add_split_action_ = nullptr;
+  QAction* open_action_ = nullptr;
+  QAction* compare_file_action_ = nullptr;
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
   QSplitter* middle_ = nullptr;

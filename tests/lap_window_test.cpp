@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The review window's laps: gates from a file or drawn on the map, the lap table they
-// give, zooming to a lap, comparing two, saving the gates and the report's lap page.
+// give, zooming to a lap, comparing two with the cursor on both, saving the gates and
+// the report's lap page.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -259,6 +263,192 @@ TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   EXPECT_EQ(window.compared_file(), QString());
   EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
+}
+
+// The course flown as one flight, then once more after a reset as a second flight: laps
+// 1.1 (5-44 s), 1.2 (44-71 s, the best) and 2.1 (5-45 s of the second flight's clock).
+std::string two_flights_text() {
+  const std::string again = test::other_day_csv_text();
+  return test::course_csv_text() + again.substr(again.find('\n') + 1);
+}
+
+// The cursor lines of the compared plots: the distance each one is drawn at, none for a
+// hidden one.
+std::vector<std::optional<double>> compare_cursor_lines(const LapCompareView& view) {
+  std::vector<std::optional<double>> at;
+  for (int k = 0; k < view.itemCount(); ++k) {
+    const auto* line = qobject_cast<QCPItemStraightLine*>(view.item(k));
+    if (line == nullptr) continue;
+    at.push_back(line->visible() ? std::optional(line->point1->coords().x()) : std::nullopt);
+  }
+  return at;
+}
+
+TEST_F(LapWindowTest, TheComparedPlotsShowTheCursorAlongTheReferenceLap) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_EQ(window.compared()->first, (LapId{1, 2}));  // the reference
+  ASSERT_EQ(window.compared()->second, (LapId{1, 1}));
+  // Both laps fly the same square, so a place has one distance in either: the line of a
+  // row of lap 1.1 stands where the reference lap passed the same corner.
+  struct Case {
+    const char* name;
+    std::size_t row;
+    std::optional<double> distance;
+  } cases[] = {
+      {"before the first lap", 0, std::nullopt},     {"lap 1.1, the bottom right corner", 1, 50.0},
+      {"lap 1.1, the top right corner", 2, 150.0},   {"lap 1.1, the top left corner", 3, 250.0},
+      {"lap 1.2, the bottom right corner", 5, 50.0}, {"lap 1.2, the top left corner", 7, 250.0},
+      {"after the last lap", 9, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.set_cursor(c.row);
+    const auto shown = window.compare_view->cursor_distance();
+    ASSERT_EQ(shown.has_value(), c.distance.has_value());
+    const auto lines = compare_cursor_lines(*window.compare_view);
+    ASSERT_EQ(lines.size(), 3U) << "one line in each box";
+    for (const auto& line : lines) {
+      ASSERT_EQ(line.has_value(), c.distance.has_value());
+      if (c.distance) {
+        EXPECT_NEAR(*line, *c.distance, 1e-9);
+      }
+    }
+  }
+  // A comparison that does not hold the cursor's lap hides the line.
+  window.set_cursor(2);
+  ASSERT_TRUE(window.compare_view->cursor_distance().has_value());
+  ASSERT_TRUE(window.compare({1, 2}, {1, 2}));
+  EXPECT_FALSE(window.compare_view->cursor_distance().has_value());
+}
+
+TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollows) {
+  test::write_bytes(csv, two_flights_text());
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  window.resize(1400, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(window.compare({1, 2}, {2, 1}));
+  window.views->setCurrentWidget(window.compare_view);
+  window.choose_lap({1, 1});  // in neither compared lap
+  LapCompareView& view = *window.compare_view;
+  view.replot();
+
+  // The legend names the laps above the boxes, never over their lines.
+  ASSERT_TRUE(view.legend->visible());
+  for (QCPAxisRect* box : view.boxes()) {
+    EXPECT_FALSE(view.legend->outerRect().intersects(box->outerRect()))
+        << "legend " << view.legend->outerRect().top() << "-" << view.legend->outerRect().bottom()
+        << ", box from " << box->outerRect().top();
+  }
+
+  // At 160 m along the reference the second flight's lap is 16 s in: its row at 20 s,
+  // at the top right corner, 150 m along either lap.
+  QCPAxisRect* speed = view.boxes().front();
+  auto at = [&](double distance) {
+    return QPoint(int(std::lround(speed->axis(QCPAxis::atBottom)->coordToPixel(distance))),
+                  speed->center().y());
+  };
+  QTest::mousePress(&view, Qt::LeftButton, {}, at(160));
+  EXPECT_EQ(window.chosen_flight(), 1);
+  EXPECT_EQ(window.plots->cursor_time(), 20.0);
+  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{2, 1}));
+  ASSERT_TRUE(view.cursor_distance().has_value());
+  EXPECT_NEAR(*view.cursor_distance(), 150.0, 1e-9);
+
+  // Dragged on to 260 m: the row at 30 s, the top left corner.
+  QTest::mouseMove(&view, at(260));
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, at(260));
+  EXPECT_EQ(window.plots->cursor_time(), 30.0);
+  ASSERT_TRUE(view.cursor_distance().has_value());
+  EXPECT_NEAR(*view.cursor_distance(), 250.0, 1e-9);
+  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{2, 1}));
+
+  // With the cursor in the reference lap, a click keeps it there.
+  window.choose_lap({1, 2});
+  window.set_cursor(5);  // 48 s, 4 s into lap 1.2
+  QTest::mouseClick(&view, Qt::LeftButton, {}, at(160));
+  EXPECT_EQ(window.chosen_flight(), 0);
+  EXPECT_EQ(window.plots->cursor_time(), 56.0) << "lap 1.2 at the top right corner";
+  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
+}
+
+TEST_F(LapWindowTest, ClickingTheChosenLapShowsItAgain) {
+  test::write_bytes(csv, two_flights_text());
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  window.resize(1400, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  QTableWidget* table = window.lap_panel->table();
+  ASSERT_EQ(table->rowCount(), 3);
+  auto click_lap = [&](const QString& lap) {
+    const auto found = table->findItems(lap, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(found.front()).center());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> away;  // what the pilot does between the two clicks
+  } cases[] = {
+      {"another flight shown", [&] { window.choose_flight(1); }},
+      {"the plots zoomed out", [&] { window.plots->set_time_range(QCPRange(0, 76)); }},
+      {"the cursor moved on", [&] { window.set_cursor(7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    click_lap(QStringLiteral("1.2"));
+    c.away();
+    click_lap(QStringLiteral("1.2"));
+    EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
+    EXPECT_EQ(window.chosen_flight(), 0);
+    EXPECT_EQ(window.plots->time_range().lower, 44.0);
+    EXPECT_EQ(window.plots->time_range().upper, 71.0);
+    EXPECT_EQ(window.cursor_row(), 4U) << "the last row at or before the lap's start";
+  }
+}
+
+TEST_F(LapWindowTest, WithoutTwoLapsTheCompareTabSaysHowToGetThem) {
+  const std::string one_lap = dir.file("one_lap.csv");
+  test::write_bytes(one_lap, test::other_day_csv_text());
+  struct Case {
+    const char* name;
+    std::string file;  // none: no recording open
+    std::optional<GateSet> gates;
+    std::vector<QString> said;  // pieces of the hint, none for a comparison
+  } cases[] = {
+      {"no recording", "", std::nullopt, {"File > Open", "Gates > Place start/finish"}},
+      {"no gates",
+       csv,
+       std::nullopt,
+       {"draw the start/finish line", "Gates > Place start/finish", "Gates > Add split",
+        "course.gates.json beside it"}},
+      {"a start/finish no flight crosses",
+       csv,
+       GateSet{{-50, 300, -40, 300}, {}},
+       {"No lap completed", "Gates > Place start/finish"}},
+      {"one lap", one_lap, COURSE, {"One lap", "File > Compare with a lap of another recording"}},
+      {"two laps", csv, COURSE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReviewWindow window;
+    if (!c.file.empty()) {
+      ASSERT_TRUE(window.open_file(QString::fromStdString(c.file)));
+      window.set_gates(c.gates);
+    }
+    const QString hint = window.compare_view->hint();
+    EXPECT_EQ(window.compare_view->has_comparison(), c.said.empty()) << hint.toStdString();
+    EXPECT_EQ(hint.isEmpty(), c.said.empty()) << hint.toStdString();
+    for (const QString& piece : c.said) {
+      EXPECT_TRUE(hint.contains(piece)) << hint.toStdString() << "\nlacks " << piece.toStdString();
+    }
+  }
 }
 
 TEST_F(LapWindowTest, TheReportEndsWithAPageOfLaps) {

@@ -37,6 +37,7 @@
 #include "review/report_writer.h"
 #include "review/review_window.h"
 #include "review/track_map.h"
+#include "tests/support/course_csv.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
@@ -662,6 +663,70 @@ TEST_F(ReviewWindowTest, NoLightBarInTheWindowItsDropDownListOrItsDialogs) {
         d->reject();
       });
   EXPECT_TRUE(dialog);
+}
+
+// The course recording: ten rows, one at each corner of the square, from 0 to 76 s.
+class FollowTest : public ReviewWindowTest {
+ protected:
+  ReviewWindow window;
+
+  void SetUp() override {
+    test::write_bytes(csv, test::course_csv_text());
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  }
+};
+
+TEST_F(FollowTest, PlayingFromAZoomedViewPagesOnAtTheSameZoom) {
+  window.plots->set_time_range(QCPRange(5, 25));
+  window.set_cursor(1);  // 10 s
+  QCPRange before = window.plots->time_range();
+  std::vector<double> pages;  // where each new page starts
+  // The steps the timer would ask for; 4 s of the flight each, several within a row.
+  for (int step = 0; step < 100 && window.cursor_offset() + 1 < 10; ++step) {
+    emit window.playback->advance(4.0);
+    const double t = window.plots->cursor_time();
+    const QCPRange view = window.plots->time_range();
+    SCOPED_TRACE("cursor at " + std::to_string(t));
+    EXPECT_TRUE(view.contains(t)) << view.lower << " to " << view.upper;
+    EXPECT_DOUBLE_EQ(view.size(), 20.0);
+    if (before.contains(t)) {
+      EXPECT_EQ(view, before) << "a cursor in view leaves the view as it is";
+    } else {
+      pages.push_back(view.lower);
+    }
+    before = view;
+  }
+  EXPECT_EQ(window.cursor_offset(), 9U);
+  // Each page starts at the cursor that ran past the last one; no page runs past the
+  // flight's end (76 s).
+  EXPECT_EQ(pages, (std::vector<double>{30, 56}));
+}
+
+TEST_F(FollowTest, ACursorMovedByHandOutOfAZoomedViewComesToItsMiddle) {
+  struct Case {
+    const char* name;
+    std::size_t row;
+    double lower;  // of the view afterwards, 20 s wide as before
+  } cases[] = {
+      {"in view: the view stays", 2, 5},
+      {"after the view: in its middle", 5, 38},
+      {"the last row: the view ends with the flight", 9, 56},
+      {"the first row: the view starts with the flight", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.set_cursor(1);
+    window.plots->set_time_range(QCPRange(5, 25));
+    window.set_cursor(c.row);
+    EXPECT_EQ(window.plots->time_range().lower, c.lower);
+    EXPECT_EQ(window.plots->time_range().upper, c.lower + 20);
+  }
+  // Home with the cursor already on the first row, the view panned away: it comes back.
+  window.set_cursor(0);
+  window.plots->set_time_range(QCPRange(40, 60));
+  QTest::keyClick(window.plots, Qt::Key_Home);
+  EXPECT_EQ(window.plots->time_range().lower, 0.0);
+  EXPECT_EQ(window.plots->time_range().upper, 20.0);
 }
 
 TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
