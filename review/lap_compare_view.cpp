@@ -88,20 +88,20 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   // boxes at the left, as narrow as its entries; inside a box it hid the lines where
   // they mattered.
   legend = new QCPLegend;
-  auto* legend_row = new QCPLayoutGrid;
-  plotLayout()->addElement(0, 0, legend_row);
+  legend_row_ = new QCPLayoutGrid;
+  plotLayout()->addElement(0, 0, legend_row_);
   plotLayout()->setRowStretchFactor(0, 0.001);
-  legend_row->setMargins(QMargins(0, 0, 0, 0));
-  legend_row->addElement(0, 0, legend);
-  legend_row->addElement(0, 1, new QCPLayoutElement(this));
-  legend_row->setColumnStretchFactor(0, 0.001);
+  legend_row_->setMargins(QMargins(0, 0, 0, 0));
+  legend_row_->addElement(0, 0, legend);
+  legend_row_->addElement(0, 1, new QCPLayoutElement(this));
+  legend_row_->setColumnStretchFactor(0, 0.001);
   legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
   legend->setLayer(QStringLiteral("legend"));
   legend->setBrush(QColor(COLOR_CARD));
   legend->setBorderPen(QPen(QColor(COLOR_BORDER)));
   legend->setTextColor(QColor(COLOR_TEXT_PRIMARY));
   legend->setFont(ui_font(8));
-  legend->setVisible(false);
+  show_legend(false);
 
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("lap_compare_hint"));
@@ -211,7 +211,7 @@ void LapCompareView::show_comparison(const LapComparison& c, const QString& othe
   legend->clearItems();
   graph(0)->addToLegend(legend);
   graph(1)->addToLegend(legend);
-  legend->setVisible(true);
+  show_legend(true);
   setAccessibleDescription(title_);
   for (auto* box : boxes_) {
     box->axis(QCPAxis::atBottom)->setRange(0, d.isEmpty() ? 1.0 : std::max(1.0, d.back()));
@@ -232,13 +232,21 @@ void LapCompareView::clear_comparison(const QString& hint) {
   place_cursor_lines();
   for (int k = 0; k < graphCount(); ++k) graph(k)->data()->clear();
   title_.clear();
-  legend->setVisible(false);
+  show_legend(false);
   hint_->setText(hint);
   hint_->setAccessibleName(hint);
   hint_->setVisible(!hint.isEmpty());
   hint_->setGeometry(rect());
   if (!hint.isEmpty()) setAccessibleDescription(hint);
   replot();
+}
+
+void LapCompareView::show_legend(bool shown) {
+  legend->setVisible(shown);
+  // A hidden legend would still hold its row's height: out of the row, the row has none.
+  const bool in_row = legend_row_->hasElement(0, 0);
+  if (shown && !in_row) legend_row_->addElement(0, 0, legend);
+  if (!shown && in_row) legend_row_->take(legend);
 }
 
 QString LapCompareView::hint() const { return hint_->isHidden() ? QString() : hint_->text(); }

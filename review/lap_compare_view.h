@@ -41,6 +41,9 @@ class LapCompareView : public QCustomPlot {
   QString title() const { return title_; }
   // The text shown instead of the boxes, empty while a comparison is shown.
   QString hint() const;
+  // The legend in its row above the boxes, or neither: a page that names the laps
+  // itself gives the boxes that row.
+  void show_legend(bool shown);
 
   // The cursor line where the `side` lap was `time_s` after its start; none hides it.
   void set_cursor(std::optional<std::pair<Side, double>> at);
@@ -67,6 +70,7 @@ class LapCompareView : public QCustomPlot {
 
   QList<QCPAxisRect*> boxes_;
   QList<QCPItemStraightLine*> cursor_lines_;
+  QCPLayoutGrid* legend_row_ = nullptr;
   QLabel* hint_ = nullptr;
   std::vector<double> distance_;
   std::vector<double> reference_time_;

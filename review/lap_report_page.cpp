@@ -186,7 +186,7 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
   other_pen.setStyle(Qt::DashLine);
   for (int g : {0, 2}) view.graph(g)->setPen(reference_pen);
   for (int g : {1, 3}) view.graph(g)->setPen(other_pen);
-  for (QCPLegend* legend : view.findChildren<QCPLegend*>()) legend->setVisible(false);
+  view.show_legend(false);
 
   const QRectF right = above ? QRectF(body.left(), table.bottom() + 2.5 * line, body.width(),
                                       body.bottom() - table.bottom() - 2.5 * line)

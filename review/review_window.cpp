@@ -313,8 +313,8 @@ QString ReviewWindow::compare_hint() const {
   auto named = [](const QAction* action) {
     return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
   };
-  const QString place = QStringLiteral("Gates > ") + named(place_start_action_);
-  const QString split = QStringLiteral("Gates > ") + named(add_split_action_);
+  const QString place = named(place_start_action_) + QStringLiteral(" in the Gates tool bar");
+  const QString split = named(add_split_action_);
   const QString elsewhere = QStringLiteral("File > ") + named(compare_file_action_);
   if (!recording_) {
     return QStringLiteral(

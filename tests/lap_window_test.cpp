@@ -344,6 +344,14 @@ TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollow
         << "legend " << view.legend->outerRect().top() << "-" << view.legend->outerRect().bottom()
         << ", box from " << box->outerRect().top();
   }
+  // A page that names the laps itself gives the legend's row to the boxes.
+  const int below_legend = view.boxes().front()->outerRect().top();
+  view.show_legend(false);
+  view.replot();
+  EXPECT_LT(view.boxes().front()->outerRect().top(), below_legend);
+  view.show_legend(true);
+  view.replot();
+  EXPECT_EQ(view.boxes().front()->outerRect().top(), below_legend);
 
   // At 160 m along the reference the second flight's lap is 16 s in: its row at 20 s,
   // at the top right corner, 150 m along either lap.
@@ -422,16 +430,19 @@ TEST_F(LapWindowTest, WithoutTwoLapsTheCompareTabSaysHowToGetThem) {
     std::optional<GateSet> gates;
     std::vector<QString> said;  // pieces of the hint, none for a comparison
   } cases[] = {
-      {"no recording", "", std::nullopt, {"File > Open", "Gates > Place start/finish"}},
+      {"no recording",
+       "",
+       std::nullopt,
+       {"File > Open", "Place start/finish in the Gates tool bar"}},
       {"no gates",
        csv,
        std::nullopt,
-       {"draw the start/finish line", "Gates > Place start/finish", "Gates > Add split",
+       {"draw the start/finish line", "Place start/finish in the Gates tool bar", "Add split",
         "course.gates.json beside it"}},
       {"a start/finish no flight crosses",
        csv,
        GateSet{{-50, 300, -40, 300}, {}},
-       {"No lap completed", "Gates > Place start/finish"}},
+       {"No lap completed", "Place start/finish in the Gates tool bar"}},
       {"one lap", one_lap, COURSE, {"One lap", "File > Compare with a lap of another recording"}},
       {"two laps", csv, COURSE, {}},
   };
