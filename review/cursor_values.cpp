@@ -16,49 +16,12 @@ namespace {
 constexpr int CAPTION = 0;
 constexpr int VALUE = 1;
 
-struct LinePlan {
-  const char* caption;
-  const char* idle_text;  // UTF-8
-  LiveText DashboardTexts::*text;
-  // A value too wide to share a line with its caption (a vector, a pair of motors) goes
-  // on the line below.
-  bool wide;
-};
-
-struct SectionPlan {
-  const char* heading;
-  std::array<LinePlan, 4> lines;
-};
-
-// The live dashboard's captions and idle texts, in its order; the window tests hold the
-// two to the same texts.
-constexpr std::array<SectionPlan, 4> SECTIONS{{
-    {"SIMULATION & SPEED",
-     {{{"Simulation Time:", "0.000 s", &DashboardTexts::time, false},
-       {"Speed Magnitude (m/s):", "0.00 m/s", &DashboardTexts::speed_mps, false},
-       {"Speed Magnitude (km/h):", "0.00 km/h", &DashboardTexts::speed_kmh, false},
-       {"Distance to Start:", "0.00 m", &DashboardTexts::distance, false}}}},
-    {"KINEMATICS (METERS & M/S)",
-     {{{"Position X:", "0.00 m", &DashboardTexts::pos_x, false},
-       {"Position Y (Alt):", "0.00 m", &DashboardTexts::pos_y, false},
-       {"Position Z:", "0.00 m", &DashboardTexts::pos_z, false},
-       {"Start Point:", "(X, Y, Z)", &DashboardTexts::start_pos, true}}}},
-    {"ATTITUDE & GYRO RATES",
-     {{{"Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)", &DashboardTexts::quat, true},
-       {"Gyro Roll Rate:", "0.00 °/s", &DashboardTexts::gyro_roll, false},
-       {"Gyro Pitch Rate:", "0.00 °/s", &DashboardTexts::gyro_pitch, false},
-       {"Gyro Yaw Rate:", "0.00 °/s", &DashboardTexts::gyro_yaw, false}}}},
-    {"BATTERY & MOTORS",
-     {{{"Battery Voltage:", "0.00 V", &DashboardTexts::voltage, false},
-       {"Battery Charge %:", "0.0%", &DashboardTexts::charge, false},
-       {"M1 / M2 RPM:", "0 / 0", &DashboardTexts::motor12, true},
-       {"M3 / M4 RPM:", "0 / 0", &DashboardTexts::motor34, true}}}},
-}};
-
-const char* const STICK_HEADING = "FLIGHT CONTROLLER STICK INPUTS (%)";
-// In the order of DashboardTexts::stick_text.
-constexpr std::array<const char*, 4> STICKS{"Throttle:", "Yaw:", "Pitch:", "Roll:"};
-const char* const STICK_IDLE_TEXT = "0.0%";
+// A value too wide to share a line with its caption (a vector, a pair of motors) goes
+// on the line below.
+bool goes_below(const DashboardLine& line) {
+  return line.text == &DashboardTexts::start_pos || line.text == &DashboardTexts::quat ||
+         line.text == &DashboardTexts::motor12 || line.text == &DashboardTexts::motor34;
+}
 
 QString latin1(const LiveText& text) {
   const auto view = text.view();
@@ -68,7 +31,7 @@ QString latin1(const LiveText& text) {
 // Every value text in lines() order.
 std::vector<QString> value_texts(const DashboardTexts& texts) {
   std::vector<QString> out;
-  for (const auto& section : SECTIONS) {
+  for (const auto& section : DASHBOARD_SECTIONS) {
     for (const auto& line : section.lines) out.push_back(latin1(texts.*line.text));
   }
   for (const auto& stick : texts.stick_text) out.push_back(latin1(stick));
@@ -124,14 +87,17 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
     value->setData(column, Qt::AccessibleDescriptionRole, QString::fromUtf8(caption));
     values_.push_back(value);
   };
-  for (const auto& section : SECTIONS) {
+  // The live dashboard's captions and idle texts, in its order.
+  for (const auto& section : DASHBOARD_SECTIONS) {
     auto* heading = add_heading(section.heading);
     for (const auto& line : section.lines) {
-      add_line(heading, line.caption, line.idle_text, line.wide);
+      add_line(heading, line.caption, line.idle_text, goes_below(line));
     }
   }
-  auto* sticks = add_heading(STICK_HEADING);
-  for (const char* stick : STICKS) add_line(sticks, stick, STICK_IDLE_TEXT, false);
+  auto* sticks = add_heading(DASHBOARD_STICK_HEADING);
+  for (const char* stick : DASHBOARD_STICKS) {
+    add_line(sticks, stick, DASHBOARD_STICK_IDLE_TEXT, false);
+  }
   expandAll();
 
   // As narrow as the texts allow: the widest caption beside the widest short value, or
@@ -160,10 +126,10 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
     int& column = is_wide ? vectors : values;
     column = std::max(column, value_metrics.horizontalAdvance(value));
   };
-  for (const auto& section : SECTIONS) {
-    for (const auto& line : section.lines) measure(line.caption, line.wide);
+  for (const auto& section : DASHBOARD_SECTIONS) {
+    for (const auto& line : section.lines) measure(line.caption, goes_below(line));
   }
-  for (const char* stick : STICKS) measure(stick, false);
+  for (const char* stick : DASHBOARD_STICKS) measure(stick, false);
   // A line sits two steps in: the sections' fold arrows take the first.
   const int indent = 2 * indentation();
   const int caption_column = indent + captions + padding;
@@ -195,10 +161,10 @@ void CursorValues::reset() {
     QTreeWidgetItem* item = values_[k++];
     item->setText(item->isFirstColumnSpanned() ? CAPTION : VALUE, QString::fromUtf8(idle));
   };
-  for (const auto& section : SECTIONS) {
+  for (const auto& section : DASHBOARD_SECTIONS) {
     for (const auto& line : section.lines) set(line.idle_text);
   }
-  for (std::size_t s = 0; s < STICKS.size(); ++s) set(STICK_IDLE_TEXT);
+  for (std::size_t s = 0; s < DASHBOARD_STICKS.size(); ++s) set(DASHBOARD_STICK_IDLE_TEXT);
 }
 
 std::vector<std::pair<QString, QString>> CursorValues::lines() const {

@@ -17,72 +17,54 @@
 namespace skyvane {
 namespace {
 
-struct RowPlan {
-  const char* caption;
-  const char* idle_text;  // UTF-8
-  QLabel* DashboardPanel::*field;
-};
-
-struct SectionPlan {
+// Where each section of DASHBOARD_SECTIONS sits in the grid, and the labels of its
+// values in its order; the captions and idle texts are the shared table's.
+struct SectionPlace {
   const char* object_name;
-  const char* heading;
   int row;
   int column;
-  std::array<RowPlan, 4> rows;
+  std::array<QLabel * DashboardPanel::*, 4> fields;
 };
 
-constexpr std::array<SectionPlan, 4> SECTIONS{{
+constexpr std::array<SectionPlace, 4> PLACES{{
     {"time_speed_frame",
-     "SIMULATION & SPEED",
      0,
      0,
-     {{{"Simulation Time:", "0.000 s", &DashboardPanel::lbl_time},
-       {"Speed Magnitude (m/s):", "0.00 m/s", &DashboardPanel::lbl_speed_mps},
-       {"Speed Magnitude (km/h):", "0.00 km/h", &DashboardPanel::lbl_speed_kmh},
-       {"Distance to Start:", "0.00 m", &DashboardPanel::lbl_distance}}}},
+     {&DashboardPanel::lbl_time, &DashboardPanel::lbl_speed_mps, &DashboardPanel::lbl_speed_kmh,
+      &DashboardPanel::lbl_distance}},
     {"kin_frame",
-     "KINEMATICS (METERS & M/S)",
      0,
      1,
-     {{{"Position X:", "0.00 m", &DashboardPanel::lbl_pos_x},
-       {"Position Y (Alt):", "0.00 m", &DashboardPanel::lbl_pos_y},
-       {"Position Z:", "0.00 m", &DashboardPanel::lbl_pos_z},
-       {"Start Point:", "(X, Y, Z)", &DashboardPanel::lbl_start_pos}}}},
+     {&DashboardPanel::lbl_pos_x, &DashboardPanel::lbl_pos_y, &DashboardPanel::lbl_pos_z,
+      &DashboardPanel::lbl_start_pos}},
     {"att_frame",
-     "ATTITUDE & GYRO RATES",
      1,
      0,
-     {{{"Quaternion (X,Y,Z,W):", "(0.00, 0.00, 0.00, 1.00)", &DashboardPanel::lbl_quat},
-       {"Gyro Roll Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_roll},
-       {"Gyro Pitch Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_pitch},
-       {"Gyro Yaw Rate:", "0.00 °/s", &DashboardPanel::lbl_gyro_yaw}}}},
+     {&DashboardPanel::lbl_quat, &DashboardPanel::lbl_gyro_roll, &DashboardPanel::lbl_gyro_pitch,
+      &DashboardPanel::lbl_gyro_yaw}},
     {"batt_motor_frame",
-     "BATTERY & MOTORS",
      1,
      1,
-     {{{"Battery Voltage:", "0.00 V", &DashboardPanel::lbl_voltage},
-       {"Battery Charge %:", "0.0%", &DashboardPanel::lbl_charge},
-       {"M1 / M2 RPM:", "0 / 0", &DashboardPanel::lbl_motor12},
-       {"M3 / M4 RPM:", "0 / 0", &DashboardPanel::lbl_motor34}}}},
+     {&DashboardPanel::lbl_voltage, &DashboardPanel::lbl_charge, &DashboardPanel::lbl_motor12,
+      &DashboardPanel::lbl_motor34}},
 }};
 
 struct StickPlan {
-  const char* name;
   int column;
   int row;
   StickBar* DashboardPanel::*bar;
   QLabel* DashboardPanel::*percent;
 };
 
-// In the order the bars are built, updated and reset.
+// In the order the bars are built, updated and reset: that of DASHBOARD_STICKS.
 constexpr std::array<StickPlan, 4> STICKS{{
-    {"Throttle:", 0, 0, &DashboardPanel::prog_throttle, &DashboardPanel::lbl_val_throttle},
-    {"Yaw:", 0, 1, &DashboardPanel::prog_yaw, &DashboardPanel::lbl_val_yaw},
-    {"Pitch:", 1, 0, &DashboardPanel::prog_pitch, &DashboardPanel::lbl_val_pitch},
-    {"Roll:", 1, 1, &DashboardPanel::prog_roll, &DashboardPanel::lbl_val_roll},
+    {0, 0, &DashboardPanel::prog_throttle, &DashboardPanel::lbl_val_throttle},
+    {0, 1, &DashboardPanel::prog_yaw, &DashboardPanel::lbl_val_yaw},
+    {1, 0, &DashboardPanel::prog_pitch, &DashboardPanel::lbl_val_pitch},
+    {1, 1, &DashboardPanel::prog_roll, &DashboardPanel::lbl_val_roll},
 }};
 
-const QString STICK_IDLE_TEXT = QStringLiteral("0.0%");
+const QString STICK_IDLE_TEXT = QString::fromUtf8(DASHBOARD_STICK_IDLE_TEXT);
 
 // A frame on the card colour: a section with its border, or a plain frame inside one
 // that lets the section's card show through.
@@ -157,17 +139,19 @@ DashboardPanel::DashboardPanel(QWidget* parent)
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
-  for (const auto& section : SECTIONS) {
-    QWidget* body = make_section(section.object_name, section.heading, 8, dashboard_frame);
-    for (const auto& row : section.rows) {
-      this->*row.field =
-          create_db_row(body, QString::fromUtf8(row.caption), QString::fromUtf8(row.idle_text));
+  for (std::size_t s = 0; s < PLACES.size(); ++s) {
+    const SectionPlace& place = PLACES[s];
+    const DashboardSection& section = DASHBOARD_SECTIONS[s];
+    QWidget* body = make_section(place.object_name, section.heading, 8, dashboard_frame);
+    for (std::size_t r = 0; r < place.fields.size(); ++r) {
+      const DashboardLine& line = section.lines[r];
+      this->*place.fields[r] =
+          create_db_row(body, QString::fromUtf8(line.caption), QString::fromUtf8(line.idle_text));
     }
-    grid->addWidget(body->parentWidget(), section.row, section.column);
+    grid->addWidget(body->parentWidget(), place.row, place.column);
   }
 
-  QWidget* body =
-      make_section("fc_input_frame", "FLIGHT CONTROLLER STICK INPUTS (%)", 5, dashboard_frame);
+  QWidget* body = make_section("fc_input_frame", DASHBOARD_STICK_HEADING, 5, dashboard_frame);
   auto* column = column_layout(body);
   column->add_spacing(5);  // above the bars
   // At its natural height, not filling the rest of the section: it shows nothing of
@@ -181,9 +165,10 @@ DashboardPanel::DashboardPanel(QWidget* parent)
   bars->setColumnStretch(1, 1);
   column->add_widget(input_container);
   column->add_spacing(5);
-  for (const auto& stick : STICKS) {
-    std::tie(this->*stick.bar, this->*stick.percent) =
-        create_input_bar(input_container, stick.column, stick.row, QString::fromLatin1(stick.name));
+  for (std::size_t i = 0; i < STICKS.size(); ++i) {
+    const StickPlan& stick = STICKS[i];
+    std::tie(this->*stick.bar, this->*stick.percent) = create_input_bar(
+        input_container, stick.column, stick.row, QString::fromUtf8(DASHBOARD_STICKS[i]));
   }
   grid->addWidget(body->parentWidget(), 2, 0, 1, 2);
 }
@@ -288,9 +273,10 @@ void DashboardPanel::update_dashboard_values(const TelemetryUpdate& update) {
 }
 
 void DashboardPanel::reset_dashboard_values() {
-  for (const auto& section : SECTIONS) {
-    for (const auto& row : section.rows) {
-      static_cast<LiveLabel*>(this->*row.field)->set_live_text(QString::fromUtf8(row.idle_text));
+  for (std::size_t s = 0; s < PLACES.size(); ++s) {
+    for (std::size_t r = 0; r < PLACES[s].fields.size(); ++r) {
+      static_cast<LiveLabel*>(this->*PLACES[s].fields[r])
+          ->set_live_text(QString::fromUtf8(DASHBOARD_SECTIONS[s].lines[r].idle_text));
     }
   }
   for (const auto& stick : STICKS) {
