@@ -140,8 +140,7 @@ ReviewWindow::ReviewWindow() {
       QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
 
   connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
-  connect(plots, &FlightPlots::cursor_requested, this,
-          [this](double time) { move_cursor_to_time(time); });
+  connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
   connect(playback, &Playback::advance, this, &ReviewWindow::advance);
   connect(gate_layer, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
   connect(lap_panel, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
@@ -349,7 +348,7 @@ void ReviewWindow::choose_lap(const LapId& id) {
   plots->set_time_range(QCPRange(lap->start_sim_time, lap->start_sim_time + lap->time_s));
   map->set_view(lap_bounds(recording_->csv, *lap));
   // The row at the lap's start may lie just before it: the lap's range stays as chosen.
-  move_cursor_to_time(lap->start_sim_time, Follow::None);
+  place_cursor_at_time(lap->start_sim_time, Follow::None);
 }
 
 bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
@@ -591,8 +590,9 @@ void ReviewWindow::place_cursor(std::size_t offset, Follow follow) {
   const bool moved = offset != cursor_;
   cursor_ = offset;
   play_time_ = times_[offset];
-  // Also for a cursor that stays: Home on a view panned away from it shows it.
-  keep_cursor_in_view(follow);
+  // By hand also a cursor that stays: Home on a view panned away from it shows it.
+  // Playing, only a cursor that runs on: one just before a lap's chosen range stays.
+  if (moved || follow == Follow::Centre) keep_cursor_in_view(follow);
   if (!moved) return;
   plots->set_cursor_time(times_[offset]);
   map->set_cursor(offset);
@@ -616,9 +616,11 @@ void ReviewWindow::keep_cursor_in_view(Follow follow) {
   plots->set_time_range(QCPRange(lower, lower + width));
 }
 
-void ReviewWindow::move_cursor_to_time(double time, Follow follow) {
+void ReviewWindow::place_cursor_at_time(double time, Follow follow) {
   if (!times_.empty()) place_cursor(row_at(times_, time), follow);
 }
+
+void ReviewWindow::move_cursor_to_time(double time) { place_cursor_at_time(time, Follow::Centre); }
 
 void ReviewWindow::advance(double sim_seconds) {
   if (times_.empty() || cursor_ + 1 >= times_.size()) {

@@ -137,7 +137,8 @@ class ReviewWindow : public QMainWindow {
     Centre,  // moved by hand: the cursor in the middle
   };
   void place_cursor(std::size_t offset, Follow follow);
-  void move_cursor_to_time(double time, Follow follow = Follow::Centre);
+  void place_cursor_at_time(double time, Follow follow);
+  void move_cursor_to_time(double time);  // by hand
   void keep_cursor_in_view(Follow follow);
   void advance(double sim_seconds);
   void create_gate_tools();

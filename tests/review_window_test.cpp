@@ -700,6 +700,17 @@ TEST_F(FollowTest, PlayingFromAZoomedViewPagesOnAtTheSameZoom) {
   // Each page starts at the cursor that ran past the last one; no page runs past the
   // flight's end (76 s).
   EXPECT_EQ(pages, (std::vector<double>{30, 56}));
+
+  // A cursor on the row just before a chosen range (a lap's start lies between rows)
+  // leaves the range as chosen while playing keeps it on that row.
+  window.set_cursor(4);  // 40 s
+  window.plots->set_time_range(QCPRange(44, 71));
+  for (double step : {1.0, 7.0}) {  // still at 40 s, then at 48 s
+    emit window.playback->advance(step);
+    EXPECT_EQ(window.plots->time_range().lower, 44.0);
+    EXPECT_EQ(window.plots->time_range().upper, 71.0);
+  }
+  EXPECT_EQ(window.plots->cursor_time(), 48.0);
 }
 
 TEST_F(FollowTest, ACursorMovedByHandOutOfAZoomedViewComesToItsMiddle) {
