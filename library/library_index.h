@@ -12,8 +12,10 @@
 // stopping at it. Recordings are read on a pool of threads, one recording per thread at
 // a time, so memory holds at most one recording per core.
 //
-// A LibraryIndex belongs to the thread that opened it; its worker threads live only
-// inside update() and touch neither the index nor the database.
+// A LibraryIndex is used by one thread at a time; it may be handed to another thread
+// once the first is done with it (a window reads it on a thread of its own, then shows
+// it). Its worker threads live only inside update() and touch neither the index nor
+// the database.
 
 #include <cstddef>
 #include <cstdint>
