@@ -84,6 +84,47 @@ TEST(CourseMatch, GatesCrossedInOrder) {
   }
 }
 
+// Runs of three are laps n, n + 1 and n + 2 of one flight, all valid: never across a
+// reset, over a lap number left unused, or through a lap that does not count.
+TEST(CourseFigures, BestThreeConsecutiveStaysInOneFlightAndOnValidLaps) {
+  auto lap = [](std::size_t flight, std::size_t n, double time, bool excluded = false) {
+    LibraryLap l;
+    l.place = {"f.csv", flight, n};
+    l.time_s = time;
+    l.excluded = excluded;
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::vector<LibraryLap> laps;
+    std::optional<double> best;
+    LapPlace first;
+  };
+  const Case cases[] = {
+      {"not across a reset: 20 + 20 | 20 would be 60",
+       {lap(1, 1, 20), lap(1, 2, 20), lap(2, 1, 20), lap(2, 2, 30), lap(2, 3, 30)},
+       80.0,
+       {"f.csv", 2, 1}},
+      {"not over a lap number left unused", {lap(1, 1, 20), lap(1, 2, 21), lap(1, 4, 22)}, {}, {}},
+      {"not through an excluded lap",
+       {lap(1, 1, 20), lap(1, 2, 19, true), lap(1, 3, 20), lap(1, 4, 24), lap(1, 5, 25)},
+       69.0,
+       {"f.csv", 1, 3}},
+      {"not through a lap under half the median",
+       {lap(1, 1, 20), lap(1, 2, 5), lap(1, 3, 20), lap(1, 4, 21), lap(1, 5, 22)},
+       63.0,
+       {"f.csv", 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CourseFigures f = course_figures(c.laps, 1);
+    ASSERT_EQ(f.best_3_consecutive.has_value(), c.best.has_value());
+    if (!c.best) continue;
+    EXPECT_EQ(f.best_3_consecutive->time_s, *c.best);
+    EXPECT_EQ(f.best_3_consecutive->place, c.first);
+  }
+}
+
 // One recording with four flights: on A, on B, on both, on neither; only the first two
 // have a course. A recording beside its own gates file takes them for every flight.
 TEST(LibraryIndex, MatchesEachFlightToTheOneCourseItFlies) {
