@@ -7,9 +7,10 @@
 #   bench/library_load.sh [BUILD_DIR] [COUNT] [ROWS]   (defaults: build/release, 20, 60000)
 #   bench/library_load.sh build/release 200 60000      (the full size: about 3 GB)
 #
-# The recordings are made by skyvane-make-recording (a few distinct flights, copied to
-# COUNT files) into BUILD_DIR/bench/library-COUNTxROWS/, with the simulator's course as
-# NAME.gates.json, once; every run reads them from the page cache.
+# skyvane-make-recording flies the same flight every time (a fixed seed), so one recording
+# is made and copied to COUNT files in sub-folders of BUILD_DIR/bench/library-COUNTxROWS/,
+# with the simulator's course as a gates file, once; every run reads them from the page
+# cache. Each file is read in full whatever it holds, so copies cost what distinct ones do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ build=${1:-build/release}
 count=${2:-20}
 rows=${3:-60000}
 dir=$build/bench/library-${count}x$rows
-distinct=4
+distinct=1
 
 if [ ! -f "$dir/.made" ]; then
   rm -rf "$dir"
