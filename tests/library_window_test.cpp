@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -94,6 +97,44 @@ TEST_F(LibraryWindowTest, TheLibraryOpensWithACoursesPersonalBestAndItsDays) {
                            SETTINGS_APPLICATION);
   EXPECT_EQ(settings.value(QStringLiteral("library_folder")).toString(),
             QString::fromStdString(dir.str()));
+}
+
+// File > Open Library... starts at the folder of the last recording opened, the first
+// time, and at the library chosen after that.
+TEST_F(LibraryWindowTest, OpenLibraryStartsAtTheLastRecordingsFolderThenRemembers) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(dir.file("monday.csv"))));
+  QAction* open = nullptr;
+  for (QAction* menu : window.menuBar()->actions()) {
+    for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>{}) {
+      if (action->text() == QStringLiteral("Open &Library...")) open = action;
+    }
+  }
+  ASSERT_NE(open, nullptr);
+  auto choose = [&](const std::filesystem::path& expected_start) {
+    QString started;
+    const bool asked = test::answer_dialog<QFileDialog>([&] { open->trigger(); },
+                                                        [&](QFileDialog* dialog) {
+                                                          started =
+                                                              dialog->directory().absolutePath();
+                                                          static_cast<QDialog*>(dialog)->accept();
+                                                        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(std::filesystem::path(started.toStdString()), expected_start);
+  };
+  choose(dir.path());
+  auto* view = window.findChild<LibraryView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::filesystem::path(view->folder().toStdString()), dir.path());
+  view->close();  // deletes itself
+
+  // Another library chosen by hand is where the next look starts, whatever was opened.
+  std::filesystem::create_directories(dir.path() / "elsewhere");
+  QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+            SETTINGS_APPLICATION)
+      .setValue(QStringLiteral("library_folder"),
+                QString::fromStdString((dir.path() / "elsewhere").string()));
+  choose(dir.path() / "elsewhere");
 }
 
 TEST_F(LibraryWindowTest, ALapComparedWithThePersonalBestOfAnotherRecording) {
