@@ -40,6 +40,7 @@
 #include "review/gate_layer.h"
 #include "review/lap_compare_view.h"
 #include "review/lap_panel.h"
+#include "review/library_view.h"
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
@@ -204,6 +205,7 @@ void ReviewWindow::create_menus() {
   recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent_menu_, &QMenu::aboutToShow, this, &ReviewWindow::fill_recent_menu);
   fill_recent_menu();
+  file->addAction(QStringLiteral("Open &Library..."), this, [this] { open_library_dialog(this); });
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
   report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));

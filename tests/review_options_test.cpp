@@ -117,13 +117,24 @@ TEST(ReviewOptions, LapsCompareAndGates) {
   }
 }
 
+TEST(ReviewOptions, TheLibrary) {
+  auto parsed = parse({"--json", "--library", "pilots/me", "--course=Bando"});
+  ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+      << std::get<OptionsError>(parsed).message;
+  const auto& o = std::get<ReviewOptions>(parsed);
+  EXPECT_EQ(o.library, "pilots/me");
+  EXPECT_EQ(o.course, "Bando");
+  EXPECT_TRUE(o.json);
+  EXPECT_FALSE(o.file);
+}
+
 TEST(ReviewOptions, WhatIsRefused) {
   struct Case {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
       {{"--summary"}, "--summary needs a CSV file"},
-      {{"--json", "f.csv"}, "--json goes with --summary, --laps or --compare"},
+      {{"--json", "f.csv"}, "--json goes with --summary, --laps, --compare or --library"},
       {{"--laps"}, "--laps needs a CSV file"},
       {{"--compare", "1.1", "1.2"}, "--compare needs a CSV file"},
       {{"--compare", "1.1"}, "--compare needs two values"},
@@ -162,6 +173,12 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--version=2"}, "--version takes no value"},
       {{"--sumary", "f.csv"}, "unknown option \"--sumary\""},
       {{"--sumary=1", "f.csv"}, "unknown option \"--sumary\""},
+      {{"--course", "Bando"}, "--course goes with --library"},
+      {{"--library="}, "--library: \"\" is not a folder"},
+      {{"--library", "d", "--course="}, "--course: \"\" is not a course's name"},
+      {{"--library", "d", "--laps"}, "--library takes only --course and --json"},
+      {{"--library", "d", "--gate", "0,0,1,1"}, "--library takes only --course and --json"},
+      {{"--library", "d", "f.csv"}, "--library takes a folder, not a CSV file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -7,8 +7,8 @@ namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0},      {"--laps", 0},   {"--json", 0}, {"--compare", 2},
-    {"--compare-with", 1}, {"--report", 1}, {"--gate", 1}, {"--gates", 1},
+    {"--summary", 0}, {"--laps", 0}, {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
+    {"--report", 1},  {"--gate", 1}, {"--gates", 1}, {"--library", 1}, {"--course", 1},
 };
 
 std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
@@ -25,6 +25,12 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   } else if (name == "--compare-with") {
     if (given.value.empty()) return not_a(name, given.value, "a file name");
     o.compare_with = std::string(given.value);
+  } else if (name == "--library") {
+    if (given.value.empty()) return not_a(name, given.value, "a folder");
+    o.library = std::string(given.value);
+  } else if (name == "--course") {
+    if (given.value.empty()) return not_a(name, given.value, "a course's name");
+    o.course = std::string(given.value);
   } else if (name == "--gates") {
     if (given.value.empty()) return not_a(name, given.value, "a file name");
     o.gates_file = std::string(given.value);
@@ -62,13 +68,25 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
     if (line.positionals.front().empty()) return OptionsError{"\"\" is not a file name"};
     o.file = std::string(line.positionals.front());
   }
+  if (o.course && !o.library) return OptionsError{"--course goes with --library"};
+  if (o.library) {
+    // The library's figures come from its own courses and recordings.
+    if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
+        o.gates_file) {
+      return OptionsError{"--library takes only --course and --json"};
+    }
+    if (o.file) return OptionsError{"--library takes a folder, not a CSV file"};
+    return o;
+  }
   const int actions =
       int(o.summary) + int(o.laps) + int(o.compare.has_value()) + int(bool(o.report));
   if (actions > 1) {
     return OptionsError{"--summary, --laps, --compare and --report: one at a time"};
   }
   const bool printed = o.summary || o.laps || o.compare;
-  if (o.json && !printed) return OptionsError{"--json goes with --summary, --laps or --compare"};
+  if (o.json && !printed) {
+    return OptionsError{"--json goes with --summary, --laps, --compare or --library"};
+  }
   if (!o.gates.empty() && o.gates_file) return OptionsError{"--gate and --gates: one or the other"};
   if (o.summary && (!o.gates.empty() || o.gates_file)) {
     return OptionsError{"--summary takes no gates; they go with --laps, --compare, --report"};
@@ -102,6 +120,7 @@ std::string review_help_text() {
        skyvane-review --compare F.L F.L [--compare-with OTHER.csv] [--json] [GATES]
                       FILE.csv
        skyvane-review [FILE.csv] [GATES] [--report OUT]
+       skyvane-review --library DIR [--course NAME] [--json]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
@@ -129,8 +148,19 @@ FILE.csv if given).
                   with --compare: take the OTHER lap from OTHER.csv, a recording
                   of the same course: GATES given count for both files, else each
                   file's own FILE.gates.json, and the two must hold the same gates
-  --json          with --summary, --laps or --compare: JSON for programs, numbers
-                  written so they read back exactly, null for none
+  --library DIR   print the session library in DIR: every recording (*.csv, in
+                  sub-folders too) and every course (NAME.gates.json, the course
+                  NAME); per course the personal best, the best 3 consecutive
+                  laps, the average of the best 3, the theoretical best with
+                  where each sector was flown, the valid laps and the best lap
+                  of each day; then the flights on no course and the files that
+                  could not be read. The index DIR/.skyvane-library.sqlite is
+                  made or brought up to date first
+  --course NAME   with --library: that course's valid laps, best first, and its
+                  best lap of each day
+  --json          with --summary, --laps, --compare or --library: JSON for
+                  programs, numbers written so they read back exactly, null for
+                  none
   --report OUT    write the review to OUT without opening the window: a .pdf
                   has a page per flight (figures, track map, plots) and the laps,
                   a .png shows the first flight
@@ -146,8 +176,9 @@ GATES, the course (lines on the ground, top-down, in the game's X and Z):
   With neither, FILE.gates.json beside FILE.csv is used when it is there.
 
 Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window was
-asked for; also no gates, bad gates or a lap that is not in the file), 3 the file
-cannot be read, 4 the file is not a Skyvane CSV.
+asked for; also no gates, bad gates, a lap that is not in the file or a course
+that is not in the library), 3 the file or the library's folder cannot be read,
+4 the file is not a Skyvane CSV.
 )";
 }
 

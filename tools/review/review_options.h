@@ -34,7 +34,11 @@ struct ReviewOptions {
   std::optional<std::pair<LapId, LapId>> compare;
   // The recording the second lap of --compare is taken from; none: the same file.
   std::optional<std::string> compare_with;
-  bool json = false;  // the summary, the laps or the comparison as JSON
+  // The session library: the folder whose recordings and courses to print; with
+  // `course`, that course's valid laps and progression instead of every course.
+  std::optional<std::string> library;
+  std::optional<std::string> course;
+  bool json = false;  // the summary, the laps, the comparison or the library as JSON
   // The course: --gate given (start/finish first, then the splits in order), or the
   // gates file --gates names; with neither, the file beside the recording is looked for.
   std::vector<Gate> gates;

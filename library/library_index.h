@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The session library: a folder of recordings (*.csv, in sub-folders too) and courses
+// (*.gates.json, course_match.h), with an index of what was found in them kept in one
+// SQLite file in the folder, ".skyvane-library.sqlite". The recordings stay the source
+// of truth: the index only saves reading them again. It may be deleted at any time and
+// is then rebuilt; an index of another schema version is rebuilt too.
+//
+// update() reads again only a recording whose size or modification time changed (or
+// whose gates file beside it did, or when the library's courses changed), drops the
+// recordings that vanished, and lists a damaged or foreign file with its error without
+// stopping at it. Recordings are read on a pool of threads, one recording per thread at
+// a time, so memory holds at most one recording per core.
+//
+// A LibraryIndex is used by one thread at a time; it may be handed to another thread
+// once the first is done with it (a window reads it on a thread of its own, then shows
+// it). Its worker threads live only inside update() and touch neither the index nor
+// the database.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "library/course_match.h"
+#include "library/lap_figures.h"
+
+namespace skyvane {
+
+inline constexpr const char* LIBRARY_INDEX_NAME = ".skyvane-library.sqlite";
+
+struct LibraryError {
+  std::string message;
+};
+
+// A file of the library that could not be read, relative to the folder.
+struct LibraryFileError {
+  std::string file;
+  std::string message;
+};
+
+// What update() did.
+struct LibraryUpdate {
+  std::size_t read = 0;     // recordings read (new or changed)
+  std::size_t kept = 0;     // recordings unchanged, taken from the index
+  std::size_t dropped = 0;  // recordings that vanished
+};
+
+// One recording as the sessions list shows it.
+struct LibrarySession {
+  std::string file;
+  std::size_t rows = 0;
+  std::optional<std::int64_t> start_ms;
+  std::optional<std::int64_t> end_ms;
+  std::size_t flights = 0;
+  std::size_t laps = 0;
+  std::optional<double> best_lap_s;  // of every lap found, valid or not
+  std::optional<double> duration_s;  // the flights' durations added
+  std::vector<std::string> courses;  // of its flights, each once, in flight order
+};
+
+struct UnmatchedFlight {
+  std::string file;
+  std::size_t flight = 0;
+};
+
+struct LibraryCourseInfo {
+  std::string name;
+  std::size_t sectors = 1;
+  std::optional<std::string> gates_file;  // relative; none for a course made by a beside file
+};
+
+class LibraryIndex {
+ public:
+  // Opens (or creates) the index of `folder`; nothing is read until update().
+  static std::variant<std::unique_ptr<LibraryIndex>, LibraryError> open(
+      const std::filesystem::path& folder);
+  ~LibraryIndex();
+  LibraryIndex(const LibraryIndex&) = delete;
+  LibraryIndex& operator=(const LibraryIndex&) = delete;
+
+  // Brings the index up to date with the folder. `threads` 0: one per core.
+  std::variant<LibraryUpdate, LibraryError> update(unsigned threads = 0);
+
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+  std::filesystem::path path_of(const std::string& file) const;  // a relative name
+
+  // The courses: the library's gates files, then courses made by beside files, by name.
+  std::vector<LibraryCourseInfo> courses() const;
+  // The laps of a course, in order of file, flight and lap, with their exclusions.
+  std::vector<LibraryLap> course_laps(const std::string& course) const;
+  std::vector<LibrarySession> sessions() const;
+  std::vector<UnmatchedFlight> unmatched() const;
+  // Recordings and gates files that could not be read, by file.
+  std::vector<LibraryFileError> errors() const;
+
+  // The pilot's choices, kept across updates and re-reads of the recording.
+  void exclude_lap(const LapPlace& lap, const std::string& reason);
+  void include_lap(const LapPlace& lap);
+  // Assigns a flight to a course by hand (none: back to the rules); the recording is
+  // read again at the next update().
+  void assign_course(const std::string& file, std::size_t flight,
+                     const std::optional<std::string>& course);
+
+  struct Db;
+
+ private:
+  LibraryIndex(std::filesystem::path folder, std::unique_ptr<Db> db);
+  std::filesystem::path folder_;
+  std::unique_ptr<Db> db_;
+  std::vector<LibraryFileError> course_errors_;  // of the last update
+};
+
+}  // namespace skyvane

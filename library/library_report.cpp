@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/library_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/json_number.h"
+#include "library/local_date.h"
+
+namespace skyvane {
+namespace {
+
+void append_json_string(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+std::string json_date(const std::optional<std::int64_t>& ms) {
+  if (!ms) return "null";
+  std::string out;
+  append_json_string(out, local_date(*ms));
+  return out;
+}
+
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+std::string when(const std::optional<std::int64_t>& ms) {
+  return ms ? local_date(*ms) + " " + local_time_of_day(*ms) : std::string("no date");
+}
+
+void progression_json(std::string& out, const std::vector<DayBest>& progression) {
+  out += "[";
+  for (std::size_t i = 0; i < progression.size(); ++i) {
+    out += i ? ", " : "";
+    out += "{\"date\": ";
+    append_json_string(out, progression[i].date);
+    out += ", \"best_s\": ";
+    append_json_number(out, progression[i].best_s);
+    out += "}";
+  }
+  out += "]";
+}
+
+void place_json(std::string& out, const LapPlace& place, const char* lap_key) {
+  out += ", \"file\": ";
+  append_json_string(out, place.file);
+  out += ", \"flight\": " + std::to_string(place.flight);
+  out += std::string(", \"") + lap_key + "\": " + std::to_string(place.lap);
+}
+
+void course_figures_json(std::string& out, const CourseReport& c) {
+  const CourseFigures& f = c.figures;
+  out += "{\"name\": ";
+  append_json_string(out, c.course.name);
+  out += ", \"personal_best\": ";
+  if (f.personal_best) {
+    out += "{\"time_s\": " + json_number(f.personal_best->time_s);
+    place_json(out, f.personal_best->place, "lap");
+    out += ", \"date\": " + json_date(f.personal_best->start_ms) + "}";
+  } else {
+    out += "null";
+  }
+  out += ", \"best_3_consecutive\": ";
+  if (f.best_3_consecutive) {
+    out += "{\"time_s\": " + json_number(f.best_3_consecutive->time_s);
+    place_json(out, f.best_3_consecutive->place, "first_lap");
+    out += "}";
+  } else {
+    out += "null";
+  }
+  out += ", \"average_best_3_s\": " + json_number(f.average_best_3_s);
+  out += ", \"theoretical_best_s\": " + json_number(f.theoretical_best_s);
+  out += ", \"sectors\": [";
+  for (std::size_t s = 0; s < f.sectors.size(); ++s) {
+    out += s ? ", " : "";
+    if (!f.sectors[s]) {
+      out += "{\"best_s\": null, \"file\": null, \"flight\": null, \"lap\": null}";
+      continue;
+    }
+    out += "{\"best_s\": " + json_number(f.sectors[s]->time_s);
+    place_json(out, f.sectors[s]->place, "lap");
+    out += "}";
+  }
+  out += "], \"valid_laps\": " + std::to_string(f.valid_laps);
+  out += ", \"progression\": ";
+  progression_json(out, f.progression);
+  out += "}";
+}
+
+}  // namespace
+
+std::string lap_place_text(const LapPlace& place) {
+  return std::to_string(place.flight) + "." + std::to_string(place.lap) + " in " + place.file;
+}
+
+CourseReport course_report(const LibraryIndex& index, const LibraryCourseInfo& course) {
+  CourseReport report;
+  report.course = course;
+  report.laps = index.course_laps(course.name);
+  report.figures = course_figures(report.laps, course.sectors);
+  return report;
+}
+
+LibraryReport library_report(const LibraryIndex& index) {
+  LibraryReport report;
+  for (const auto& course : index.courses()) report.courses.push_back(course_report(index, course));
+  report.unmatched = index.unmatched();
+  report.errors = index.errors();
+  return report;
+}
+
+std::vector<const LibraryLap*> valid_laps_best_first(const CourseReport& report) {
+  std::vector<const LibraryLap*> laps;
+  for (std::size_t i = 0; i < report.laps.size(); ++i) {
+    if (report.figures.valid[i]) laps.push_back(&report.laps[i]);
+  }
+  std::stable_sort(laps.begin(), laps.end(),
+                   [](const LibraryLap* a, const LibraryLap* b) { return a->time_s < b->time_s; });
+  return laps;
+}
+
+std::string library_json(const LibraryReport& report) {
+  std::string out = "{\"courses\": [";
+  for (std::size_t i = 0; i < report.courses.size(); ++i) {
+    out += i ? ",\n  " : "\n  ";
+    course_figures_json(out, report.courses[i]);
+  }
+  out += report.courses.empty() ? "]" : "\n]";
+  out += ", \"unmatched\": [";
+  for (std::size_t i = 0; i < report.unmatched.size(); ++i) {
+    out += i ? ", " : "";
+    out += "{\"file\": ";
+    append_json_string(out, report.unmatched[i].file);
+    out += ", \"flight\": " + std::to_string(report.unmatched[i].flight) + "}";
+  }
+  out += "], \"errors\": [";
+  for (std::size_t i = 0; i < report.errors.size(); ++i) {
+    out += i ? ", " : "";
+    out += "{\"file\": ";
+    append_json_string(out, report.errors[i].file);
+    out += ", \"message\": ";
+    append_json_string(out, report.errors[i].message);
+    out += "}";
+  }
+  out += "]}\n";
+  return out;
+}
+
+std::string library_text(const LibraryReport& report) {
+  std::string out;
+  if (report.courses.empty())
+    out += "No courses: save a course's gates as NAME.gates.json in the library.\n";
+  for (const CourseReport& c : report.courses) {
+    const CourseFigures& f = c.figures;
+    out += "Course " + c.course.name + ": " + std::to_string(f.valid_laps) + " valid lap" +
+           (f.valid_laps == 1 ? "" : "s") + "\n";
+    if (f.personal_best) {
+      out += "  personal best       " + seconds(f.personal_best->time_s) + "  " +
+             lap_place_text(f.personal_best->place) + ", " + when(f.personal_best->start_ms) + "\n";
+    }
+    if (f.best_3_consecutive) {
+      out += "  best 3 consecutive  " + seconds(f.best_3_consecutive->time_s) + "  from " +
+             lap_place_text(f.best_3_consecutive->place) + "\n";
+    }
+    if (f.average_best_3_s) out += "  average of best 3   " + seconds(*f.average_best_3_s) + "\n";
+    if (f.theoretical_best_s) {
+      out += "  theoretical best    " + seconds(*f.theoretical_best_s) +
+             "  (never flown whole: the best of each sector)\n";
+    }
+    for (std::size_t s = 0; s < f.sectors.size(); ++s) {
+      if (!f.sectors[s]) continue;
+      out += "    sector " + std::to_string(s + 1) + "  " + seconds(f.sectors[s]->time_s) + "  " +
+             lap_place_text(f.sectors[s]->place) + "\n";
+    }
+    if (!f.progression.empty()) {
+      out += "  best lap per day\n";
+      for (const auto& day : f.progression)
+        out += "    " + day.date + "  " + seconds(day.best_s) + "\n";
+    }
+    for (const auto& place : f.excluded_faster) {
+      const auto it = std::find_if(c.laps.begin(), c.laps.end(),
+                                   [&](const LibraryLap& l) { return l.place == place; });
+      out += "  excluded, and faster than the personal best: " + lap_place_text(place) + " " +
+             seconds(it->time_s) + (it->reason.empty() ? "" : " (" + it->reason + ")") + "\n";
+    }
+  }
+  if (!report.unmatched.empty()) {
+    out += "Flights on no course (or on more than one):\n";
+    for (const auto& u : report.unmatched) {
+      out += "  " + u.file + " flight " + std::to_string(u.flight) + "\n";
+    }
+  }
+  if (!report.errors.empty()) {
+    out += "Files that could not be read:\n";
+    for (const auto& e : report.errors) out += "  " + e.file + ": " + e.message + "\n";
+  }
+  return out;
+}
+
+std::string course_json(const CourseReport& report) {
+  std::string out = "{\"name\": ";
+  append_json_string(out, report.course.name);
+  out += ", \"laps\": [";
+  const auto laps = valid_laps_best_first(report);
+  for (std::size_t i = 0; i < laps.size(); ++i) {
+    out += i ? ",\n  " : "\n  ";
+    out += "{\"time_s\": " + json_number(laps[i]->time_s);
+    place_json(out, laps[i]->place, "lap");
+    out += ", \"date\": " + json_date(laps[i]->start_ms) + "}";
+  }
+  out += laps.empty() ? "]" : "\n]";
+  out += ", \"progression\": ";
+  progression_json(out, report.figures.progression);
+  out += "}\n";
+  return out;
+}
+
+std::string course_text(const CourseReport& report) {
+  std::string out = "Course " + report.course.name + ": valid laps, best first\n";
+  const auto laps = valid_laps_best_first(report);
+  if (laps.empty()) out += "  none\n";
+  for (std::size_t i = 0; i < laps.size(); ++i) {
+    char rank[32];
+    std::snprintf(rank, sizeof rank, "%4zu  ", i + 1);
+    out += rank + seconds(laps[i]->time_s) + "  " + lap_place_text(laps[i]->place) + ", " +
+           when(laps[i]->start_ms) + "\n";
+  }
+  out += "Best lap per day\n";
+  if (report.figures.progression.empty()) out += "  none\n";
+  for (const auto& day : report.figures.progression) {
+    out += "  " + day.date + "  " + seconds(day.best_s) + "\n";
+  }
+  return out;
+}
+
+}  // namespace skyvane

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A course's progression over the weeks: the best lap of each day, the personal best
+// marked, in the window's dark colours. GUI thread only.
+
+#include <qcustomplot.h>
+
+#include <optional>
+#include <vector>
+
+#include "library/lap_figures.h"
+
+namespace skyvane::review {
+
+class LibraryProgression : public QCustomPlot {
+  Q_OBJECT
+
+ public:
+  explicit LibraryProgression(QWidget* parent = nullptr);
+
+  // The days' bests, earliest first, and the personal best to mark (its day and time);
+  // empty shows an empty chart.
+  void show_progression(const std::vector<DayBest>& days, const std::optional<TimedPlace>& best);
+
+  QCPGraph* days_graph() const { return days_; }
+  QCPGraph* best_graph() const { return best_; }
+
+ private:
+  QCPGraph* days_ = nullptr;
+  QCPGraph* best_ = nullptr;
+};
+
+}  // namespace skyvane::review

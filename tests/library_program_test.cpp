@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// skyvane-review --library as a user runs it: a real folder of recordings and courses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/gates_file.h"
+#include "library/library_index.h"
+#include "tests/support/json_tree.h"
+#include "tests/support/program_run.h"
+#include "tests/support/square_laps.h"
+#include "tests/support/temp_dir.h"
+#include "tools/review/review_options.h"
+
+namespace skyvane::review {
+namespace {
+
+using test::RecordingText;
+using test::run_program;
+using test::TempDir;
+
+const std::string PROGRAM = SKYVANE_REVIEW_PROGRAM;
+
+// Course "Bando" with laps of 30, 25 and 28 s on day 1 and 26 s on day 2, in a sub-folder.
+void make_library(const TempDir& dir) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "Bando.gates.json", test::square_course(0)));
+  std::filesystem::create_directories(dir.path() / "week 1");
+  test::write_bytes(dir.path() / "week 1" / "monday.csv",
+                    RecordingText().flight({.laps = {{30, 10}, {25, 9}, {28, 9.5}}}).text());
+  test::write_bytes(dir.path() / "tuesday.csv",
+                    RecordingText()
+                        .flight({.laps = {{26, 8}}, .start_ms = test::DAY_2_NOON_MS})
+                        .flight({.laps = {}, .hover = true})
+                        .text());
+}
+
+TEST(SkyvaneReviewLibrary, JsonOfEveryCourse) {
+  TempDir dir;
+  make_library(dir);
+  const auto run = run_program(PROGRAM, {"--library", dir.str(), "--json"});
+  ASSERT_EQ(run.status, exit_code::DONE) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto json = test::JsonReader::parse(run.out);
+  ASSERT_TRUE(json) << run.out;
+  ASSERT_EQ((*json)["courses"].array.size(), 1u) << run.out;
+  const auto& bando = (*json)["courses"][0];
+  EXPECT_EQ(bando["name"].string, "Bando");
+  EXPECT_EQ(bando["personal_best"]["time_s"].number, 25.0);
+  EXPECT_EQ(bando["personal_best"]["file"].string, "week 1/monday.csv") << "'/' on every system";
+  EXPECT_EQ(bando["personal_best"]["flight"].number, 1.0);
+  EXPECT_EQ(bando["personal_best"]["lap"].number, 2.0);
+  EXPECT_EQ(bando["personal_best"]["date"].string, "2026-03-01");
+  EXPECT_EQ(bando["best_3_consecutive"]["time_s"].number, 83.0);
+  EXPECT_EQ(bando["average_best_3_s"].number, (25.0 + 26.0 + 28.0) / 3.0);
+  EXPECT_EQ(bando["theoretical_best_s"].number, 8.0 + 16.0);
+  EXPECT_EQ(bando["valid_laps"].number, 4.0);
+  ASSERT_EQ(bando["progression"].array.size(), 2u);
+  EXPECT_EQ(bando["progression"][1]["date"].string, "2026-03-02");
+  EXPECT_EQ(bando["progression"][1]["best_s"].number, 26.0);
+  ASSERT_EQ((*json)["unmatched"].array.size(), 1u);
+  EXPECT_EQ((*json)["unmatched"][0]["file"].string, "tuesday.csv");
+  EXPECT_EQ((*json)["unmatched"][0]["flight"].number, 2.0);
+  EXPECT_TRUE((*json)["errors"].array.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / LIBRARY_INDEX_NAME));
+}
+
+TEST(SkyvaneReviewLibrary, OneCourseBestFirst) {
+  TempDir dir;
+  make_library(dir);
+  const auto run = run_program(PROGRAM, {"--library", dir.str(), "--course", "Bando", "--json"});
+  ASSERT_EQ(run.status, exit_code::DONE) << run.err;
+  const auto json = test::JsonReader::parse(run.out);
+  ASSERT_TRUE(json) << run.out;
+  std::vector<double> times;
+  for (const auto& lap : (*json)["laps"].array) times.push_back(lap["time_s"].number);
+  EXPECT_EQ(times, (std::vector<double>{25, 26, 28, 30}));
+  EXPECT_EQ((*json)["progression"].array.size(), 2u);
+
+  const auto text = run_program(PROGRAM, {"--library", dir.str(), "--course", "Bando"});
+  ASSERT_EQ(text.status, exit_code::DONE) << text.err;
+  EXPECT_NE(text.out.find("25.000 s  1.2 in week 1/monday.csv, 2026-03-01"), std::string::npos)
+      << text.out;
+}
+
+TEST(SkyvaneReviewLibrary, WhatFails) {
+  TempDir dir;
+  make_library(dir);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--library", dir.str(), "--course", "Nowhere"},
+       exit_code::USAGE,
+       "skyvane-review: --course: the library has no course \"Nowhere\"; its courses: \"Bando\"\n"},
+      {{"--library", dir.file("missing")},
+       exit_code::UNREADABLE,
+       "skyvane-review: --library: " + dir.file("missing") + ": not a folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto run = run_program(PROGRAM, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace skyvane::review

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/gates_file.h"
+#include "library/course_match.h"
+#include "library/library_index.h"
+#include "library/library_report.h"
+#include "tests/support/json_tree.h"
+#include "tests/support/square_laps.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane {
+namespace {
+
+using test::FlightPlan;
+using test::RecordingText;
+using test::SquareLap;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+// Course A round the square at x = 0, course B round the one at x = 1000.
+constexpr double A_X = 0.0;
+constexpr double B_X = 1000.0;
+
+std::unique_ptr<LibraryIndex> open_index(const fs::path& folder) {
+  auto opened = LibraryIndex::open(folder);
+  if (auto* error = std::get_if<LibraryError>(&opened)) {
+    ADD_FAILURE() << error->message;
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<LibraryIndex>>(opened));
+}
+
+LibraryUpdate update(LibraryIndex& index) {
+  auto updated = index.update();
+  if (auto* error = std::get_if<LibraryError>(&updated)) {
+    ADD_FAILURE() << error->message;
+    return {};
+  }
+  return std::get<LibraryUpdate>(updated);
+}
+
+void write_courses(const TempDir& dir) {
+  fs::create_directories(dir.path() / "courses");
+  ASSERT_FALSE(write_gates_file(dir.path() / "courses" / "A.gates.json", test::square_course(A_X)));
+  ASSERT_FALSE(write_gates_file(dir.path() / "courses" / "B.gates.json", test::square_course(B_X)));
+}
+
+// The course of each flight of `file`, "" for an unmatched one, read from the index.
+std::vector<std::string> courses_of_flights(const LibraryIndex& index, const std::string& file,
+                                            std::size_t flights) {
+  std::vector<std::string> courses(flights);
+  for (const auto& course : index.courses()) {
+    for (const auto& lap : index.course_laps(course.name)) {
+      if (lap.place.file == file) courses.at(lap.place.flight - 1) = course.name;
+    }
+  }
+  return courses;
+}
+
+TEST(CourseMatch, GatesCrossedInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> times;
+    bool flies;
+  };
+  const Case cases[] = {
+      {"start/finish then the split", {{1}, {2}}, true},
+      {"the split only before start/finish", {{2}, {1}}, false},
+      {"a later start/finish does not hide an earlier one", {{1, 5}, {3}}, true},
+      {"the split flown again after a late start", {{5}, {1, 6}}, true},
+      {"a gate never crossed", {{3}, {}}, false},
+      {"a course of start/finish alone", {{3}}, true},
+      {"three gates, the last too early", {{1}, {4}, {2, 3}}, false},
+      {"the same moment is not after", {{2}, {2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(flies_gates_in_order(c.times), c.flies);
+  }
+}
+
+// Runs of three are laps n, n + 1 and n + 2 of one flight, all valid: never across a
+// reset, over a lap number left unused, or through a lap that does not count.
+TEST(CourseFigures, BestThreeConsecutiveStaysInOneFlightAndOnValidLaps) {
+  auto lap = [](std::size_t flight, std::size_t n, double time, bool excluded = false) {
+    LibraryLap l;
+    l.place = {"f.csv", flight, n};
+    l.time_s = time;
+    l.excluded = excluded;
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::vector<LibraryLap> laps;
+    std::optional<double> best;
+    LapPlace first;
+  };
+  const Case cases[] = {
+      {"not across a reset: 20 + 20 | 20 would be 60",
+       {lap(1, 1, 20), lap(1, 2, 20), lap(2, 1, 20), lap(2, 2, 30), lap(2, 3, 30)},
+       80.0,
+       {"f.csv", 2, 1}},
+      {"not over a lap number left unused", {lap(1, 1, 20), lap(1, 2, 21), lap(1, 4, 22)}, {}, {}},
+      {"not through an excluded lap",
+       {lap(1, 1, 20), lap(1, 2, 19, true), lap(1, 3, 20), lap(1, 4, 24), lap(1, 5, 25)},
+       69.0,
+       {"f.csv", 1, 3}},
+      {"not through a lap under half the median",
+       {lap(1, 1, 20), lap(1, 2, 5), lap(1, 3, 20), lap(1, 4, 21), lap(1, 5, 22)},
+       63.0,
+       {"f.csv", 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CourseFigures f = course_figures(c.laps, 1);
+    ASSERT_EQ(f.best_3_consecutive.has_value(), c.best.has_value());
+    if (!c.best) continue;
+    EXPECT_EQ(f.best_3_consecutive->time_s, *c.best);
+    EXPECT_EQ(f.best_3_consecutive->place, c.first);
+  }
+}
+
+// One recording with four flights: on A, on B, on both, on neither; only the first two
+// have a course. A recording beside its own gates file takes them for every flight.
+TEST(LibraryIndex, MatchesEachFlightToTheOneCourseItFlies) {
+  TempDir dir;
+  write_courses(dir);
+  fs::create_directories(dir.path() / "2026" / "march");
+  test::write_bytes(dir.path() / "2026" / "march" / "four.csv",
+                    RecordingText()
+                        .flight({.laps = {{30, 10}}, .x = A_X})
+                        .flight({.laps = {{40, 10}}, .x = B_X})
+                        .flight({.laps = {{31, 10}}, .x = A_X, .then_x = B_X})
+                        .flight({.laps = {}, .hover = true})
+                        .text());
+  // Beside its gates, which are B's: even the flight round A is taken as B (and finds
+  // no lap there). Beside gates of no course of the library: a course named by the file.
+  const std::string on_a = RecordingText().flight({.laps = {{33, 11}}, .x = A_X}).text();
+  test::write_bytes(dir.path() / "told.csv", on_a);
+  ASSERT_FALSE(write_gates_file(dir.path() / "told.gates.json", test::square_course(B_X)));
+  test::write_bytes(dir.path() / "own.csv",
+                    RecordingText().flight({.laps = {{35, 12}}, .x = 500}).text());
+  ASSERT_FALSE(write_gates_file(dir.path() / "own.gates.json", test::square_course(500)));
+
+  auto index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 3u);
+
+  EXPECT_EQ(courses_of_flights(*index, "2026/march/four.csv", 4),
+            (std::vector<std::string>{"A", "B", "", ""}));
+  const auto unmatched = index->unmatched();
+  ASSERT_EQ(unmatched.size(), 2u);
+  EXPECT_EQ(unmatched[0].file, "2026/march/four.csv");
+  EXPECT_EQ(unmatched[0].flight, 3u);
+  EXPECT_EQ(unmatched[1].flight, 4u);
+  for (const auto& session : index->sessions()) {
+    if (session.file != "told.csv") continue;
+    EXPECT_EQ(session.courses, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(session.laps, 0u) << "told.csv's flight is B's and has no lap there";
+  }
+  EXPECT_TRUE(index->course_laps("told").empty())
+      << "gates equal to B's make no course of their own";
+  const auto own = index->course_laps("own");
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].time_s, 35.0);
+  std::vector<std::string> names;
+  for (const auto& c : index->courses()) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "own"}));
+
+  // The pilot puts the flight on both courses on A by hand: it is read again, and stays
+  // on A across later updates.
+  index->assign_course("2026/march/four.csv", 3, "A");
+  const auto after = update(*index);
+  EXPECT_EQ(after.read, 1u);
+  EXPECT_EQ(courses_of_flights(*index, "2026/march/four.csv", 4),
+            (std::vector<std::string>{"A", "B", "A", ""}));
+  EXPECT_EQ(update(*index).read, 0u);
+  EXPECT_EQ(courses_of_flights(*index, "2026/march/four.csv", 4)[2], "A");
+}
+
+// Two recordings on course A, worked by hand.
+//   a.csv, day 1, flight 1: 30 (10 + 20), 28 (9 + 19), 29 (11 + 18), 31 (10.5 + 20.5)
+//   b.csv, day 2, flight 1: 27 (9.5 + 17.5), 12 (2 + 10), 40 (10 + 30)
+//              flight 2: 29.5 (8.5 + 21), 28.5 (9 + 19.5), 28 (9.25 + 18.75)
+// Median of the ten laps: (28.5 + 29) / 2 = 28.75, so the 12 s lap (under 14.375) is
+// cut short and counts for nothing: 9 valid laps.
+// Personal best 27 (b 1.1); best three in a row: b flight 2, 29.5 + 28.5 + 28 = 86
+// (a's best run is 87, b flight 1 has the short lap in every run); average of the best
+// three (27, 28, 28) = 83 / 3; sector 1 best 8.5 (b 2.1), sector 2 best 17.5 (b 1.1),
+// theoretical best 26; progression: day 1 28, day 2 27.
+class LibraryFigures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_courses(dir);
+    test::write_bytes(dir.path() / "a.csv",
+                      RecordingText()
+                          .flight({.laps = {{30, 10}, {28, 9}, {29, 11}, {31, 10.5}},
+                                   .start_ms = test::DAY_1_NOON_MS})
+                          .text());
+    test::write_bytes(
+        dir.path() / "b.csv",
+        RecordingText()
+            .flight({.laps = {{27, 9.5}, {12, 2}, {40, 10}}, .start_ms = test::DAY_2_NOON_MS})
+            .flight({.laps = {{29.5, 8.5}, {28.5, 9}, {28, 9.25}},
+                     .start_ms = test::DAY_2_NOON_MS + 3600000})
+            .text());
+    index = open_index(dir.path());
+    ASSERT_TRUE(index);
+    update(*index);
+  }
+  CourseFigures figures_of_a() const {
+    return course_report(*index, index->courses().at(0)).figures;
+  }
+
+  TempDir dir;
+  std::unique_ptr<LibraryIndex> index;
+};
+
+TEST_F(LibraryFigures, BestsAcrossTwoRecordings) {
+  ASSERT_EQ(index->courses().at(0).name, "A");
+  const CourseFigures f = figures_of_a();
+  EXPECT_EQ(f.valid_laps, 9u);
+  ASSERT_TRUE(f.personal_best);
+  EXPECT_EQ(f.personal_best->time_s, 27.0);
+  EXPECT_EQ(f.personal_best->place, (LapPlace{"b.csv", 1, 1}));
+  ASSERT_TRUE(f.best_3_consecutive);
+  EXPECT_EQ(f.best_3_consecutive->time_s, 86.0);
+  EXPECT_EQ(f.best_3_consecutive->place, (LapPlace{"b.csv", 2, 1}));
+  ASSERT_TRUE(f.average_best_3_s);
+  EXPECT_DOUBLE_EQ(*f.average_best_3_s, 83.0 / 3.0);
+  ASSERT_EQ(f.sectors.size(), 2u);
+  ASSERT_TRUE(f.sectors[0] && f.sectors[1]);
+  EXPECT_EQ(f.sectors[0]->time_s, 8.5);
+  EXPECT_EQ(f.sectors[0]->place, (LapPlace{"b.csv", 2, 1}));
+  EXPECT_EQ(f.sectors[1]->time_s, 17.5);
+  EXPECT_EQ(f.sectors[1]->place, (LapPlace{"b.csv", 1, 1}));
+  EXPECT_EQ(f.theoretical_best_s, 26.0);
+  ASSERT_EQ(f.progression.size(), 2u);
+  EXPECT_EQ(f.progression[0].date, "2026-03-01");
+  EXPECT_EQ(f.progression[0].best_s, 28.0);
+  EXPECT_EQ(f.progression[1].date, "2026-03-02");
+  EXPECT_EQ(f.progression[1].best_s, 27.0);
+  EXPECT_TRUE(f.excluded_faster.empty());
+}
+
+// Excluding the best lap by hand: the next best of equals, the first flown, takes over,
+// the sector it held passes on, and the library says the excluded lap was faster.
+TEST_F(LibraryFigures, AnExcludedLapIsNeverABestButIsNamed) {
+  index->exclude_lap({"b.csv", 1, 1}, "cut the corner");
+  // Reading the recording again keeps the pilot's choice.
+  test::write_bytes(dir.path() / "b.csv", test::read_bytes(dir.path() / "b.csv") + "\n");
+  EXPECT_EQ(update(*index).read, 1u);
+  const CourseFigures f = figures_of_a();
+  EXPECT_EQ(f.valid_laps, 8u);
+  ASSERT_TRUE(f.personal_best);
+  EXPECT_EQ(f.personal_best->time_s, 28.0);
+  EXPECT_EQ(f.personal_best->place, (LapPlace{"a.csv", 1, 2}));
+  EXPECT_EQ(f.sectors[1]->time_s, 18.0);
+  EXPECT_EQ(f.sectors[1]->place, (LapPlace{"a.csv", 1, 3}));
+  EXPECT_EQ(f.excluded_faster, (std::vector<LapPlace>{{"b.csv", 1, 1}}));
+  index->include_lap({"b.csv", 1, 1});
+  EXPECT_EQ(figures_of_a().personal_best->time_s, 27.0);
+}
+
+TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
+  // Reopened with nothing changed: nothing is read.
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  auto u = update(*index);
+  EXPECT_EQ(u.read, 0u);
+  EXPECT_EQ(u.kept, 2u);
+
+  // a.csv flown again faster; b.csv gone; a damaged and a foreign file appear.
+  test::write_bytes(dir.path() / "a.csv",
+                    RecordingText().flight({.laps = {{26, 9}, {26.5, 9}}}).text());
+  fs::remove(dir.path() / "b.csv");
+  test::write_bytes(dir.path() / "cut.csv",
+                    test::read_bytes(dir.path() / "a.csv").substr(0, 200) + "x,y\n1,2\n");
+  test::write_bytes(dir.path() / "shopping.csv", "milk,eggs\n1,2\n");
+  u = update(*index);
+  EXPECT_EQ(u.read, 3u);
+  EXPECT_EQ(u.kept, 0u);
+  EXPECT_EQ(u.dropped, 1u);
+
+  const CourseFigures f = figures_of_a();
+  EXPECT_EQ(f.valid_laps, 2u);
+  EXPECT_EQ(f.personal_best->time_s, 26.0);
+  EXPECT_EQ(f.personal_best->place, (LapPlace{"a.csv", 1, 1}));
+  const auto errors = index->errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].file, "cut.csv");
+  EXPECT_EQ(errors[1].file, "shopping.csv");
+  EXPECT_NE(errors[0].message.find("cut.csv"), std::string::npos) << errors[0].message;
+  std::vector<std::string> files;
+  for (const auto& s : index->sessions()) files.push_back(s.file);
+  EXPECT_EQ(files, (std::vector<std::string>{"a.csv"}));
+
+  // The index deleted (or damaged) is only rebuilt.
+  index.reset();
+  test::write_bytes(dir.path() / LIBRARY_INDEX_NAME, "not a database at all, not even close");
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 3u);
+  EXPECT_EQ(figures_of_a().personal_best->time_s, 26.0);
+}
+
+TEST_F(LibraryFigures, JsonHasTheDocumentedKeys) {
+  test::write_bytes(dir.path() / "broken.csv", "nothing\n");
+  test::write_bytes(dir.path() / "nowhere.csv",
+                    RecordingText().flight({.laps = {}, .hover = true}).text());
+  update(*index);
+  const std::string text = library_json(library_report(*index));
+  const auto json = test::JsonReader::parse(text);
+  ASSERT_TRUE(json) << text;
+  EXPECT_EQ(json->keys(), (std::vector<std::string>{"courses", "unmatched", "errors"}));
+  ASSERT_EQ((*json)["courses"].array.size(), 2u);
+  const auto& a = (*json)["courses"][0];
+  EXPECT_EQ(a.keys(), (std::vector<std::string>{"name", "personal_best", "best_3_consecutive",
+                                                "average_best_3_s", "theoretical_best_s", "sectors",
+                                                "valid_laps", "progression"}));
+  EXPECT_EQ(a["name"].string, "A");
+  EXPECT_EQ(a["personal_best"].keys(),
+            (std::vector<std::string>{"time_s", "file", "flight", "lap", "date"}));
+  EXPECT_EQ(a["personal_best"]["time_s"].number, 27.0);
+  EXPECT_EQ(a["personal_best"]["file"].string, "b.csv");
+  EXPECT_EQ(a["personal_best"]["date"].string, "2026-03-02");
+  EXPECT_EQ(a["best_3_consecutive"].keys(),
+            (std::vector<std::string>{"time_s", "file", "flight", "first_lap"}));
+  EXPECT_EQ(a["best_3_consecutive"]["first_lap"].number, 1.0);
+  EXPECT_EQ(a["average_best_3_s"].number, 83.0 / 3.0);
+  EXPECT_EQ(a["theoretical_best_s"].number, 26.0);
+  ASSERT_EQ(a["sectors"].array.size(), 2u);
+  EXPECT_EQ(a["sectors"][1].keys(), (std::vector<std::string>{"best_s", "file", "flight", "lap"}));
+  EXPECT_EQ(a["valid_laps"].number, 9.0);
+  ASSERT_EQ(a["progression"].array.size(), 2u);
+  EXPECT_EQ(a["progression"][1].keys(), (std::vector<std::string>{"date", "best_s"}));
+
+  // Course B has no lap: every figure that cannot be had is null.
+  const auto& b = (*json)["courses"][1];
+  EXPECT_EQ(b["name"].string, "B");
+  for (const char* key :
+       {"personal_best", "best_3_consecutive", "average_best_3_s", "theoretical_best_s"}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(b[key].is_null());
+  }
+  EXPECT_TRUE(b["sectors"][0]["best_s"].is_null());
+
+  ASSERT_EQ((*json)["unmatched"].array.size(), 1u);
+  EXPECT_EQ((*json)["unmatched"][0].keys(), (std::vector<std::string>{"file", "flight"}));
+  EXPECT_EQ((*json)["unmatched"][0]["file"].string, "nowhere.csv");
+  ASSERT_EQ((*json)["errors"].array.size(), 1u);
+  EXPECT_EQ((*json)["errors"][0].keys(), (std::vector<std::string>{"file", "message"}));
+  EXPECT_EQ((*json)["errors"][0]["file"].string, "broken.csv");
+}
+
+}  // namespace
+}  // namespace skyvane
