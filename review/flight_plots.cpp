@@ -44,8 +44,11 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   cursor_layer_ = layer(QStringLiteral("cursor"));
   cursor_layer_->setMode(QCPLayer::lmBuffered);
 
+  legend_font_ = ui_font(LEGEND_POINT_SIZE);
   choice_ = default_channel_choice();
   build_boxes();
+  // The legends know their boxes' widths only once laid out.
+  connect(this, &QCustomPlot::afterLayout, this, &FlightPlots::show_values);
 
   connect(this, &QCustomPlot::mousePress, this, &FlightPlots::on_press);
   connect(this, &QCustomPlot::mouseMove, this, &FlightPlots::on_move);
@@ -72,9 +75,8 @@ void FlightPlots::build_boxes() {
   plotLayout()->setRowSpacing(0);
   margins_ = new QCPMarginGroup(this);
 
-  const QFont legend_font = ui_font(LEGEND_POINT_SIZE);
   // The legend's row above the box's data, so it never covers a line.
-  const int legend_height = QFontMetrics(legend_font).height() + 2;
+  const int legend_height = QFontMetrics(legend_font_).height() + 2;
   int row = 0;
   for (const QString& id : choice_.boxes) {
     const PlotBox* plan = find_plot_box(id);
@@ -108,7 +110,7 @@ void FlightPlots::build_boxes() {
       auto* entry = new QCPItemText(this);
       entry->setLayer(cursor_layer_);
       entry->setClipToAxisRect(false);
-      entry->setFont(legend_font);
+      entry->setFont(legend_font_);
       entry->setColor(QColor(line.color));
       entry->setPadding(QMargins(0, 0, 0, 1));
       entry->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -123,6 +125,7 @@ void FlightPlots::build_boxes() {
       entry->setText(line.name);
       shown.legend.append(entry);
       shown.names.append(line.name);
+      shown.short_names.append(line.name.size() > 2 ? line.name.left(1) : line.name);
       previous = entry;
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -253,15 +256,31 @@ void FlightPlots::fit_values() {
 void FlightPlots::show_values() {
   const bool values = cursor_placed_ && !times_.empty();
   const std::size_t offset = values ? row_at(times_, cursor_time_) : 0;
+  const QFontMetrics metrics(legend_font_);
+  QStringList texts;
   for (const ShownBox& s : shown_) {
+    QStringList shown_values;
     for (qsizetype i = 0; i < s.legend.size(); ++i) {
-      QString text = s.names[i];
-      if (values) {
-        const int decimals = s.plan->lines[std::size_t(i)].decimals;
-        text += QLatin1Char(' ') + value_text(s.graphs[i]->value_at(offset), decimals);
-      }
-      s.legend[i]->setText(text);
+      const int decimals = s.plan->lines[std::size_t(i)].decimals;
+      shown_values.append(values ? value_text(s.graphs[i]->value_at(offset), decimals) : QString());
     }
+    // A narrow box names its lines by their first letters, so that every value still
+    // shows; the colours tell the lines apart.
+    auto with = [&](const QStringList& names) {
+      texts.clear();
+      int width = 0;
+      for (qsizetype i = 0; i < names.size(); ++i) {
+        texts.append(values ? names[i] + QLatin1Char(' ') + shown_values[i] : names[i]);
+        // As QCPItemText measures its text, a pixel over for its rounding.
+        width += metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, texts.back())
+                     .width() +
+                 1 + (i > 0 ? LEGEND_GAP_PX : 0);
+      }
+      return width;
+    };
+    const int room = s.box->width();
+    if (with(s.names) > room && room > 0) with(s.short_names);
+    for (qsizetype i = 0; i < s.legend.size(); ++i) s.legend[i]->setText(texts[i]);
   }
 }
 

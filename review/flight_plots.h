@@ -61,7 +61,8 @@ class FlightPlots : public QCustomPlot {
     QCPAxisRect* box = nullptr;
     QList<EnvelopeGraph*> graphs;
     QList<QCPItemText*> legend;
-    QStringList names;  // the legend's names, before any value
+    QStringList names;        // the legend's names, before any value
+    QStringList short_names;  // their first letters, where the names leave no room
     QCPItemStraightLine* cursor = nullptr;
   };
 
@@ -85,6 +86,7 @@ class FlightPlots : public QCustomPlot {
   // place while others are added.
   std::map<DerivedChannel, std::vector<double>> derived_;
   int cells_ = 0;
+  QFont legend_font_;
   QCPLayer* cursor_layer_ = nullptr;
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed

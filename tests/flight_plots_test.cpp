@@ -33,8 +33,9 @@ constexpr std::size_t SECOND_HALF = 1000;
 constexpr std::size_t SPIKE = 500;
 
 // 20 s of one flight at 100 rows a second: speed 0..10 m/s in the first half with one
-// spike of 100, 50..60 in the second; a climb of 2 m/s; the throttle from 0 to 99.9 %;
-// a 4S pack from 16.8 V down.
+// spike of 100, 50..60 in the second; a climb of 2 m/s; the throttle from 0 to 99.9 %,
+// the other sticks held; a 4S pack from 16.8 V down; motors of five digits; gyro rates
+// of four.
 double speed_at(std::size_t r) {
   if (r == SPIKE) return 100.0;
   return double(r % 11) + (r < SECOND_HALF ? 0.0 : 50.0);
@@ -53,7 +54,16 @@ std::string recording_text() {
                            {col::QUAT_X + 3, "1"},
                            {col::INPUT_THROTTLE, cell(throttle_at(r))},
                            {col::BATTERY_VOLTAGE, cell(voltage_at(r))},
-                           {col::M1_RPM, std::to_string(20000 + r)}});
+                           {col::INPUT_THROTTLE + 1, "-0.1234"},
+                           {col::INPUT_THROTTLE + 2, "0.4567"},
+                           {col::INPUT_THROTTLE + 3, "-0.7891"},
+                           {col::GYRO_ROLL, "-123.4"},
+                           {col::GYRO_PITCH, "456.7"},
+                           {col::GYRO_YAW, "-78.9"},
+                           {col::M1_RPM, std::to_string(20000 + r)},
+                           {col::M1_RPM + 1, std::to_string(21000 + r)},
+                           {col::M1_RPM + 2, std::to_string(22000 + r)},
+                           {col::M1_RPM + 3, std::to_string(23000 + r)}});
   }
   return text;
 }
@@ -84,29 +94,39 @@ class FlightPlotsTest : public ::testing::Test {
   test::OwnSettings own_settings{dir.file("settings")};
 
   void SetUp() override { test::write_bytes(csv, recording_text()); }
+
+  // Shows the recording in a window of `size`, as a pilot's screen shows it.
+  void open_at(ReviewWindow& window, QSize size) {
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  }
 };
 
-// Each box of several lines names them in their colours, in a row above its data, the
-// entries side by side; a box of one line names it too.
+// Each box names its lines in their colours, in a row above its data, the entries side
+// by side within the box; a box too narrow for the names takes their first letters.
 TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
-  ReviewWindow window;
-  window.resize(1366, 768);
-  window.show();
-  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.plots->replot();
   struct Case {
+    const char* name;
+    QSize window;
     int box;
     QStringList names;
   };
   const Case cases[] = {
-      {0, {"Speed"}},
-      {2, {"Throttle", "Yaw", "Pitch", "Roll"}},
-      {4, {"M1", "M2", "M3", "M4"}},
-      {5, {"Roll", "Pitch", "Yaw"}},
+      {"speed", {1366, 768}, 0, {"Speed"}},
+      {"sticks", {1366, 768}, 2, {"Throttle", "Yaw", "Pitch", "Roll"}},
+      {"motors", {1366, 768}, 4, {"M1", "M2", "M3", "M4"}},
+      {"gyro", {1366, 768}, 5, {"Roll", "Pitch", "Yaw"}},
+      {"narrow sticks", {700, 600}, 2, {"T", "Y", "P", "R"}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.names.join(' ').toStdString());
+    SCOPED_TRACE(k.name);
+    ReviewWindow window;
+    open_at(window, k.window);
+    window.set_cursor(1234);
+    window.plots->replot();
     const auto legend = window.plots->legend(k.box);
     ASSERT_EQ(legend.size(), k.names.size());
     QCPAxisRect* box = window.plots->boxes()[k.box];
@@ -122,7 +142,7 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
       EXPECT_LE(bottom_right.y(), box->top() + 1.0) << "over the data";
       EXPECT_GE(top_left.y(), box->outerRect().top() - 1.0) << "into the box above";
       EXPECT_GT(top_left.x(), right_of_previous) << "over the entry before";
-      EXPECT_LE(bottom_right.x(), box->right()) << "past the box's end";
+      EXPECT_LE(bottom_right.x(), box->right()) << "past the box's end, " << box->width() << " px";
       right_of_previous = bottom_right.x();
     }
   }
@@ -130,8 +150,7 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
 
 TEST_F(FlightPlotsTest, TheLegendsGiveEachLinesValueAtTheCursor) {
   ReviewWindow window;
-  window.show();
-  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  open_at(window, QSize(1366, 768));
   for (const std::size_t row : {std::size_t(0), SPIKE, std::size_t(1234), ROWS - 1}) {
     SCOPED_TRACE("row " + std::to_string(row));
     window.set_cursor(row);
