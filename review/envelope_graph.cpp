@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/envelope_graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,12 +24,23 @@ void EnvelopeGraph::show(std::span<const double> times, std::span<const double> 
   data()->clear();
 }
 
-bool EnvelopeGraph::value_extent(double& low, double& high) const {
-  const auto e = envelope_.extremes(0, envelope_.size());
+bool EnvelopeGraph::value_extent(double from, double to, double& low, double& high) const {
+  std::size_t first =
+      std::size_t(std::lower_bound(times_.begin(), times_.end(), from) - times_.begin());
+  std::size_t end =
+      std::size_t(std::upper_bound(times_.begin(), times_.end(), to) - times_.begin());
+  if (first > 0) --first;
+  if (end < times_.size()) ++end;
+  const auto e = envelope_.extremes(first, end);
   if (e.min_row == LineEnvelope::NONE) return false;
   low = std::min(values_[e.min_row] * scale_, values_[e.max_row] * scale_);
   high = std::max(values_[e.min_row] * scale_, values_[e.max_row] * scale_);
   return true;
+}
+
+double EnvelopeGraph::value_at(std::size_t offset) const {
+  return offset < values_.size() ? values_[offset] * scale_
+                                 : std::numeric_limits<double>::quiet_NaN();
 }
 
 void EnvelopeGraph::draw(QCPPainter* painter) {

@@ -23,8 +23,12 @@ class EnvelopeGraph : public QCPGraph {
 
   // Values are drawn multiplied by `scale`.
   void show(std::span<const double> times, std::span<const double> values, double scale);
-  // The lowest and highest finite value drawn, if any.
-  bool value_extent(double& low, double& high) const;
+  // The lowest and highest finite value drawn for times [from, to], the row just
+  // outside each end included (the line runs on to the box's edges), if any. A few
+  // lookups in the envelope whatever the number of rows.
+  bool value_extent(double from, double to, double& low, double& high) const;
+  // The value drawn for row `offset` of the spans; NaN past their end.
+  double value_at(std::size_t offset) const;
 
  protected:
   void draw(QCPPainter* painter) override;

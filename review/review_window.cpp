@@ -33,6 +33,8 @@
 #include "analysis/lap_output.h"
 #include "analysis/row_update.h"
 #include "review/attitude_label.h"
+#include "review/channel_choice.h"
+#include "review/channel_dialog.h"
 #include "review/compare_layer.h"
 #include "review/cursor_values.h"
 #include "review/flight_plots.h"
@@ -101,6 +103,7 @@ ReviewWindow::ReviewWindow() {
   // Enough for a plot to be read; the splitter never squeezes them below it.
   views->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
   plots = new FlightPlots(views);
+  plots->set_channels(load_channel_choice());
   compare_view = new LapCompareView(views);
   views->addTab(plots, QStringLiteral("&Flight"));
   views->addTab(compare_view, QStringLiteral("&Compare laps"));
@@ -219,9 +222,11 @@ void ReviewWindow::create_menus() {
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
+  auto* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots, this); });
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, recent_menu_}) menu->setAttribute(Qt::WA_WindowPropagation);
+  for (QMenu* menu : {file, recent_menu_, view}) menu->setAttribute(Qt::WA_WindowPropagation);
 }
 
 QMenu* ReviewWindow::createPopupMenu() {

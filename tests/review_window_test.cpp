@@ -29,6 +29,7 @@
 
 #include "app/telemetry_app.h"
 #include "review/attitude_label.h"
+#include "review/channel_dialog.h"
 #include "review/cursor_values.h"
 #include "review/flight_plots.h"
 #include "review/flight_table.h"
@@ -663,6 +664,22 @@ TEST_F(ReviewWindowTest, NoLightBarInTheWindowItsDropDownListOrItsDialogs) {
         d->reject();
       });
   EXPECT_TRUE(dialog);
+  QAction* channels_action = nullptr;
+  for (QAction* a : window.menuBar()->findChildren<QAction*>()) {
+    if (a->text().contains(QStringLiteral("Channels"))) channels_action = a;
+  }
+  ASSERT_NE(channels_action, nullptr);
+  const bool channels = test::answer_dialog<ChannelDialog>(
+      [&] { channels_action->trigger(); },
+      [](ChannelDialog* d) {
+        const auto colours = test::most_drawn_colours(d);
+        EXPECT_LT(QColor(colours.background).value(), 0x50) << colours.background.toStdString();
+        const auto rows = light_rows(d->grab().toImage());
+        EXPECT_TRUE(rows.empty()) << "channels: " << rows.size() << " light rows, from "
+                                  << first_rows(rows);
+        d->reject();
+      });
+  EXPECT_TRUE(channels);
 }
 
 // The course recording: ten rows, one at each corner of the square, from 0 to 76 s.

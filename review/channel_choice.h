@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Which boxes the review's plots show, as the pilot chose them, kept in the settings.
+
+#include <QStringList>
+
+namespace skyvane::review {
+
+struct ChannelChoice {
+  QStringList boxes;  // catalogue ids, top to bottom
+  int cells = 0;      // the pack's cells for the voltage per cell; 0: from the flight's pack
+
+  friend bool operator==(const ChannelChoice&, const ChannelChoice&) = default;
+};
+
+// The default boxes, the cells found from the flight.
+ChannelChoice default_channel_choice();
+// Ids the catalogue does not know are dropped; with none left, the default boxes. The
+// cells are kept within MIN_CELLS..MAX_CELLS, or 0.
+ChannelChoice checked_channel_choice(ChannelChoice choice);
+
+// The review's settings (as the window keeps them) hold the choice between starts.
+ChannelChoice load_channel_choice();
+void save_channel_choice(const ChannelChoice& choice);
+
+}  // namespace skyvane::review

@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review's plots in the window on the offscreen platform: legends, the values at the
+// cursor, value axes fitted to the time shown and the pilot's choice of channels.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "review/channel_catalog.h"
+#include "review/channel_dialog.h"
+#include "review/flight_plots.h"
+#include "review/paper_plot.h"
+#include "review/recording.h"
+#include "review/review_window.h"
+#include "tests/support/csv_rows.h"
+#include "tests/support/modal.h"
+#include "tests/support/own_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane::review {
+namespace {
+
+namespace col = csv_column;
+
+constexpr std::size_t ROWS = 2000;
+constexpr std::size_t SECOND_HALF = 1000;
+constexpr std::size_t SPIKE = 500;
+
+// 20 s of one flight at 100 rows a second: speed 0..10 m/s in the first half with one
+// spike of 100, 50..60 in the second; a climb of 2 m/s; the throttle from 0 to 99.9 %,
+// the other sticks held; a 4S pack from 16.8 V down; motors of five digits; gyro rates
+// of four.
+double speed_at(std::size_t r) {
+  if (r == SPIKE) return 100.0;
+  return double(r % 11) + (r < SECOND_HALF ? 0.0 : 50.0);
+}
+double throttle_at(std::size_t r) { return double(r % 1000) / 1000.0; }
+double voltage_at(std::size_t r) { return 16.8 - double(r) * 0.0005; }
+
+std::string cell(double v) { return QString::number(v, 'f', 4).toStdString(); }
+
+std::string recording_text() {
+  std::string text = make_csv_header();
+  for (std::size_t r = 0; r < ROWS; ++r) {
+    text += test::csv_row({{col::SIM_TIME, cell(double(r) * 0.01)},
+                           {col::POS_Y, cell(double(r) * 0.02)},
+                           {col::SPEED_MPS, cell(speed_at(r))},
+                           {col::QUAT_X + 3, "1"},
+                           {col::INPUT_THROTTLE, cell(throttle_at(r))},
+                           {col::BATTERY_VOLTAGE, cell(voltage_at(r))},
+                           {col::INPUT_THROTTLE + 1, "-0.1234"},
+                           {col::INPUT_THROTTLE + 2, "0.4567"},
+                           {col::INPUT_THROTTLE + 3, "-0.7891"},
+                           {col::GYRO_ROLL, "-123.4"},
+                           {col::GYRO_PITCH, "456.7"},
+                           {col::GYRO_YAW, "-78.9"},
+                           {col::M1_RPM, std::to_string(20000 + r)},
+                           {col::M1_RPM + 1, std::to_string(21000 + r)},
+                           {col::M1_RPM + 2, std::to_string(22000 + r)},
+                           {col::M1_RPM + 3, std::to_string(23000 + r)}});
+  }
+  return text;
+}
+
+QStringList texts_of(const QList<QCPItemText*>& legend) {
+  QStringList out;
+  for (const QCPItemText* entry : legend) out.append(entry->text());
+  return out;
+}
+
+QStringList titles_of(const FlightPlots& plots) {
+  QStringList out;
+  for (QCPAxisRect* box : plots.boxes()) out.append(box->axis(QCPAxis::atLeft)->label());
+  return out;
+}
+
+QAction* channels_action(ReviewWindow& window) {
+  for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("&Channels...")) return action;
+  }
+  return nullptr;
+}
+
+class FlightPlotsTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::string csv = dir.file("climb.csv");
+  test::OwnSettings own_settings{dir.file("settings")};
+
+  void SetUp() override { test::write_bytes(csv, recording_text()); }
+
+  // Shows the recording in a window of `size`, as a pilot's screen shows it.
+  void open_at(ReviewWindow& window, QSize size) {
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  }
+};
+
+// Each box names its lines in their colours, in a row above its data, the entries side
+// by side within the box; a box too narrow for the names takes their first letters.
+TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
+  struct Case {
+    const char* name;
+    QSize window;
+    int box;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"speed", {1366, 768}, 0, {"Speed"}},
+      {"sticks", {1366, 768}, 2, {"Throttle", "Yaw", "Pitch", "Roll"}},
+      {"motors", {1366, 768}, 4, {"M1", "M2", "M3", "M4"}},
+      {"gyro", {1366, 768}, 5, {"Roll", "Pitch", "Yaw"}},
+      {"narrow sticks", {700, 600}, 2, {"T", "Y", "P", "R"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ReviewWindow window;
+    open_at(window, k.window);
+    window.set_cursor(1234);
+    window.plots->replot();
+    const auto legend = window.plots->legend(k.box);
+    ASSERT_EQ(legend.size(), k.names.size());
+    QCPAxisRect* box = window.plots->boxes()[k.box];
+    const auto graphs = box->graphs();
+    double right_of_previous = box->left() - 1;
+    for (qsizetype i = 0; i < legend.size(); ++i) {
+      QCPItemText* entry = legend[i];
+      EXPECT_TRUE(entry->visible());
+      EXPECT_TRUE(entry->text().startsWith(k.names[i] + ' ')) << entry->text().toStdString();
+      EXPECT_EQ(entry->color(), graphs[i]->pen().color());
+      const QPointF top_left = entry->topLeft->pixelPosition();
+      const QPointF bottom_right = entry->bottomRight->pixelPosition();
+      EXPECT_LE(bottom_right.y(), box->top() + 1.0) << "over the data";
+      EXPECT_GE(top_left.y(), box->outerRect().top() - 1.0) << "into the box above";
+      EXPECT_GT(top_left.x(), right_of_previous) << "over the entry before";
+      EXPECT_LE(bottom_right.x(), box->right()) << "past the box's end, " << box->width() << " px";
+      right_of_previous = bottom_right.x();
+    }
+  }
+}
+
+TEST_F(FlightPlotsTest, TheLegendsGiveEachLinesValueAtTheCursor) {
+  ReviewWindow window;
+  open_at(window, QSize(1366, 768));
+  for (const std::size_t row : {std::size_t(0), SPIKE, std::size_t(1234), ROWS - 1}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    window.set_cursor(row);
+    EXPECT_EQ(texts_of(window.plots->legend(0)),
+              QStringList{"Speed " + QString::number(speed_at(row), 'f', 1)});
+    EXPECT_EQ(texts_of(window.plots->legend(2))[0],
+              "Throttle " + QString::number(throttle_at(row) * 100.0, 'f', 1));
+    EXPECT_EQ(texts_of(window.plots->legend(3)),
+              QStringList{"Voltage " + QString::number(voltage_at(row), 'f', 2)});
+    EXPECT_EQ(texts_of(window.plots->legend(4))[0], "M1 " + QString::number(20000 + row));
+  }
+}
+
+// A report draws the plots without a cursor: its legends name the lines, in ink that
+// reads on white.
+TEST_F(FlightPlotsTest, APlotOnPaperNamesItsLinesInDarkInk) {
+  const auto loaded = load_recording(QString::fromStdString(csv));
+  const auto& recording = *std::get<0>(loaded);
+  FlightPlots plots;
+  const FlightRows& rows = recording.flights.front();
+  plots.show_flight(recording.csv, rows, flight_times(recording.csv, rows));
+  put_on_paper(plots);
+  EXPECT_EQ(texts_of(plots.legend(2)), (QStringList{"Throttle", "Yaw", "Pitch", "Roll"}));
+  for (const QCPItemText* entry : plots.legend(2)) {
+    EXPECT_LT(entry->color().lightness(), 140) << entry->text().toStdString();
+  }
+}
+
+// Zoomed or panned into a stretch, each box's value axis spans what its lines show
+// there, with a small margin; the sticks keep their full travel.
+TEST_F(FlightPlotsTest, ZoomedIntoAStretchEachBoxFitsWhatItShows) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  struct Case {
+    const char* name;
+    QCPRange time;
+    double low, high;  // the speeds shown
+  };
+  const Case cases[] = {
+      {"the whole flight", {0.0, 19.99}, 0.0, 100.0},
+      {"the first half, with the spike", {0.0, 9.0}, 0.0, 100.0},
+      {"the first half, without the spike", {5.5, 9.0}, 0.0, 10.0},
+      {"the second half", {11.0, 19.0}, 50.0, 60.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    window.plots->set_time_range(k.time);
+    const QCPRange speed = window.plots->boxes()[0]->axis(QCPAxis::atLeft)->range();
+    const double margin = (k.high - k.low) * 0.1;
+    EXPECT_LE(speed.lower, k.low);
+    EXPECT_GE(speed.lower, k.low - margin);
+    EXPECT_GE(speed.upper, k.high);
+    EXPECT_LE(speed.upper, k.high + margin);
+    const QCPRange sticks = window.plots->boxes()[2]->axis(QCPAxis::atLeft)->range();
+    EXPECT_LE(sticks.lower, -100.0);
+    EXPECT_GE(sticks.upper, 100.0);
+  }
+  // A turn of the wheel over the plots zooms about the mouse and fits the boxes alike.
+  window.plots->set_time_range(QCPRange(11.0, 19.0));
+  QCPAxisRect* box = window.plots->boxes()[0];
+  const QPoint centre = box->rect().center();
+  QWheelEvent wheel(centre, window.plots->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window.plots, &wheel);
+  const QCPRange zoomed = window.plots->time_range();
+  EXPECT_LT(zoomed.size(), 8.0);
+  const QCPRange speed = box->axis(QCPAxis::atLeft)->range();
+  EXPECT_GE(speed.lower, 45.0);
+  EXPECT_LE(speed.upper, 65.0);
+}
+
+// The pilot adds the vertical speed and the voltage per cell, drops the motors and sets
+// a 2S pack (to tell it from the 4S the flight's voltage gives): the boxes follow at
+// once, and a window opened later shows the same.
+TEST_F(FlightPlotsTest, AChosenChannelShowsAndANewWindowRestoresTheChoice) {
+  const QStringList chosen_titles{"Speed m/s",     "Altitude m",   "Sticks %", "Battery V",
+                                  "Gyro \u00b0/s", "Vertical m/s", "Cell V"};
+  {
+    ReviewWindow window;
+    window.show();
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+    QAction* action = channels_action(window);
+    ASSERT_NE(action, nullptr);
+    const bool asked = test::answer_dialog<ChannelDialog>(
+        [&] { action->trigger(); },
+        [](ChannelDialog* dialog) {
+          EXPECT_TRUE(dialog->set_box_checked(QStringLiteral("motors"), false));
+          EXPECT_TRUE(dialog->set_box_checked(QStringLiteral("vertical_speed"), true));
+          EXPECT_TRUE(dialog->set_box_checked(QStringLiteral("cell_voltage"), true));
+          dialog->cells()->setValue(2);
+          dialog->accept();
+        });
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(titles_of(*window.plots), chosen_titles);
+    window.set_cursor(100);
+    EXPECT_EQ(texts_of(window.plots->legend(5)), QStringList{"Climb 2.00"});
+    EXPECT_EQ(texts_of(window.plots->legend(6)),
+              QStringList{"Cell (2S) " + QString::number(voltage_at(100) / 2, 'f', 2)});
+  }
+  ReviewWindow later;
+  later.show();
+  EXPECT_EQ(titles_of(*later.plots), chosen_titles);
+  EXPECT_EQ(later.plots->channels().cells, 2);
+  ASSERT_TRUE(later.open_file(QString::fromStdString(csv)));
+  later.set_cursor(1500);
+  EXPECT_EQ(texts_of(later.plots->legend(5)), QStringList{"Climb 2.00"});
+}
+
+// The voltage per cell with no count chosen divides by the cells the flight's full
+// pack gives; every box of the catalogue can be shown over a real flight.
+TEST_F(FlightPlotsTest, EveryCatalogueBoxShowsOverAFlight) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  for (const PlotBox& box : plot_box_catalog()) {
+    SCOPED_TRACE(box.id.toStdString());
+    window.plots->set_channels({{box.id}, 0});
+    ASSERT_EQ(window.plots->boxes().size(), 1);
+    EXPECT_EQ(window.plots->boxes()[0]->axis(QCPAxis::atLeft)->label(), box.title);
+    window.set_cursor(7);
+    window.set_cursor(8);
+    const auto legend = window.plots->legend(0);
+    ASSERT_EQ(legend.size(), qsizetype(box.lines.size()));
+    for (qsizetype i = 0; i < legend.size(); ++i) {
+      EXPECT_TRUE(legend[i]->text().startsWith(box.lines[std::size_t(i)].name))
+          << legend[i]->text().toStdString();
+    }
+    window.plots->replot();
+  }
+  EXPECT_EQ(window.plots->cell_count(), 4);
+}
+
+}  // namespace
+}  // namespace skyvane::review
