@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "analysis/lap_compare.h"
 #include "review/map_frame.h"
 #include "review/track_map.h"
 #include "ui/palette.h"
@@ -49,6 +50,9 @@ void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& referen
   reference_path_ = lap_ground_path(reference_csv, reference);
   other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
+  // The map can colour the reference lap by where the other gained or lost time.
+  map_->set_gain_laps(
+      GainLaps{reference, compare_laps(reference_csv, reference, other_csv, other)});
   map_->update();
 }
 
@@ -56,6 +60,7 @@ void CompareLayer::clear() {
   reference_.reset();
   csv_ = nullptr;
   ghost_.reset();
+  map_->set_gain_laps(std::nullopt);
   map_->update();
 }
 
