@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace skyvane::review {
 namespace {
 
 constexpr double GAP = 4.0;  // between the anchor and its label
-constexpr std::array<double, 4> REACH = {1.0, 3.0, 6.0, 10.0};
+constexpr std::array<double, 6> REACH = {1.0, 3.0, 6.0, 10.0, 16.0, 24.0};
 
 // The label's box at one spot around the anchor: `dx`, `dy` in {-1, 0, 1} say on which
 // side, `reach` how many gaps away.
@@ -30,6 +31,13 @@ bool clear(const QRectF& box, const QRectF& area, const std::vector<QRectF>& tak
                       [&](const QRectF& other) { return other.intersects(box); });
 }
 
+// How far the box's nearest point is from the anchor.
+double gap_to(const QPointF& anchor, const QRectF& box) {
+  const double dx = std::max({box.left() - anchor.x(), 0.0, anchor.x() - box.right()});
+  const double dy = std::max({box.top() - anchor.y(), 0.0, anchor.y() - box.bottom()});
+  return std::hypot(dx, dy);
+}
+
 }  // namespace
 
 std::vector<std::optional<QRectF>> place_labels(const std::vector<LabelRequest>& labels,
@@ -42,16 +50,18 @@ std::vector<std::optional<QRectF>> place_labels(const std::vector<LabelRequest>&
   std::vector<std::optional<QRectF>> placed;
   placed.reserve(labels.size());
   for (const LabelRequest& label : labels) {
+    // Of the clear spots, the one nearest its point; on a tie, the earlier side.
     std::optional<QRectF> found;
+    double found_gap = 0.0;
     for (const double reach : REACH) {
       for (const auto& side : SIDES) {
         const QRectF box = spot(label, side[0], side[1], reach);
-        if (clear(box, area, taken)) {
+        const double gap = gap_to(label.anchor, box);
+        if ((!found || gap < found_gap) && clear(box, area, taken)) {
           found = box;
-          break;
+          found_gap = gap;
         }
       }
-      if (found) break;
     }
     if (found) taken.push_back(*found);
     placed.push_back(found);

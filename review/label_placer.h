@@ -17,10 +17,10 @@ struct LabelRequest {
 };
 
 // Labels are placed in the order given, so the first ones get the spots nearest their
-// points. Each tries spots around its anchor, nearest first (beside it, above, below,
-// then farther out), and takes the first that lies wholly inside `area` and clear of
-// `blocked` and of the labels already placed. A label with no such spot is left out
-// (none) rather than drawn over another: the anchor is still drawn by its layer.
+// points. Each tries spots around its anchor (at its corners, above, below, beside it,
+// a few steps farther out each time) and takes, of those wholly inside `area` and clear
+// of `blocked` and of the labels already placed, the one nearest its anchor. A label with no such
+// spot is left out (none) rather than drawn over another: the anchor is still drawn by its layer.
 std::vector<std::optional<QRectF>> place_labels(const std::vector<LabelRequest>& labels,
                                                 const QRectF& area,
                                                 const std::vector<QRectF>& blocked = {});

@@ -347,9 +347,20 @@ void TrackMap::paint_layers(QPainter& painter, const QRectF& area,
     backing.setAlphaF(0.75F);
     for (std::size_t k = 0; k < labels.size(); ++k) {
       if (!placed[k]) continue;
-      painter.fillRect(*placed[k], backing);
-      painter.setPen(paper_ ? labels[k].colour.darker(160) : labels[k].colour);  // read on white
-      painter.drawText(*placed[k], Qt::AlignCenter, labels[k].text);
+      const QColor ink = paper_ ? labels[k].colour.darker(160) : labels[k].colour;  // on white
+      // A name pushed away from its point by others keeps a thin line to it, so it is
+      // not read as the name of whatever it landed beside.
+      const QRectF& box = *placed[k];
+      const QPointF& anchor = labels[k].anchor;
+      const QPointF near(std::clamp(anchor.x(), box.left(), box.right()),
+                         std::clamp(anchor.y(), box.top(), box.bottom()));
+      if (QLineF(anchor, near).length() > metrics.height()) {
+        painter.setPen(QPen(ink, 1.0));
+        painter.drawLine(anchor, near);
+      }
+      painter.fillRect(box, backing);
+      painter.setPen(ink);
+      painter.drawText(box, Qt::AlignCenter, labels[k].text);
       placed_labels_.push_back(*placed[k]);
     }
   }
