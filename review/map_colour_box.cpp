@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/map_colour_box.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QWheelEvent>
 
 #include "recording/csv_format.h"
 #include "review/review_window.h"
@@ -54,6 +56,14 @@ int MapColourBox::item_of(const MapColour& colour) const {
 bool MapColourBox::time_gain_offered() const {
   const auto* model = qobject_cast<const QStandardItemModel*>(this->model());
   return model != nullptr && model->item(TIME_GAIN_ITEM)->isEnabled();
+}
+
+void MapColourBox::wheelEvent(QWheelEvent* event) {
+  const QPointF at = mapTo(map_, event->position().toPoint());
+  QWheelEvent on_map(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                     event->buttons(), event->modifiers(), event->phase(), event->inverted());
+  QCoreApplication::sendEvent(map_, &on_map);
+  event->accept();
 }
 
 void MapColourBox::choose(int item) {

@@ -27,6 +27,11 @@ class MapColourBox : public QComboBox {
   int item_of(const MapColour& colour) const;
   bool time_gain_offered() const;
 
+ protected:
+  // The wheel zooms the map it sits on, even over the drop-down: a turn meant for the
+  // map must not change the colours behind the pilot's back.
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   void choose(int item);
   void show_colour(const MapColour& shown);

@@ -292,7 +292,7 @@ TEST_F(TrackMapWindowTest, TimeGainedOrLostNeedsAComparisonAndTheChoiceIsRemembe
             (MapColour{MapColour::Kind::Channel, csv_column::INPUT_THROTTLE}));
 }
 
-TEST_F(TrackMapWindowTest, TheColourListIsDarkOnALightDesktop) {
+TEST_F(TrackMapWindowTest, TheColourDropDownKeepsToItsCornerLetsTheWheelZoomAndIsDark) {
   const QPalette desktop = QApplication::palette();
   const QPalette light(QColor(0xef, 0xef, 0xef));
   for (const char* kind : {"QComboBox", "QAbstractItemView", "QMenu"}) {
@@ -310,6 +310,14 @@ TEST_F(TrackMapWindowTest, TheColourListIsDarkOnALightDesktop) {
   EXPECT_TRUE(box->isVisible());
   EXPECT_LT(box->geometry().bottom(), window.map->height()) << "whole, in the map's corner";
   EXPECT_GE(box->geometry().top(), window.map->scale_band().top()) << "in the scale's band";
+  // A wheel turned over it zooms the map and leaves the colours as they are.
+  const QPoint over = box->rect().center();
+  QWheelEvent turn(over, box->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box, &turn);
+  EXPECT_EQ(box->currentIndex(), MapColourBox::SPEED_ITEM);
+  EXPECT_TRUE(window.map->view().has_value());
+
   box->showPopup();
   QWidget* list = box->view()->window();
   ASSERT_TRUE(list->isVisible());
