@@ -44,6 +44,17 @@ GateLayer::GateLayer(TrackMap* map) : QObject(map), map_(map) {
   });
   map_->installEventFilter(this);
   map_->setMouseTracking(false);
+  // The whole track's view takes the gates in, so their ends are not cut at the edge.
+  connect(this, &GateLayer::gates_changed, this, [this] {
+    std::optional<QRectF> box;
+    auto take = [&](const Gate& g) {
+      const QRectF ends = QRectF(QPointF(g.x1, g.z1), QPointF(g.x2, g.z2)).normalized();
+      box = box ? box->united(ends) : ends;
+    };
+    if (start_) take(*start_);
+    for (const Gate& g : splits_) take(g);
+    map_->set_also_fit(box);
+  });
 }
 
 void GateLayer::set_tool(Tool tool) {

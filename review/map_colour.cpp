@@ -116,6 +116,12 @@ MapColouring time_gain_colouring(const SkyvaneCsv& csv, const FlightRows& rows,
                           .arg(QString::fromStdString(lap_id_text(laps.comparison.other)),
                                QString::fromStdString(lap_id_text(laps.comparison.reference)),
                                number(reach * 1000));
+  if (std::none_of(colouring.values.begin(), colouring.values.end(),
+                   [](double v) { return std::isfinite(v); })) {
+    colouring.caption += QStringLiteral(" (lap %1 is in flight %2)")
+                             .arg(QString::fromStdString(lap_id_text(lap.id)))
+                             .arg(lap.id.flight);
+  }
   colouring.low_text = QStringLiteral("gained");
   colouring.high_text = QStringLiteral("lost");
   return colouring;

@@ -96,6 +96,12 @@ void TrackMap::set_view(const std::optional<QRectF>& ground) {
   redraw();
 }
 
+void TrackMap::set_also_fit(const std::optional<QRectF>& ground) {
+  if (ground == also_fit_) return;
+  also_fit_ = ground;
+  redraw();
+}
+
 void TrackMap::redraw() {
   track_pixmap_ = QPixmap();
   update();
@@ -167,6 +173,12 @@ std::optional<MapFrame> TrackMap::frame_on(const QRectF& area, const QPaintDevic
                                            const std::optional<QRectF>& view) const {
   if (!any_position_) return std::nullopt;
   double x0 = x0_, x1 = x1_, z0 = z0_, z1 = z1_;
+  if (also_fit_ && !view) {
+    x0 = std::min(x0, also_fit_->left());
+    x1 = std::max(x1, also_fit_->right());
+    z0 = std::min(z0, also_fit_->top());
+    z1 = std::max(z1, also_fit_->bottom());
+  }
   if (view) {
     x0 = view->left();
     x1 = view->right();

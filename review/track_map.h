@@ -67,6 +67,9 @@ class TrackMap : public QWidget {
   // The part of the ground to fit into the map (x, z), none for the whole track.
   void set_view(const std::optional<QRectF>& ground);
   std::optional<QRectF> view() const { return view_; }
+  // Ground (x, z) the whole track's view takes in besides the flight: a gate's ends may
+  // lie beyond the track. None for the track alone.
+  void set_also_fit(const std::optional<QRectF>& ground);
   // How the ground maps onto the track's part of `area` (above the scale's band), none
   // while there is no track to show.
   std::optional<MapFrame> frame(const QRectF& area) const;
@@ -128,6 +131,7 @@ class TrackMap : public QWidget {
   std::vector<Overlay> overlays_;
   std::vector<LabelSource> label_sources_;
   std::optional<QRectF> view_;
+  std::optional<QRectF> also_fit_;
   MapColour wanted_colour_;
   MapColour shown_colour_;
   std::optional<GainLaps> gain_laps_;

@@ -136,13 +136,22 @@ TEST_F(TrackMapTest, GateNamesStayApartInsideTheMapAndOffTheScale) {
     EXPECT_GT(band.height(), 8.0);
     EXPECT_EQ(map.placed_labels().size(), 1 + c.gates.splits.size()) << "every name drawn";
     expect_apart(map.placed_labels(), area.adjusted(0, 0, 0, -band.height()), {band});
-    // The whole track ends above the scale's band: nothing runs through its text.
+    // The whole track lies above the scale's band: nothing runs through its text.
     const auto frame = c.paper ? std::optional<MapFrame>() : map.frame(area);
     if (frame) {
       for (std::size_t r = 0; r < rec->csv.rows(); ++r) {
         const QPointF p = frame->to_screen(rec->csv.cell(r, csv_column::POS_X),
                                            rec->csv.cell(r, csv_column::POS_Z));
         EXPECT_LT(p.y(), band.top()) << "row " << r;
+      }
+      // So do the gates, whose ends lie beyond the track.
+      std::vector<Gate> all = c.gates.splits;
+      all.push_back(c.gates.start_finish);
+      for (const Gate& g : all) {
+        for (const QPointF end : {frame->to_screen(g.x1, g.z1), frame->to_screen(g.x2, g.z2)}) {
+          EXPECT_LT(end.y(), band.top());
+          EXPECT_TRUE(area.contains(end));
+        }
       }
     }
   }
