@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/map_colour_box.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -28,7 +29,9 @@ MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
   setAccessibleName(QStringLiteral("Map colours"));
   setToolTip(QStringLiteral("What the track's colours show"));
   setFont(ui_font(8));
-  setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // Narrow in the scale's band; its open list is as wide as the longest name.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(9);
   setMaxVisibleItems(16);
   // Its list is a window of its own, which would take a menu's colours outside the map.
   share_palette_with_windows(this);
@@ -40,6 +43,7 @@ MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
     const MapColour channel{MapColour::Kind::Channel, c};
     addItem(channel_name(c), map_colour_key(channel));
   }
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * fontMetrics().averageCharWidth());
   connect(this, &QComboBox::activated, this, &MapColourBox::choose);
   connect(map_, &TrackMap::colour_changed, this, &MapColourBox::show_colour);
   if (const auto saved = map_colour_from_key(review_settings().value(SETTING).toString())) {

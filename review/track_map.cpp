@@ -134,6 +134,7 @@ void TrackMap::recolour() {
     colouring_ = speed_colouring(std::span(speeds).subspan(rows_.first, rows_.size()));
   }
   shown_colour_ = shown;
+  place_corner();  // the scale's texts may now need the whole width
   redraw();
   // Also when the colour stays: what can be chosen may have changed (a comparison).
   emit colour_changed(shown);
@@ -145,22 +146,39 @@ void TrackMap::set_corner_widget(QWidget* widget) {
   redraw();
 }
 
-void TrackMap::resizeEvent(QResizeEvent*) {
+void TrackMap::resizeEvent(QResizeEvent*) { place_corner(); }
+
+void TrackMap::place_corner() {
   if (corner_ == nullptr) return;
-  const double band = band_height(this);
   const QSize want = corner_->sizeHint();
-  const int h = std::min(want.height(), int(band) - 2);
-  corner_->setGeometry(width() - want.width() - 3, height() - int(band) + (int(band) - h) / 2,
+  // Its own row under the scale on a narrow map, else the right end of the band.
+  const double row = corner_below_scale() ? want.height() + 4 : band_height(this);
+  const int h = std::min(want.height(), int(row) - 2);
+  corner_->setGeometry(width() - want.width() - 3, height() - int(row) + (int(row) - h) / 2,
                        want.width(), h);
 }
 
+double TrackMap::scale_row_height(const QPaintDevice* device) const {
+  return std::ceil(metrics_on(ui_font(8), device).height() * 1.8);
+}
+
+double TrackMap::scale_least_width(const QPaintDevice* device) const {
+  const QFontMetricsF metrics = metrics_on(ui_font(8), device);
+  return metrics.horizontalAdvance(colouring_.low_text) +
+         metrics.horizontalAdvance(colouring_.high_text) + metrics.height() * 1.5 +
+         metrics.averageCharWidth() * 4;
+}
+
+bool TrackMap::corner_below_scale() const {
+  return corner_ != nullptr && !paper_ &&
+         scale_least_width(this) + corner_->sizeHint().width() + 6 > width();
+}
+
 double TrackMap::band_height(const QPaintDevice* device) const {
-  const double text = metrics_on(ui_font(8), device).height();
-  double band = std::ceil(text * 1.8);
-  if (corner_ != nullptr && !paper_) {
-    band = std::max(band, double(corner_->sizeHint().height() + 4));
-  }
-  return band;
+  const double row = scale_row_height(device);
+  if (corner_ == nullptr || paper_) return row;
+  const double corner_row = corner_->sizeHint().height() + 4;
+  return corner_below_scale() ? row + corner_row : std::max(row, corner_row);
 }
 
 QRectF TrackMap::inner_of(const QRectF& area, const QPaintDevice* device) const {
@@ -284,6 +302,7 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area,
 void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
                            const QPaintDevice* device) const {
   scale_band_ = band;
+  scale_ends_ = QRectF();
   painter.save();
   // Its own opaque band: the track ends above it, so nothing runs through its text.
   painter.fillRect(band, paper_ ? QColor(Qt::white) : QColor(COLOR_CARD));
@@ -298,24 +317,29 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   painter.setFont(font);
   const double pad = metrics.averageCharWidth();
   double right = band.right() - pad;
-  if (corner_ != nullptr && !paper_) {
+  QRectF line = band;
+  if (corner_below_scale()) {
+    line.setHeight(scale_row_height(device));  // the drop-down has the row under it
+  } else if (corner_ != nullptr && !paper_) {
     right -= corner_->sizeHint().width() + 3;
   }
   const double low_w = metrics.horizontalAdvance(colouring_.low_text);
   const double high_w = metrics.horizontalAdvance(colouring_.high_text);
   double x = band.left() + pad;
   const double room = right - x;
-  // The numbers are what a reader needs; the bar shrinks, then the caption is cut short.
+  // The ends' texts are what a reader needs; the bar shrinks, then the caption is cut
+  // short, and on the narrowest map nothing reaches under the drop-down.
+  const double spare = std::max(0.0, room - low_w - high_w - 3 * pad);
   const double bar_w = std::clamp(room - low_w - high_w - 4 * pad - metrics.height() * 6,
-                                  metrics.height() * 1.5, metrics.height() * 6);
+                                  std::min(metrics.height() * 1.5, spare), metrics.height() * 6);
+  painter.setClipRect(QRectF(band.left(), band.top(), right - band.left(), band.height()));
   const QColor text(paper_ ? QStringLiteral("#333333") : COLOR_TEXT_MUTED);
   painter.setPen(text);
-  const QRectF line(band.left(), band.top(), band.width(), band.height());
   painter.drawText(QRectF(x, line.top(), low_w + 1, line.height()), Qt::AlignVCenter,
                    colouring_.low_text);
   x += low_w + pad;
   const double bar_h = metrics.height() * 0.6;
-  const double bar_y = band.center().y() - bar_h / 2;
+  const double bar_y = line.center().y() - bar_h / 2;
   for (int step = 0; step < COLOUR_STEPS; ++step) {
     const double w = bar_w / COLOUR_STEPS;
     painter.fillRect(QRectF(x + step * w, bar_y, w + 0.5, bar_h),
@@ -324,6 +348,8 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   x += bar_w + pad;
   painter.drawText(QRectF(x, line.top(), high_w + 1, line.height()), Qt::AlignVCenter,
                    colouring_.high_text);
+  scale_ends_ =
+      QRectF(band.left() + pad, line.top(), x + high_w - band.left() - pad, line.height());
   x += high_w + 2 * pad;
   const QString caption =
       metrics.elidedText(colouring_.caption, Qt::ElideRight, std::max(0.0, right - x));

@@ -89,6 +89,8 @@ class TrackMap : public QWidget {
   // Where the last paint put the labels and the scale's band, in the area's units.
   const std::vector<QRectF>& placed_labels() const { return placed_labels_; }
   QRectF scale_band() const { return scale_band_; }
+  // Where its low end's text, the colour bar and the high end's text went.
+  QRectF scale_ends() const { return scale_ends_; }
 
  signals:
   // A click or drag with the left button at a row of the flight, as an offset.
@@ -106,7 +108,13 @@ class TrackMap : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The band under the track: the scale's row, and on screen the drop-down beside it,
+  // or in a row of its own under it where the map is too narrow for both.
   double band_height(const QPaintDevice* device) const;
+  double scale_row_height(const QPaintDevice* device) const;
+  double scale_least_width(const QPaintDevice* device) const;
+  bool corner_below_scale() const;
+  void place_corner();
   QRectF inner_of(const QRectF& area, const QPaintDevice* device) const;
   std::optional<MapFrame> frame_on(const QRectF& area, const QPaintDevice* device,
                                    const std::optional<QRectF>& view) const;
@@ -144,6 +152,7 @@ class TrackMap : public QWidget {
   QPointF pan_centre_;               // the ground centre then
   mutable std::vector<QRectF> placed_labels_;
   mutable QRectF scale_band_;
+  mutable QRectF scale_ends_;
 };
 
 }  // namespace skyvane::review

@@ -327,6 +327,23 @@ TEST_F(TrackMapWindowTest, TheColourDropDownKeepsToItsCornerLetsTheWheelZoomAndI
   EXPECT_EQ(box->currentIndex(), MapColourBox::SPEED_ITEM);
   EXPECT_TRUE(window.map->view().has_value());
 
+  // However narrow the map, the scale's ends show whole, clear of the drop-down.
+  for (const int width : {420, 240, 170}) {
+    SCOPED_TRACE(width);
+    window.map->setFixedWidth(width);
+    for (const int item :
+         {MapColourBox::SPEED_ITEM, box->item_of({MapColour::Kind::Channel, csv_column::POS_X})}) {
+      emit box->activated(item);
+      window.map->grab();
+      const QRectF ends = window.map->scale_ends();
+      EXPECT_FALSE(ends.isEmpty());
+      EXPECT_FALSE(ends.intersects(box->geometry())) << "scale under the drop-down";
+      EXPECT_TRUE(window.map->scale_band().contains(ends));
+      EXPECT_TRUE(window.map->rect().contains(box->geometry()));
+    }
+  }
+  emit box->activated(MapColourBox::SPEED_ITEM);
+
   box->showPopup();
   QWidget* list = box->view()->window();
   ASSERT_TRUE(list->isVisible());
