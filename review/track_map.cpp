@@ -260,6 +260,7 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area,
   // One list of lines per colour, and one for rows without a value, drawn first and thin.
   std::array<QList<QLineF>, COLOUR_STEPS + 1> steps;
   const auto& values = colouring_.values;
+  const QRectF seen = track.adjusted(-4, -4, 4, 4);  // a pen's width beyond the edge
   std::optional<QPointF> from;
   for (std::size_t k = 0; k < xs_.size(); ++k) {
     if (!std::isfinite(xs_[k]) || !std::isfinite(zs_[k])) continue;
@@ -274,8 +275,16 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area,
         std::abs(to.y() - from->y()) < least_step) {
       continue;
     }
-    const int step = colour_step(colouring_, k < values.size() ? values[k] : NAN);
-    steps[std::size_t(step + 1)].append(QLineF(*from, to));
+    // Zoomed in, most of the track lies outside: a step wholly to one side of the map
+    // is not handed to the painter at all.
+    const bool outside = (to.x() < seen.left() && from->x() < seen.left()) ||
+                         (to.x() > seen.right() && from->x() > seen.right()) ||
+                         (to.y() < seen.top() && from->y() < seen.top()) ||
+                         (to.y() > seen.bottom() && from->y() > seen.bottom());
+    if (!outside) {
+      const int step = colour_step(colouring_, k < values.size() ? values[k] : NAN);
+      steps[std::size_t(step + 1)].append(QLineF(*from, to));
+    }
     from = to;
   }
   painter.setPen(
