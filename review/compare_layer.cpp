@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "analysis/lap_compare.h"
 #include "review/map_frame.h"
 #include "review/track_map.h"
 #include "ui/palette.h"
@@ -25,14 +26,18 @@ CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
   map_->add_overlay([this](QPainter& painter, const MapFrame& frame) {
     if (!reference_) return;
     painter.save();
-    auto draw = [&](const QPolygonF& ground, const QColor& colour) {
+    // Coloured by the time gained or lost, the track is the reference lap's path already,
+    // and the other lap's line goes thin, so it shows the line without hiding the colours.
+    const bool gain = map_->colour_by().kind == MapColour::Kind::TimeGain;
+    auto draw = [&](const QPolygonF& ground, QColor colour) {
       QPolygonF screen;
       for (const QPointF& p : ground) screen << frame.to_screen(p.x(), p.y());
-      painter.setPen(QPen(colour, 2.0, Qt::DashLine));
+      if (gain) colour.setAlphaF(0.7F);
+      painter.setPen(QPen(colour, gain ? 1.0 : 2.0, Qt::DashLine));
       painter.drawPolyline(screen);
     };
     draw(other_path_, QColor(COLOR_AMBER));
-    draw(reference_path_, QColor(COLOR_ACCENT));
+    if (!gain) draw(reference_path_, QColor(COLOR_ACCENT));
     if (ghost_) {
       painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1.5));
       painter.setBrush(QColor(COLOR_ACCENT));
@@ -49,6 +54,9 @@ void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& referen
   reference_path_ = lap_ground_path(reference_csv, reference);
   other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
+  // The map can colour the reference lap by where the other gained or lost time.
+  map_->set_gain_laps(
+      GainLaps{reference, compare_laps(reference_csv, reference, other_csv, other)});
   map_->update();
 }
 
@@ -56,6 +64,7 @@ void CompareLayer::clear() {
   reference_.reset();
   csv_ = nullptr;
   ghost_.reset();
+  map_->set_gain_laps(std::nullopt);
   map_->update();
 }
 

@@ -23,6 +23,8 @@ class CompareLayer : public QObject {
 
   // The laps' paths from their rows, each lap from its own recording (the two may be
   // one); `reference_csv` must outlive the layer's use of it, as the ghost reads it.
+  // It is the recording the map shows: the map may colour the reference lap by the
+  // time the other gained or lost along it.
   void show_laps(const SkyvaneCsv& reference_csv, const Lap& reference, const SkyvaneCsv& other_csv,
                  const Lap& other);
   void clear();

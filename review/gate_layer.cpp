@@ -31,8 +31,30 @@ double distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b)
 
 GateLayer::GateLayer(TrackMap* map) : QObject(map), map_(map) {
   map_->add_overlay([this](QPainter& painter, const MapFrame& frame) { paint(painter, frame); });
+  // The names go to the map's label placer, so they never cover each other or the scale.
+  map_->add_labels([this](std::vector<MapLabel>& labels, const MapFrame& frame) {
+    auto name = [&](const Gate& g, const QColor& colour, const QString& text) {
+      const QPointF middle = (frame.to_screen(g.x1, g.z1) + frame.to_screen(g.x2, g.z2)) / 2;
+      labels.push_back({middle, text, colour});
+    };
+    if (start_) name(*start_, QColor(COLOR_ACCENT), QStringLiteral("Start/finish"));
+    for (std::size_t k = 0; k < splits_.size(); ++k) {
+      name(splits_[k], SPLIT_COLOUR, QStringLiteral("S%1").arg(k + 1));
+    }
+  });
   map_->installEventFilter(this);
   map_->setMouseTracking(false);
+  // The whole track's view takes the gates in, so their ends are not cut at the edge.
+  connect(this, &GateLayer::gates_changed, this, [this] {
+    std::optional<QRectF> box;
+    auto take = [&](const Gate& g) {
+      const QRectF ends = QRectF(QPointF(g.x1, g.z1), QPointF(g.x2, g.z2)).normalized();
+      box = box ? box->united(ends) : ends;
+    };
+    if (start_) take(*start_);
+    for (const Gate& g : splits_) take(g);
+    map_->set_also_fit(box);
+  });
 }
 
 void GateLayer::set_tool(Tool tool) {
@@ -207,8 +229,7 @@ bool GateLayer::eventFilter(QObject* watched, QEvent* event) {
 
 void GateLayer::paint(QPainter& painter, const MapFrame& frame) const {
   painter.save();
-  painter.setFont(ui_font(8, true));
-  auto draw = [&](const Gate& g, const QColor& colour, bool chosen, const QString& name) {
+  auto draw = [&](const Gate& g, const QColor& colour, bool chosen) {
     const QPointF a = frame.to_screen(g.x1, g.z1), b = frame.to_screen(g.x2, g.z2);
     painter.setPen(QPen(colour, chosen ? 5.0 : 3.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(a, b);
@@ -217,14 +238,12 @@ void GateLayer::paint(QPainter& painter, const MapFrame& frame) const {
     const double r = chosen ? 5.0 : 3.0;
     painter.drawEllipse(a, r, r);
     painter.drawEllipse(b, r, r);
-    painter.setPen(colour);
-    painter.drawText((a + b) / 2 + QPointF(6, -6), name);  // the ends may lie off the map
   };
   for (std::size_t k = 0; k < splits_.size(); ++k) {
-    draw(splits_[k], SPLIT_COLOUR, chosen_ == int(k), QStringLiteral("S%1").arg(k + 1));
+    draw(splits_[k], SPLIT_COLOUR, chosen_ == int(k));
   }
   if (start_) {
-    draw(*start_, QColor(COLOR_ACCENT), chosen_ == START_FINISH, QStringLiteral("Start/finish"));
+    draw(*start_, QColor(COLOR_ACCENT), chosen_ == START_FINISH);
   }
   if (drag_from_ && drag_gate_ == NO_GATE) {
     painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 2.0, Qt::DashLine));

@@ -43,6 +43,7 @@
 #include "review/lap_compare_view.h"
 #include "review/lap_panel.h"
 #include "review/library_view.h"
+#include "review/map_colour_box.h"
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
@@ -92,6 +93,7 @@ ReviewWindow::ReviewWindow() {
   map = new TrackMap(left_);
   gate_layer = new GateLayer(map);
   compare_layer_ = new CompareLayer(map);
+  new MapColourBox(map);  // the map owns it
   left_->setStretchFactor(0, 0);
   left_->setStretchFactor(1, 1);
   // The laps under the plots, as wide as they are: a course of many sectors still
@@ -146,6 +148,7 @@ ReviewWindow::ReviewWindow() {
   connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
   connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
   connect(playback, &Playback::advance, this, &ReviewWindow::advance);
+  connect(map, &TrackMap::cursor_requested, this, &ReviewWindow::set_cursor);
   connect(gate_layer, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
   connect(lap_panel, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
   connect(lap_panel, &LapPanel::compare_requested, this, [this](const LapId& other) {
