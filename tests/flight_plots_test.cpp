@@ -119,7 +119,10 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
       {"sticks", {1366, 768}, 2, {"Throttle", "Yaw", "Pitch", "Roll"}},
       {"motors", {1366, 768}, 4, {"M1", "M2", "M3", "M4"}},
       {"gyro", {1366, 768}, 5, {"Roll", "Pitch", "Yaw"}},
-      {"narrow sticks", {700, 600}, 2, {"T", "Y", "P", "R"}},
+      // At the window's narrowest the plots keep their minimum width; whether the whole
+      // names fit there depends on the fonts' widths, so the letters are expected exactly
+      // when the names would run past the box.
+      {"narrow sticks", {700, 600}, 2, {"Throttle", "Yaw", "Pitch", "Roll"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -130,12 +133,33 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
     const auto legend = window.plots->legend(k.box);
     ASSERT_EQ(legend.size(), k.names.size());
     QCPAxisRect* box = window.plots->boxes()[k.box];
+    SCOPED_TRACE(QStringLiteral("window %1 px, box %2 px")
+                     .arg(window.width())
+                     .arg(box->width())
+                     .toStdString());
     const auto graphs = box->graphs();
+    QStringList names = k.names;
+    if (k.window.width() < 1000) {
+      const QFontMetrics metrics(legend.front()->font());
+      int full = 0;
+      for (qsizetype i = 0; i < legend.size(); ++i) {
+        const QString value = legend[i]->text().section(' ', 1);
+        // As the legend measures an entry, with 10 px between entries.
+        full += metrics
+                    .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter,
+                                  names[i] + ' ' + value)
+                    .width() +
+                1 + (i > 0 ? 10 : 0);
+      }
+      if (full > box->width()) {
+        for (QString& name : names) name = name.left(1);
+      }
+    }
     double right_of_previous = box->left() - 1;
     for (qsizetype i = 0; i < legend.size(); ++i) {
       QCPItemText* entry = legend[i];
       EXPECT_TRUE(entry->visible());
-      EXPECT_TRUE(entry->text().startsWith(k.names[i] + ' ')) << entry->text().toStdString();
+      EXPECT_TRUE(entry->text().startsWith(names[i] + ' ')) << entry->text().toStdString();
       EXPECT_EQ(entry->color(), graphs[i]->pen().color());
       const QPointF top_left = entry->topLeft->pixelPosition();
       const QPointF bottom_right = entry->bottomRight->pixelPosition();
