@@ -110,6 +110,9 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   const shown = params.has("show") ? params.get("show").split(",").map((s) => s.trim())
     : pagePart || ["sticks", "throttle", "speed", "altitude", "battery", "laps"];
   document.documentElement.style.setProperty("--scale", String(scale));
+  if (params.has("fade")) {
+    document.documentElement.style.setProperty("--fade", number("fade", 0.6, 0, 10) + "s");
+  }
   for (const el of document.querySelectorAll("[data-part]")) {
     const part = el.dataset.part;
     const container = el.id === "sticks" || el.id === "flight";
