@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -98,6 +99,29 @@ TEST(OverlayProgram, AnOverlayPortInUseEndsWithStatus3) {
       << run.err();
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
 }
+
+#if defined(SKYVANE_WINDOW_PROGRAM)
+// The window with --overlay serves the pages beside it; a bad port is refused before
+// any window shows.
+TEST(OverlayProgram, TheWindowServesTheOverlayWhenAsked) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  test::TempDir dir;
+  test::ProgramRun window(SKYVANE_WINDOW_PROGRAM, {"--overlay", "--overlay-port=0"}, dir);
+  const auto web = printed_port(window, "Overlay for OBS at http://127.0.0.1:");
+  ASSERT_TRUE(web) << window.out() << window.err();
+  const auto page = test::http_get(*web, "/sticks", test::loopback_host(*web));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<canvas"), std::string::npos);
+  window.signal(SIGTERM);
+  window.wait();
+
+  test::ProgramRun refused(SKYVANE_WINDOW_PROGRAM, {"--overlay", "--overlay-port", "70000"}, dir);
+  EXPECT_EQ(refused.wait(), 2);
+  EXPECT_NE(refused.err().find("--overlay-port: \"70000\" is not a TCP port (0 to 65535)"),
+            std::string::npos)
+      << refused.err();
+}
+#endif
 
 }  // namespace
 }  // namespace skyvane
