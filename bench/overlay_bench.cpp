@@ -89,7 +89,8 @@ void run_trial(const Trial& trial, double seconds) {
       r.messages = span > 0 ? static_cast<std::uint64_t>((r.messages - 1) / span) : 0;
     });
   }
-  while (connected.load() < trial.clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (connected.load() < trial.clients)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   test::net::io_context io;
@@ -118,9 +119,10 @@ void run_trial(const Trial& trial, double seconds) {
     all.insert(all.end(), r.latencies_ms.begin(), r.latencies_ms.end());
     rate_sum += static_cast<double>(r.messages);
   }
-  std::printf("%6d/s  %d client%s  latency median %6.3f ms  p99 %6.3f ms  %5.1f messages/s a client\n",
-              trial.rate, trial.clients, trial.clients == 1 ? " " : "s", percentile(all, 0.5),
-              percentile(all, 0.99), rate_sum / trial.clients);
+  std::printf(
+      "%6d/s  %d client%s  latency median %6.3f ms  p99 %6.3f ms  %5.1f messages/s a client\n",
+      trial.rate, trial.clients, trial.clients == 1 ? " " : "s", percentile(all, 0.5),
+      percentile(all, 0.99), rate_sum / trial.clients);
   std::fflush(stdout);
 }
 

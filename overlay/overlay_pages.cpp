@@ -44,7 +44,7 @@ body { font-family: var(--font); color: var(--text); }
 }
 #overlay.live { opacity: 1; }
 .part { background: var(--panel); border-radius: var(--radius); padding: calc(8px * var(--scale)); }
-.hidden { display: none !important; }
+.hidden, .no-laps { display: none !important; }
 #sticks { display: flex; gap: calc(10px * var(--scale)); align-items: flex-end; }
 canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   height: calc(var(--gimbal-size) * var(--scale)); display: block; }
@@ -78,7 +78,7 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
     <span class="label" data-part="battery">battery</span>
     <span class="value" id="battery" data-part="battery">-</span>
   </div>
-  <div id="laps" class="part" data-part="laps">
+  <div id="laps" class="part no-laps" data-part="laps">
     <div class="values">
       <span class="label">lap</span><span class="value" id="lap">-</span>
       <span class="label">time</span><span class="value" id="lap-time">-</span>
@@ -204,6 +204,8 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
         fixed(m.battery_pct, 0) + "%" : "-");
       document.getElementById("throttle-fill").style.height =
         (Math.min(1, Math.max(0, m.throttle || 0)) * 100) + "%";
+      // The lap timer shows once the messages carry laps (gates are known).
+      document.getElementById("laps").classList.toggle("no-laps", m.lap === undefined);
       text("lap", m.lap === undefined ? "-" : String(m.lap));
       text("lap-time", lapText(m.lap_time));
       text("last-lap", lapText(m.last_lap));

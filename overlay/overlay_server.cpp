@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "overlay/beast_request.h"
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_pages.h"
 #include "overlay/request_check.h"
@@ -38,8 +39,6 @@ constexpr auto REQUEST_TIMEOUT = std::chrono::seconds(10);
 // The socket takes no commands: what a client sends is read and dropped, and a frame
 // larger than this closes the connection.
 constexpr std::size_t CLIENT_FRAME_LIMIT = 4096;
-// A request has no use for a body.
-constexpr std::uint64_t BODY_LIMIT = 1024;
 // After a failed accept (out of descriptors), the pause before the next.
 constexpr auto ACCEPT_RETRY = std::chrono::milliseconds(50);
 
@@ -140,8 +139,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       : stream_(std::move(socket)), place_(std::move(place)) {}
 
   void run() {
-    parser_.header_limit(static_cast<std::uint32_t>(OverlayServer::HEADER_LIMIT));
-    parser_.body_limit(BODY_LIMIT);
+    limit_parser(parser_);
     stream_.expires_after(REQUEST_TIMEOUT);
     http::async_read(
         stream_, buffer_, parser_,
@@ -161,19 +159,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (ec) return answer(http::status::bad_request, "text/plain", "bad request\n");
 
-    const auto& request = parser_.get();
     beast::error_code local_ec;
     const auto local = stream_.socket().local_endpoint(local_ec);
     const std::string local_address = local_ec ? std::string() : local.address().to_string();
-    const auto origin = request.find(http::field::origin);
-    RequestFacts facts;
-    facts.method = request.method_string();
-    facts.target = request.target();
-    facts.host = request[http::field::host];
-    facts.has_origin = origin != request.end();
-    if (facts.has_origin) facts.origin = origin->value();
-    facts.upgrade = websocket::is_upgrade(request);
-    facts.local_address = local_address;
+    const RequestFacts facts = request_facts(parser_.get(), local_address);
     const Verdict verdict = check_request(facts, place_.hub().access);
     switch (verdict.answer) {
       case Answer::Socket: {
@@ -222,7 +211,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   ConnectionPlace place_;
   beast::flat_buffer buffer_;
-  http::request_parser<http::string_body> parser_;
+  BeastRequestParser parser_;
   http::response<http::string_body> response_;
 };
 

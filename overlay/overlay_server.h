@@ -32,7 +32,6 @@ struct OverlayError {
 class OverlayServer {
  public:
   static constexpr std::uint16_t DEFAULT_PORT = 8765;
-  static constexpr std::size_t HEADER_LIMIT = 8 * 1024;  // bytes of request line and headers
   static constexpr const char* THREAD_NAME = "skyvane-overlay";
 
   explicit OverlayServer(OverlayOptions options = {});
