@@ -3,7 +3,8 @@
 // over loopback: datagrams at a fixed rate into the listener, whose sink feeds the
 // overlay server, and 1 or 8 WebSocket clients reading. For each message a client
 // gets, the latency is the time since the newest datagram it carries was sent. Prints
-// the median and 99th percentile latency and the messages a second per client.
+// the median and 99th percentile latency, the messages a second per client, and the
+// CPU share of the receive thread and of the overlay's thread (Linux: /proc).
 //   bench_overlay [SECONDS]   (default 5 per trial)
 #include "tests/support/overlay_client.h"
 // The rest after Boost, which needs <utility> first.
@@ -11,9 +12,14 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "overlay/overlay_server.h"
 #include "telemetry/udp_listener.h"
@@ -41,6 +47,29 @@ std::uint64_t sequence_of(const std::string& message) {
   const char* begin = message.data() + at + 11;
   std::from_chars(begin, message.data() + message.size(), value);
   return static_cast<std::uint64_t>(value);
+}
+
+// CPU seconds the threads of this process named `name` have used (Linux: /proc); 0
+// elsewhere.
+double thread_cpu_seconds(const std::string& name) {
+  double total = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string thread_name;
+    std::getline(comm, thread_name);
+    if (thread_name != name) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+      if (k == 14 || k == 15) ticks += std::stod(field);  // utime, stime
+    }
+    total += ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return total;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -97,6 +126,8 @@ void run_trial(const Trial& trial, double seconds) {
   test::net::ip::udp::socket sender(io, test::net::ip::udp::v4());
   const test::net::ip::udp::endpoint target(test::net::ip::make_address_v4("127.0.0.1"),
                                             listener.bound_port());
+  const double recv_before = thread_cpu_seconds(UdpListener::RECEIVE_THREAD_NAME);
+  const double overlay_before = thread_cpu_seconds(OverlayServer::THREAD_NAME);
   const auto start = Clock::now();
   const auto step = std::chrono::duration<double>(1.0 / trial.rate);
   for (std::uint64_t k = 1; k <= total; ++k) {
@@ -109,6 +140,9 @@ void run_trial(const Trial& trial, double seconds) {
     sender.send_to(test::net::buffer(bytes.data(), bytes.size()), target);
   }
   sending_done = true;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double recv_cpu = thread_cpu_seconds(UdpListener::RECEIVE_THREAD_NAME) - recv_before;
+  const double overlay_cpu = thread_cpu_seconds(OverlayServer::THREAD_NAME) - overlay_before;
   for (auto& t : readers) t.join();
   listener.stop_listening();
   server.stop();
@@ -120,9 +154,11 @@ void run_trial(const Trial& trial, double seconds) {
     rate_sum += static_cast<double>(r.messages);
   }
   std::printf(
-      "%6d/s  %d client%s  latency median %6.3f ms  p99 %6.3f ms  %5.1f messages/s a client\n",
+      "%6d/s  %d client%s  latency median %6.3f ms  p99 %6.3f ms  %5.1f messages/s a client  "
+      "CPU: receive thread %4.1f%%, overlay thread %4.1f%%\n",
       trial.rate, trial.clients, trial.clients == 1 ? " " : "s", percentile(all, 0.5),
-      percentile(all, 0.99), rate_sum / trial.clients);
+      percentile(all, 0.99), rate_sum / trial.clients, 100 * recv_cpu / elapsed,
+      100 * overlay_cpu / elapsed);
   std::fflush(stdout);
 }
 
@@ -130,7 +166,8 @@ void run_trial(const Trial& trial, double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  for (const Trial trial : {Trial{500, 1}, Trial{500, 8}, Trial{10000, 1}, Trial{10000, 8}}) {
+  for (const Trial trial :
+       {Trial{500, 1}, Trial{500, 4}, Trial{500, 8}, Trial{10000, 1}, Trial{10000, 8}}) {
     run_trial(trial, seconds);
   }
   return 0;
