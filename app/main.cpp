@@ -22,6 +22,7 @@ struct OverlayRequest {
 std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
   using namespace skyvane;
   OverlayRequest request;
+  bool port_given = false;
   for (qsizetype k = 1; k < arguments.size(); ++k) {
     const std::string arg = arguments[k].toStdString();
     if (arg == OVERLAY_SWITCH) {
@@ -46,7 +47,18 @@ std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
         return std::nullopt;
       }
       request.options.port = *port;
+      port_given = true;
     }
+  }
+  if (!request.on && port_given) {
+    std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_PORT_OPTION.data(),
+                 OVERLAY_SWITCH.data());
+    return std::nullopt;
+  }
+  if (!request.on && request.options.lan) {
+    std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_LAN_SWITCH.data(),
+                 OVERLAY_SWITCH.data());
+    return std::nullopt;
   }
   return request;
 }

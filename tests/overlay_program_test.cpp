@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "telemetry/packet.h"
 #include "tests/support/program_run.h"
@@ -115,11 +116,24 @@ TEST(OverlayProgram, TheWindowServesTheOverlayWhenAsked) {
   window.signal(SIGTERM);
   window.wait();
 
-  test::ProgramRun refused(SKYVANE_WINDOW_PROGRAM, {"--overlay", "--overlay-port", "70000"}, dir);
-  EXPECT_EQ(refused.wait(), 2);
-  EXPECT_NE(refused.err().find("--overlay-port: \"70000\" is not a TCP port (0 to 65535)"),
-            std::string::npos)
-      << refused.err();
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {{"--overlay", "--overlay-port", "70000"},
+       "skyvane: --overlay-port: \"70000\" is not a TCP port (0 to 65535)\n"},
+      {{"--overlay", "--overlay-port"}, "skyvane: --overlay-port needs a value\n"},
+      {{"--overlay-port", "8765"}, "skyvane: --overlay-port needs --overlay\n"},
+      {{"--overlay-lan"}, "skyvane: --overlay-lan needs --overlay\n"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.message);
+    test::ProgramRun refused(SKYVANE_WINDOW_PROGRAM, r.args, dir);
+    EXPECT_EQ(refused.wait(), 2);
+    // Qt may say something about the environment first.
+    EXPECT_TRUE(refused.err().ends_with(r.message)) << refused.err();
+  }
 }
 #endif
 
