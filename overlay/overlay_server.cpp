@@ -39,6 +39,9 @@ constexpr auto REQUEST_TIMEOUT = std::chrono::seconds(10);
 // The socket takes no commands: what a client sends is read and dropped, and a frame
 // larger than this closes the connection.
 constexpr std::size_t CLIENT_FRAME_LIMIT = 4096;
+// A client that answers no ping for this long (a page that stopped reading, a peer
+// that is gone) is dropped, so stalled clients cannot keep the connection places.
+constexpr auto STALLED_CLIENT_TIMEOUT = std::chrono::seconds(20);
 // After a failed accept (out of descriptors), the pause before the next.
 constexpr auto ACCEPT_RETRY = std::chrono::milliseconds(50);
 
@@ -78,7 +81,10 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   void run(http::request<http::string_body> request) {
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = STALLED_CLIENT_TIMEOUT;
+    timeouts.keep_alive_pings = true;  // a ping at half the time; the pong keeps it open
+    ws_.set_option(timeouts);
     ws_.read_message_max(CLIENT_FRAME_LIMIT);
     ws_.text(true);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
