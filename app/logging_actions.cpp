@@ -15,6 +15,9 @@ namespace skyvane {
 bool TelemetryApp::is_logging() const { return recorder.is_logging.load(); }
 
 void TelemetryApp::on_receive_thread(const TelemetryUpdate& update) {
+  if (receive_tap) {
+    receive_tap(update);
+  }
   // The recorder tests under its own lock whether a file is open.
   if (recorder.is_logging.load()) {
     recorder.log_to_csv_handler(update);

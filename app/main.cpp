@@ -1,13 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/telemetry_app.h"
+#include "overlay/overlay_options.h"
+#include "overlay/overlay_server.h"
+
+namespace {
+
+// The stream overlay as the command line asks for it: none without --overlay.
+struct OverlayRequest {
+  bool on = false;
+  skyvane::OverlayOptions options;
+};
+
+// Reads --overlay, --overlay-port N (or =N) and --overlay-lan; other arguments are
+// left to the window as before. Returns nothing after telling what is wrong.
+std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
+  using namespace skyvane;
+  OverlayRequest request;
+  bool port_given = false;
+  for (qsizetype k = 1; k < arguments.size(); ++k) {
+    const std::string arg = arguments[k].toStdString();
+    if (arg == OVERLAY_SWITCH) {
+      request.on = true;
+    } else if (arg == OVERLAY_LAN_SWITCH) {
+      request.options.lan = true;
+    } else if (arg == OVERLAY_PORT_OPTION ||
+               arg.starts_with(std::string(OVERLAY_PORT_OPTION) + '=')) {
+      std::string value;
+      if (arg.size() > OVERLAY_PORT_OPTION.size()) {
+        value = arg.substr(OVERLAY_PORT_OPTION.size() + 1);
+      } else if (k + 1 < arguments.size()) {
+        value = arguments[++k].toStdString();
+      } else {
+        std::fprintf(stderr, "skyvane: %s needs a value\n", OVERLAY_PORT_OPTION.data());
+        return std::nullopt;
+      }
+      const auto port = overlay_port_number(value);
+      if (!port) {
+        std::fprintf(stderr, "skyvane: %s: \"%s\" is not %s\n", OVERLAY_PORT_OPTION.data(),
+                     value.c_str(), OVERLAY_PORT_EXPECTED.data());
+        return std::nullopt;
+      }
+      request.options.port = *port;
+      port_given = true;
+    }
+  }
+  if (!request.on && port_given) {
+    std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_PORT_OPTION.data(),
+                 OVERLAY_SWITCH.data());
+    return std::nullopt;
+  }
+  if (!request.on && request.options.lan) {
+    std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_LAN_SWITCH.data(),
+                 OVERLAY_SWITCH.data());
+    return std::nullopt;
+  }
+  return request;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Wayland compositors and docks match the window to its desktop entry by this name.
   QGuiApplication::setDesktopFileName(skyvane::APP_ID);
+  const auto overlay_wanted = overlay_request(QApplication::arguments());
+  if (!overlay_wanted) {
+    return 2;
+  }
+  // Before the window, so that it outlives the window's receive thread that feeds it.
+  skyvane::OverlayServer overlay(overlay_wanted->options);
   skyvane::TelemetryApp window;
+  if (overlay_wanted->on) {
+    if (const auto error = overlay.start()) {
+      std::fprintf(stderr, "skyvane: %s\n", error->message.c_str());
+    } else {
+      window.receive_tap = [&overlay](const skyvane::TelemetryUpdate& u) { overlay.publish(u); };
+      std::printf("Overlay for OBS at %s\n", overlay.url().c_str());
+      std::fflush(stdout);
+    }
+  }
   window.show();
   return QApplication::exec();
 }

@@ -64,6 +64,10 @@ class TelemetryApp : public QMainWindow {
   CsvRecorder recorder;
   // The listening session: socket, receive thread, flight tracking, telemetry_queue.
   UdpListener listener;
+  // Also handed every accepted update on the receive thread, before the recorder (the
+  // stream overlay's hand-off). Set before the first listening session, never while
+  // one runs; it must not wait.
+  UdpListener::UpdateSink receive_tap;
 
   TextVar ip_var{DEFAULT_IP};
   TextVar port_var{QString::number(DEFAULT_PORT)};

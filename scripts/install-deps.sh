@@ -7,12 +7,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev libgl-dev libqcustomplot-dev
-  libasio-dev libsqlite3-dev
+  libasio-dev libboost-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64 nsis
-  xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng
+  xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng chromium
   dpkg-dev file help2man lintian desktop-file-utils appstream icoutils strace procps
 )
 
@@ -21,10 +21,12 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
 skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
   QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window),
-  standalone Asio, SQLite 3 (its C library and header), GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
+  standalone Asio, Boost's headers (Beast and Asio, for the stream overlay), SQLite 3 (its C
+  library and header), GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
   clang-format 14 for CI's format check;
   for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
   installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
+  Chromium for the overlay's test in a real browser;
   for the Debian package dpkg-shlibdeps, file, help2man, and for its checks lintian,
   desktop-file-validate, appstreamcli, icotool and strace.
 MSG

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=(packet number_text liftoff_config skyvane_csv gates)
+targets=(packet number_text liftoff_config skyvane_csv gates overlay_request)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -49,6 +49,13 @@ TEST(RecordOptions, CommandLinesThatAreRead) {
       {{"-h", "a.csv", "b.csv"}, {.help = true}},
       {{"--version"}, {.version = true}},
       {{"--version", "a.csv", "b.csv"}, {.version = true}},
+      {{"--overlay", "out.csv"}, {.file = "out.csv", .overlay = true}},
+      {{"out.csv", "--overlay-port", "9999", "--overlay"},
+       {.file = "out.csv", .overlay = true, .overlay_port = 9999}},
+      {{"--overlay", "--overlay-port=0", "--overlay-lan", "out.csv"},
+       {.file = "out.csv", .overlay = true, .overlay_port = 0, .overlay_lan = true}},
+      {{"--overlay-port", "65535", "--overlay", "out.csv"},
+       {.file = "out.csv", .overlay = true, .overlay_port = 65535}},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -68,6 +75,9 @@ TEST(RecordOptions, CommandLinesThatAreRead) {
     EXPECT_EQ(o.file, c.expected.file);
     EXPECT_EQ(o.help, c.expected.help);
     EXPECT_EQ(o.version, c.expected.version);
+    EXPECT_EQ(o.overlay, c.expected.overlay);
+    EXPECT_EQ(o.overlay_port, c.expected.overlay_port);
+    EXPECT_EQ(o.overlay_lan, c.expected.overlay_lan);
   }
 }
 
@@ -131,6 +141,17 @@ TEST(RecordOptions, CommandLinesThatAreRefused) {
        "--duration: \"nan\" is not a duration in seconds (above 0)"},
       {{"--duration", "1s", "out.csv"},
        "--duration: \"1s\" is not a duration in seconds (above 0)"},
+      {{"--overlay", "--overlay-port", "65536", "out.csv"},
+       "--overlay-port: \"65536\" is not a TCP port (0 to 65535)"},
+      {{"--overlay", "--overlay-port", "-1", "out.csv"},
+       "--overlay-port: \"-1\" is not a TCP port (0 to 65535)"},
+      {{"--overlay", "--overlay-port", "0x50", "out.csv"},
+       "--overlay-port: \"0x50\" is not a TCP port (0 to 65535)"},
+      {{"--overlay", "--overlay-port=", "out.csv"},
+       "--overlay-port: \"\" is not a TCP port (0 to 65535)"},
+      {{"--overlay=yes", "out.csv"}, "--overlay takes no value"},
+      {{"--overlay-port", "9000", "out.csv"}, "--overlay-port needs --overlay"},
+      {{"--overlay-lan", "out.csv"}, "--overlay-lan needs --overlay"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -129,7 +129,8 @@ TEST(SkyvaneRecordProgram, HelpExplainsEveryOptionTheDefaultsAndTheExitStatus) {
   EXPECT_EQ(run.err, "");
   for (const char* text :
        {"--ip", "--port", "--rate", "--count", "--duration", "--help", "--version", "FILE.csv",
-        "127.0.0.1", "9001", "(default 10)", "max", "Max (Unlimited)", "Exit status"}) {
+        "127.0.0.1", "9001", "(default 10)", "max", "Max (Unlimited)", "Exit status", "--overlay",
+        "--overlay-port", "--overlay-lan", "8765"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
   for (int status = 0; status <= 4; ++status) {

@@ -3,13 +3,21 @@
 
 #include <vector>
 
+#include "overlay/overlay_options.h"
 #include "tools/common/number.h"
 
 namespace skyvane::record {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--ip", 1}, {"--port", 1}, {"--rate", 1}, {"--count", 1}, {"--duration", 1},
+    {"--ip", 1},
+    {"--port", 1},
+    {"--rate", 1},
+    {"--count", 1},
+    {"--duration", 1},
+    {OVERLAY_SWITCH, 0},
+    {OVERLAY_PORT_OPTION, 1},
+    {OVERLAY_LAN_SWITCH, 0},
 };
 
 // The window's rates under the names typed here: its numbers as they are, and "max"
@@ -45,6 +53,14 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
     const auto seconds = number<double>(value);
     if (!seconds || *seconds <= 0.0) return bad("a duration in seconds (above 0)");
     o.duration = *seconds;
+  } else if (name == OVERLAY_SWITCH) {
+    o.overlay = true;
+  } else if (name == OVERLAY_PORT_OPTION) {
+    const auto port = overlay_port_number(value);
+    if (!port) return bad(OVERLAY_PORT_EXPECTED);
+    o.overlay_port = *port;
+  } else if (name == OVERLAY_LAN_SWITCH) {
+    o.overlay_lan = true;
   }
   return std::nullopt;
 }
@@ -76,6 +92,11 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
     if (auto error = apply(o, given)) return *error;
   }
   if (o.help || o.version) return o;  // the options need not fit together then
+  for (const GivenOption& given : line.options) {
+    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH)) {
+      return OptionsError{std::string(given.name) + " needs --overlay"};
+    }
+  }
   if (line.positionals.empty()) return OptionsError{"no CSV file to write given (see --help)"};
   const std::string_view file = line.positionals.front();
   if (file.empty()) return OptionsError{"\"\" is not a file name"};
@@ -87,7 +108,7 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
 }
 
 std::string record_help_text() {
-  return R"HELP(Usage: skyvane-record [OPTIONS] FILE.csv
+  std::string help = R"HELP(Usage: skyvane-record [OPTIONS] FILE.csv
 
 Records the game's telemetry into a CSV file without the window: it listens for
 the datagrams Liftoff sends (or skyvane-sim), and writes the same file, header
@@ -108,11 +129,14 @@ Options:
   --count N         stop once N rows are written, exactly N (1 or more).
   --duration SECS   stop after this many seconds (above 0, fractions allowed).
                     Without either, it records until interrupted (Ctrl-C).
-  -h, --help        show this help and exit.
+)HELP";
+  help += OVERLAY_HELP;
+  help += R"HELP(  -h, --help        show this help and exit.
   --version         show the program's version and exit.
   --                the next argument is the file, even if it starts with "-".
 
-It prints one line saying where it listens and what it writes, and at the end
+It prints one line saying where it listens and what it writes (with --overlay a
+second one with the overlay's address), and at the end
 how many rows it wrote. On a terminal a progress line shows the rows written,
 the datagrams received a second and the time so far. However it ends, the file
 ends in a whole row.
@@ -123,9 +147,10 @@ Exit status:
   1  an unexpected failure
   2  the command line is wrong, or the port is not a whole number
   3  the address and port cannot be listened on (in use, no such address, or a
-     port outside 0 to 65535)
+     port outside 0 to 65535), or the overlay's port cannot be served on
   4  the CSV file cannot be created
 )HELP";
+  return help;
 }
 
 }  // namespace skyvane::record

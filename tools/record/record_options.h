@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "overlay/overlay_server.h"
 #include "recording/rates.h"
 #include "tools/common/command_line.h"
 #include "tools/common/exit_code.h"
@@ -34,6 +35,9 @@ struct RecordOptions {
   std::optional<std::uint64_t> count{};  // rows
   std::optional<double> duration{};      // seconds
   std::string file{};                    // the CSV file to write
+  bool overlay = false;                  // serve the stream overlay
+  std::uint16_t overlay_port = OverlayServer::DEFAULT_PORT;
+  bool overlay_lan = false;  // on every interface, with a token
   bool help = false;
   bool version = false;  // print the program's name and version, nothing else
 };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "overlay/overlay_server.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 #include "tools/common/progress_line.h"
@@ -51,8 +52,11 @@ int run_record(const RecordOptions& o, RunContext& c) {
   }
   const std::uint64_t row_limit = o.count.value_or(std::numeric_limits<std::uint64_t>::max());
   std::atomic<std::uint64_t> datagrams{0};
+  OverlayServer overlay({.port = o.overlay_port, .lan = o.overlay_lan});
   // Declared after what it writes to: the receive thread is joined before those go.
   UdpListener listener([&](const TelemetryUpdate& update) {
+    // The overlay takes the update without waiting, whatever its browsers do.
+    if (o.overlay) overlay.publish(update);
     if (!recorder.is_logging.load()) {
       return;
     }
@@ -69,6 +73,13 @@ int run_record(const RecordOptions& o, RunContext& c) {
     c.err << "skyvane-record: " << error->message << '\n';
     return exit_code_of(*error);
   }
+  if (o.overlay) {
+    if (const auto error = overlay.start()) {
+      listener.stop_listening();
+      c.err << "skyvane-record: " << error->message << '\n';
+      return exit_code::CANNOT_BIND;
+    }
+  }
   if (const auto error = recorder.start_logging(o.file)) {
     listener.stop_listening();
     c.err << "skyvane-record: " << error->message << '\n';
@@ -79,6 +90,14 @@ int run_record(const RecordOptions& o, RunContext& c) {
   c.out << "Listening on " << listener.bound_address() << ':' << listener.bound_port()
         << ", writing " << o.file << " at " << rate_words(o.rate) << '\n'
         << std::flush;
+  if (o.overlay) {
+    c.out << "Overlay for OBS at " << overlay.url() << '\n';
+    if (o.overlay_lan) {
+      c.out << "On the LAN: http://<this machine's address>:" << overlay.port()
+            << "/?token=" << overlay.token() << '\n';
+    }
+    c.out << std::flush;
+  }
 
   ProgressLine line(c.err, c.progress);
   RecordProgress p;
@@ -101,6 +120,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   // under its lock, so a row being written is finished first.
   recorder.stop_logging();
   listener.stop_listening();
+  overlay.stop();
   p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
   line.finish(progress_text(p));
   if (halted) {

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The overlay's message: one JSON object with the newest state, as the pages read it.
+
+#include <string>
+
+#include "telemetry/flight_tracker.h"
+
+namespace skyvane {
+
+// One line of JSON without a newline, keys in a fixed order:
+//   sim_time, throttle, yaw, pitch, roll, altitude_m, battery_v: the datagram's float32
+//     values (altitude is the position's Y);
+//   battery_pct: the datagram's charge fraction times 100, in float32;
+//   speed_mps, distance_to_start_m: the flight tracking's doubles.
+// Each number is the shortest text that reads back as the same float32 (or double for
+// the tracking's values); a value that is not finite is null, as JSON has no NaN.
+std::string overlay_message(const TelemetryUpdate& update);
+
+}  // namespace skyvane

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The overlay's options as the window and skyvane-record both take them.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace skyvane {
+
+inline constexpr std::string_view OVERLAY_SWITCH = "--overlay";
+inline constexpr std::string_view OVERLAY_PORT_OPTION = "--overlay-port";
+inline constexpr std::string_view OVERLAY_LAN_SWITCH = "--overlay-lan";
+
+// What --overlay-port is refused with: `--overlay-port: "X" is not ` + this.
+inline constexpr std::string_view OVERLAY_PORT_EXPECTED = "a TCP port (0 to 65535)";
+
+// The help's lines for the three options, each indented by two spaces.
+inline constexpr std::string_view OVERLAY_HELP =
+    R"(  --overlay         serve a stream overlay for OBS's browser source: the sticks,
+                    speed, altitude and battery as pages at http://127.0.0.1:8765/
+                    (also /sticks, /speed and /laps), fed over a WebSocket at /ws.
+                    Only requests to 127.0.0.1, localhost or [::1] are answered.
+  --overlay-port N  the overlay's TCP port (default 8765; 0 picks a free one).
+  --overlay-lan     serve the overlay on every interface, for a browser on another
+                    machine; every URL then needs the random token printed at the
+                    start (?token=...).
+)";
+
+// A port typed for the overlay: decimal digits only, 0 to 65535.
+std::optional<std::uint16_t> overlay_port_number(std::string_view text);
+
+}  // namespace skyvane

@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/overlay_server.h"
+
+// Boost 1.74's Asio uses std::exchange without including <utility>.
+#include <utility>
+// Then the rest.
+#include <array>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "overlay/beast_request.h"
+#include "overlay/overlay_message.h"
+#include "overlay/overlay_pages.h"
+#include "overlay/request_check.h"
+#include "overlay/send_pace.h"
+#include "platform/thread_name.h"
+#include "telemetry/update_slot.h"
+
+namespace skyvane {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using Message = std::shared_ptr<const std::string>;
+
+// A client that sends no whole request in this time is dropped, so idle connections
+// cannot hold the connection slots for long.
+constexpr auto REQUEST_TIMEOUT = std::chrono::seconds(10);
+// The socket takes no commands: what a client sends is read and dropped, and a frame
+// larger than this closes the connection.
+constexpr std::size_t CLIENT_FRAME_LIMIT = 4096;
+// A client that answers no ping for this long (a page that stopped reading, a peer
+// that is gone) is dropped, so stalled clients cannot keep the connection places.
+constexpr auto STALLED_CLIENT_TIMEOUT = std::chrono::seconds(20);
+// After a failed accept (out of descriptors), the pause before the next.
+constexpr auto ACCEPT_RETRY = std::chrono::milliseconds(50);
+
+class SocketSession;
+
+// What the server's thread shares with its sessions. Touched on that thread only.
+struct Hub {
+  OverlayAccess access;
+  std::size_t max_connections = 0;
+  std::size_t connections = 0;
+  std::vector<std::weak_ptr<SocketSession>> clients;
+  Message latest;  // the newest message, for a client that connects
+};
+
+// Holds one of the hub's connection places for as long as it lives.
+class ConnectionPlace {
+ public:
+  explicit ConnectionPlace(std::shared_ptr<Hub> hub) : hub_(std::move(hub)) { ++hub_->connections; }
+  ConnectionPlace(ConnectionPlace&& other) noexcept = default;
+  ConnectionPlace& operator=(ConnectionPlace&&) = delete;
+  ~ConnectionPlace() {
+    if (hub_) --hub_->connections;
+  }
+  Hub& hub() const { return *hub_; }
+
+ private:
+  std::shared_ptr<Hub> hub_;
+};
+
+// One WebSocket client. It holds at most one message waiting behind the one being
+// written: a newer message replaces the waiting one, so a slow client skips to the
+// newest state and a client that never reads costs one message of memory.
+class SocketSession : public std::enable_shared_from_this<SocketSession> {
+ public:
+  SocketSession(beast::tcp_stream&& stream, ConnectionPlace&& place)
+      : ws_(std::move(stream)), place_(std::move(place)) {}
+
+  void run(http::request<http::string_body> request) {
+    beast::get_lowest_layer(ws_).expires_never();
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = STALLED_CLIENT_TIMEOUT;
+    timeouts.keep_alive_pings = true;  // a ping at half the time; the pong keeps it open
+    ws_.set_option(timeouts);
+    ws_.read_message_max(CLIENT_FRAME_LIMIT);
+    ws_.text(true);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->open_ = true;
+      self->place_.hub().clients.push_back(self);
+      self->read();
+      self->offer(self->place_.hub().latest);
+    });
+  }
+
+  void offer(const Message& message) {
+    if (!open_ || !message) return;
+    waiting_ = message;
+    if (!writing_) write_next();
+  }
+
+ private:
+  void write_next() {
+    writing_ = std::move(waiting_);
+    waiting_.reset();
+    ws_.async_write(net::buffer(*writing_),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->writing_.reset();
+                      if (ec) {
+                        self->open_ = false;
+                        return;
+                      }
+                      if (self->waiting_) self->write_next();
+                    });
+  }
+
+  // Reading answers pings and the closing handshake; the data is dropped.
+  void read() {
+    ws_.async_read(incoming_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->open_ = false;
+        return;
+      }
+      self->incoming_.consume(self->incoming_.size());
+      self->read();
+    });
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  ConnectionPlace place_;
+  beast::flat_buffer incoming_;
+  Message writing_;
+  Message waiting_;
+  bool open_ = false;
+};
+
+// One HTTP connection: a single request, answered with a page, a refusal, or the
+// upgrade to a SocketSession.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket&& socket, ConnectionPlace&& place)
+      : stream_(std::move(socket)), place_(std::move(place)) {}
+
+  void run() {
+    limit_parser(parser_);
+    stream_.expires_after(REQUEST_TIMEOUT);
+    http::async_read(
+        stream_, buffer_, parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_request(ec); });
+  }
+
+ private:
+  void on_request(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+        ec == net::error::operation_aborted || ec == net::error::connection_reset ||
+        ec == net::error::eof) {
+      return close();
+    }
+    if (ec == http::error::header_limit) {
+      return answer(http::status::request_header_fields_too_large, "text/plain",
+                    "request header too large\n");
+    }
+    if (ec) return answer(http::status::bad_request, "text/plain", "bad request\n");
+
+    beast::error_code local_ec;
+    const auto local = stream_.socket().local_endpoint(local_ec);
+    const std::string local_address = local_ec ? std::string() : local.address().to_string();
+    const RequestFacts facts = request_facts(parser_.get(), local_address);
+    const Verdict verdict = check_request(facts, place_.hub().access);
+    switch (verdict.answer) {
+      case Answer::Socket: {
+        auto session = std::make_shared<SocketSession>(std::move(stream_), std::move(place_));
+        session->run(parser_.release());
+        return;
+      }
+      case Answer::Page:
+        return answer(http::status::ok, "text/html; charset=utf-8", overlay_page_html());
+      case Answer::Forbidden:
+        return answer(http::status::forbidden, "text/plain", "forbidden\n");
+      case Answer::NotFound:
+        return answer(http::status::not_found, "text/plain", "not found\n");
+      case Answer::BadMethod:
+        return answer(http::status::method_not_allowed, "text/plain", "only GET\n");
+      case Answer::NeedUpgrade:
+        return answer(http::status::upgrade_required, "text/plain", "a WebSocket only\n");
+    }
+  }
+
+  // Every answer closes the connection: a page is one request, and a refused client
+  // gets no second try on the same connection.
+  void answer(http::status status, std::string_view type, std::string_view body) {
+    response_.result(status);
+    response_.version(11);
+    response_.set(http::field::server, "skyvane-overlay");
+    response_.set(http::field::content_type, type);
+    response_.set(http::field::cache_control, "no-store");
+    response_.set("X-Content-Type-Options", "nosniff");
+    response_.set("X-Frame-Options", "DENY");
+    response_.keep_alive(false);
+    response_.body() = body;
+    response_.prepare_payload();
+    stream_.expires_after(REQUEST_TIMEOUT);
+    http::async_write(
+        stream_, response_,
+        [self = shared_from_this()](beast::error_code, std::size_t) { self->close(); });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  ConnectionPlace place_;
+  beast::flat_buffer buffer_;
+  BeastRequestParser parser_;
+  http::response<http::string_body> response_;
+};
+
+// 128 random bits as hex: hard to guess for a page that would script the LAN address.
+std::string random_token() {
+  std::random_device device;
+  std::string token;
+  constexpr char DIGITS[] = "0123456789abcdef";
+  for (int k = 0; k < 4; ++k) {
+    std::uint32_t word = device();
+    for (int d = 0; d < 8; ++d) {
+      token += DIGITS[word & 15];
+      word >>= 4;
+    }
+  }
+  return token;
+}
+
+}  // namespace
+
+struct OverlayServer::Impl {
+  explicit Impl(OverlayOptions o) : options(o) {}
+
+  // Server thread. Looks at the hand-off and sends the newest state when the pace
+  // allows, else arms the timer to look again then.
+  void look() {
+    if (timer_armed) return;  // the timer will look
+    idle.store(true, std::memory_order_seq_cst);
+    // Pairs with the fence in publish(): either this take sees the update, or the
+    // receive thread sees idle set and posts a wake-up.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (auto update = slot.take()) {
+      hub->latest = std::make_shared<const std::string>(overlay_message(*update));
+      fresh = true;
+    }
+    if (!fresh) return;
+    const auto now = SendPace::Clock::now();
+    const auto due = pace.next_send(now);
+    if (due <= now) {
+      send_to_all(hub->latest);
+      pace.sent(now);
+      fresh = false;
+      return;
+    }
+    // Too soon: the timer looks again when the pace allows, and no wake-up is needed
+    // until then.
+    idle.store(false, std::memory_order_relaxed);
+    timer_armed = true;
+    timer.expires_at(due);
+    timer.async_wait([this](beast::error_code ec) {
+      timer_armed = false;
+      if (!ec) look();
+    });
+  }
+
+  void send_to_all(const Message& message) {
+    auto& clients = hub->clients;
+    std::erase_if(clients, [](const std::weak_ptr<SocketSession>& c) { return c.expired(); });
+    for (const auto& client : clients) {
+      if (auto session = client.lock()) session->offer(message);
+    }
+    sent.fetch_add(clients.size(), std::memory_order_relaxed);
+  }
+
+  void accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted) return;
+      if (ec) {
+        accept_pause.expires_after(ACCEPT_RETRY);
+        accept_pause.async_wait([this](beast::error_code e) {
+          if (!e) accept();
+        });
+        return;
+      }
+      if (hub->connections >= hub->max_connections) {
+        beast::error_code ignored;
+        socket.close(ignored);
+      } else {
+        std::make_shared<HttpSession>(std::move(socket), ConnectionPlace(hub))->run();
+      }
+      accept();
+    });
+  }
+
+  OverlayOptions options;
+  std::string token;
+  std::uint16_t port = 0;
+  std::atomic<std::uint64_t> sent{0};
+  std::atomic<bool> idle{true};  // true: the server's thread waits for a wake-up
+  UpdateSlot slot;
+  std::shared_ptr<Hub> hub = std::make_shared<Hub>();
+  // Server thread only.
+  SendPace pace;
+  bool fresh = false;  // hub->latest holds a message not yet sent
+  bool timer_armed = false;
+  // The io_context before the objects that use it, so that they go first.
+  net::io_context io{1};
+  tcp::acceptor acceptor{io};
+  net::steady_timer timer{io};
+  net::steady_timer accept_pause{io};
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+  std::thread thread;
+  bool started = false;
+};
+
+OverlayServer::OverlayServer(OverlayOptions options) : impl_(std::make_unique<Impl>(options)) {}
+
+OverlayServer::~OverlayServer() { stop(); }
+
+std::optional<OverlayError> OverlayServer::start() {
+  Impl& s = *impl_;
+  if (s.started) return OverlayError{"the overlay server was started already"};
+  s.started = true;
+  const auto address = s.options.lan ? net::ip::address(net::ip::address_v4::any())
+                                     : net::ip::address(net::ip::address_v4::loopback());
+  const tcp::endpoint endpoint(address, s.options.port);
+  beast::error_code ec;
+  s.acceptor.open(endpoint.protocol(), ec);
+#ifndef _WIN32
+  // Lets a restarted program take its port back while the connections it closed are
+  // in TIME_WAIT. Windows binds such a port anyway, and there this option would let a
+  // second program take a port in use.
+  if (!ec) s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+#endif
+  if (!ec) s.acceptor.bind(endpoint, ec);
+  if (!ec) s.acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    beast::error_code ignored;
+    s.acceptor.close(ignored);
+    return OverlayError{"cannot serve the overlay on " + address.to_string() + ':' +
+                        std::to_string(s.options.port) + ": " + ec.message()};
+  }
+  s.port = s.acceptor.local_endpoint(ec).port();
+  if (s.options.lan) s.token = random_token();
+  s.hub->access = {s.port, s.options.lan, s.token};
+  s.hub->max_connections = s.options.max_connections;
+  s.work.emplace(s.io.get_executor());
+  s.accept();
+  try {
+    s.thread = std::thread([&s] {
+      name_this_thread(THREAD_NAME);
+      s.io.run();
+    });
+  } catch (const std::system_error& e) {
+    s.work.reset();
+    s.acceptor.close(ec);
+    return OverlayError{std::string("cannot start the overlay's thread: ") + e.what()};
+  }
+  return std::nullopt;
+}
+
+void OverlayServer::stop() {
+  Impl& s = *impl_;
+  if (!s.thread.joinable()) return;
+  s.io.stop();
+  s.thread.join();
+  // The sessions go with the handlers the io_context still holds, closing their sockets.
+}
+
+void OverlayServer::publish(const TelemetryUpdate& update) noexcept {
+  Impl& s = *impl_;
+  s.slot.put(update);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (s.idle.exchange(false, std::memory_order_seq_cst)) {
+    try {
+      net::post(s.io, [&s] { s.look(); });
+    } catch (...) {
+      // Out of memory for the wake-up: the next update tries again.
+      s.idle.store(true);
+    }
+  }
+}
+
+std::uint16_t OverlayServer::port() const { return impl_->port; }
+
+const std::string& OverlayServer::token() const { return impl_->token; }
+
+std::string OverlayServer::url() const {
+  std::string url = "http://127.0.0.1:" + std::to_string(impl_->port) + "/";
+  if (!impl_->token.empty()) url += "?token=" + impl_->token;
+  return url;
+}
+
+std::uint64_t OverlayServer::messages_sent() const { return impl_->sent.load(); }
+
+}  // namespace skyvane

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The overlay server over real loopback connections.
+#include "tests/support/overlay_client.h"
+// The server and the listener after Boost, which needs <utility> first.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "overlay/overlay_message.h"
+#include "overlay/overlay_server.h"
+#include "telemetry/udp_listener.h"
+#include "tests/support/wait.h"
+
+namespace skyvane {
+namespace {
+
+using test::http_get;
+using test::loopback_host;
+using test::SocketClient;
+
+TelemetryUpdate update_at(double t) {
+  TelemetryUpdate u;
+  u.telemetry.time = t;
+  u.telemetry.input = {0.5, -0.5, 0.25, -0.25};
+  u.speed_mps = t;
+  return u;
+}
+
+class OverlayServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start({}); }
+
+  void start(OverlayOptions options) {
+    options.port = 0;
+    server = std::make_unique<OverlayServer>(options);
+    const auto error = server->start();
+    ASSERT_FALSE(error) << error->message;
+    port = server->port();
+    ASSERT_NE(port, 0);
+  }
+
+  std::unique_ptr<OverlayServer> server;
+  std::uint16_t port = 0;
+};
+
+TEST_F(OverlayServerTest, ServesEachPageAndRefusesWhatItDoesNotServe) {
+  struct Case {
+    const char* target;
+    const char* method;
+    int status;
+  };
+  const Case cases[] = {
+      {"/", "GET", 200},     {"/sticks?mode=1", "GET", 200}, {"/speed", "GET", 200},
+      {"/laps", "GET", 200}, {"/nothing", "GET", 404},       {"/", "POST", 405},
+      {"/ws", "GET", 426},   {"/../etc/passwd", "GET", 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    const auto reply = http_get(port, c.target, loopback_host(port), c.method);
+    EXPECT_EQ(reply.status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(reply.content_type, "text/html; charset=utf-8");
+      EXPECT_NE(reply.body.find("<canvas"), std::string::npos);
+      EXPECT_NE(reply.body.find("new WebSocket"), std::string::npos);
+      // Nothing loaded from elsewhere: no other host named in the page.
+      EXPECT_EQ(reply.body.find("http://"), std::string::npos);
+      EXPECT_EQ(reply.body.find("https://"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(OverlayServerTest, RefusesABadHostOrOriginWithoutUpgrading) {
+  const std::string own = loopback_host(port);
+  struct Case {
+    const char* name;
+    std::string host;
+    std::string origin;
+  };
+  const Case refused[] = {
+      {"another site's page", own, "https://evil.example"},
+      {"a file page", own, "null"},
+      {"its own host on another port", own, "http://127.0.0.1:1"},
+      {"a rebound name", "evil.example:" + std::to_string(port), ""},
+      {"a rebound name with its own origin", "evil.example:" + std::to_string(port),
+       "http://evil.example:" + std::to_string(port)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(test::upgrade_status(port, c.host, c.origin), 403);
+    SocketClient client(port, c.host, c.origin);
+    EXPECT_FALSE(client.open());
+  }
+  EXPECT_EQ(http_get(port, "/", "evil.example:" + std::to_string(port)).status, 403);
+  EXPECT_EQ(http_get(port, "/", "").status, 403);
+
+  EXPECT_EQ(test::upgrade_status(port, own, "http://" + own), 101);
+  SocketClient own_page(port, own, "http://" + own);
+  EXPECT_TRUE(own_page.open());
+  SocketClient by_localhost(port, "localhost:" + std::to_string(port),
+                            "http://localhost:" + std::to_string(port));
+  EXPECT_TRUE(by_localhost.open());
+}
+
+TEST_F(OverlayServerTest, AClientGetsTheNewestStateOnConnectAndEachNewOne) {
+  SocketClient first(port);
+  ASSERT_TRUE(first.open());
+  server->publish(update_at(1));
+  server->publish(update_at(2));
+  // Once a client has seen the second state, the server holds it as the newest.
+  while (true) {
+    const auto m = first.next();
+    ASSERT_TRUE(m);
+    if (*m == overlay_message(update_at(2))) break;
+  }
+  SocketClient late(port);
+  ASSERT_TRUE(late.open());
+  const auto on_connect = late.next();
+  ASSERT_TRUE(on_connect);
+  EXPECT_EQ(*on_connect, overlay_message(update_at(2)));
+
+  server->publish(update_at(3));
+  const auto next = late.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, overlay_message(update_at(3)));
+}
+
+// A flood of updates reaches the client as at most 60 messages a second, ending with
+// the newest state.
+TEST_F(OverlayServerTest, SendsAtMostSixtyMessagesASecondEndingWithTheNewest) {
+  SocketClient client(port);
+  ASSERT_TRUE(client.open());
+  std::atomic<bool> done{false};
+  constexpr int UPDATES = 20000;
+  std::thread producer([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= UPDATES; ++k) {
+      server->publish(update_at(k));
+      // Spread over about a second, as a receive thread at 20,000 datagrams a second.
+      std::this_thread::sleep_until(start + std::chrono::microseconds(50) * k);
+    }
+    done = true;
+  });
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> got;
+  while (auto m = client.next(std::chrono::milliseconds(500))) {
+    got.emplace_back(std::chrono::steady_clock::now(), *m);
+    if (done && *m == overlay_message(update_at(UPDATES))) break;
+  }
+  producer.join();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().second, overlay_message(update_at(UPDATES)));
+  // In any second of it, at most 60 went out (one more for rounding at the edges).
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    std::size_t within = 0;
+    for (std::size_t j = k; j < got.size() && got[j].first - got[k].first < std::chrono::seconds(1);
+         ++j) {
+      ++within;
+    }
+    ASSERT_LE(within, 61u) << "from message " << k;
+  }
+  EXPECT_LT(got.size(), static_cast<std::size_t>(UPDATES) / 10) << "updates were not merged";
+}
+
+// Slower than 60 a second, every update is a message of its own.
+TEST_F(OverlayServerTest, EveryUpdateGoesOutWhenTheyComeSlowly) {
+  SocketClient client(port);
+  ASSERT_TRUE(client.open());
+  for (int k = 1; k <= 5; ++k) {
+    server->publish(update_at(k));
+    const auto m = client.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, overlay_message(update_at(k)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+TEST_F(OverlayServerTest, ClientFramesAreIgnoredAndAnOversizedOneDropsOnlyThatClient) {
+  SocketClient talker(port);
+  SocketClient other(port);
+  ASSERT_TRUE(talker.open());
+  ASSERT_TRUE(other.open());
+  EXPECT_TRUE(talker.send("{\"command\":\"shutdown\"}"));
+  EXPECT_TRUE(talker.send(std::string("\x00\xff\x01", 3), true));
+  server->publish(update_at(7));
+  const auto m = talker.next();
+  ASSERT_TRUE(m) << "the client that sent frames still gets messages";
+  EXPECT_EQ(*m, overlay_message(update_at(7)));
+  ASSERT_TRUE(other.next());
+
+  talker.send(std::string(64 * 1024, 'x'));
+  EXPECT_FALSE(talker.next()) << "a frame past the limit closes that connection";
+  server->publish(update_at(8));
+  const auto still = other.next();
+  ASSERT_TRUE(still);
+  EXPECT_EQ(*still, overlay_message(update_at(8)));
+}
+
+TEST_F(OverlayServerTest, MalformedAndOversizedRequestsAreRefused) {
+  const std::string host = "Host: " + loopback_host(port) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  };
+  const Case cases[] = {
+      {"not HTTP", "HELLO THERE\r\n\r\n", 400},
+      {"bad version", "GET / HTTP/9\r\n" + host + "\r\n", 400},
+      {"header without colon", "GET / HTTP/1.1\r\n" + host + "nonsense\r\n\r\n", 400},
+      {"binary", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n", 400},
+      {"header over 8 KiB",
+       "GET / HTTP/1.1\r\n" + host + "X-Fill: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+      {"many headers over 8 KiB",
+       [&] {
+         std::string r = "GET / HTTP/1.1\r\n" + host;
+         for (int k = 0; k < 400; ++k) r += "X-" + std::to_string(k) + ": aaaaaaaaaaaaaaaa\r\n";
+         return r + "\r\n";
+       }(),
+       431},
+      {"body too large", "GET / HTTP/1.1\r\n" + host + "Content-Length: 100000\r\n\r\n", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(test::status_of(test::raw_exchange(port, c.bytes)), c.status);
+  }
+  const std::string fits =
+      "GET / HTTP/1.1\r\n" + host + "X-Fill: " + std::string(7000, 'a') + "\r\n\r\n";
+  EXPECT_EQ(test::status_of(test::raw_exchange(port, fits)), 200) << "a header under 8 KiB";
+}
+
+// 200 connections at once: those past the cap are closed, the client already connected
+// keeps getting messages, and the server serves again once they are gone.
+TEST_F(OverlayServerTest, ManyConnectionsAtOnceDoNotHarmOthers) {
+  SocketClient watcher(port);
+  ASSERT_TRUE(watcher.open());
+  {
+    test::net::io_context io;
+    std::vector<test::tcp::socket> idle;
+    for (int k = 0; k < 200; ++k) {
+      idle.emplace_back(io);
+      idle.back().connect(test::overlay_endpoint(port));
+    }
+    server->publish(update_at(11));
+    const auto m = watcher.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, overlay_message(update_at(11)));
+  }
+  EXPECT_TRUE(test::wait_until([&] {
+    return http_get(port, "/", loopback_host(port)).status == 200;
+  })) << "the places of closed connections come back";
+}
+
+TEST_F(OverlayServerTest, OnTheLanEveryRequestNeedsTheToken) {
+  start({.lan = true});
+  const std::string token = server->token();
+  ASSERT_EQ(token.size(), 32u);
+  EXPECT_EQ(server->url(), "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token);
+  const std::string host = loopback_host(port);
+  EXPECT_EQ(http_get(port, "/?token=" + token, host).status, 200);
+  EXPECT_EQ(http_get(port, "/", host).status, 403);
+  EXPECT_EQ(http_get(port, "/?token=" + token + "0", host).status, 403);
+  EXPECT_EQ(test::upgrade_status(port, host, "", "/ws"), 403);
+  EXPECT_EQ(test::upgrade_status(port, host, "", "/ws?token=" + token), 101);
+  SocketClient with(port, host, "http://" + host, "/ws?token=" + token);
+  EXPECT_TRUE(with.open());
+}
+
+TEST_F(OverlayServerTest, APortInUseIsAnError) {
+  OverlayServer second({.port = port});
+  const auto error = second.start();
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find(std::to_string(port)), std::string::npos) << error->message;
+}
+
+// A client that never reads cannot slow the receive thread: every datagram sent while
+// it stalls reaches the listener's sink, which also feeds the overlay.
+TEST(OverlayReceivePath, AStalledClientLosesTheListenerNothing) {
+  OverlayServer server({.port = 0});
+  ASSERT_FALSE(server.start());
+  std::atomic<std::uint64_t> received{0};
+  UdpListener listener([&](const TelemetryUpdate& u) {
+    server.publish(u);
+    received.fetch_add(1, std::memory_order_relaxed);
+  });
+  ASSERT_FALSE(listener.start_listening("127.0.0.1", "0"));
+
+  SocketClient stalled(server.port());
+  ASSERT_TRUE(stalled.open());
+  stalled.shrink_receive_queue();
+  SocketClient reader(server.port());
+  ASSERT_TRUE(reader.open());
+
+  // Sent with Boost.Asio: standalone Asio cannot share a file with it.
+  test::net::io_context io;
+  test::net::ip::udp::socket sender(io, test::net::ip::udp::v4());
+  const test::net::ip::udp::endpoint target(test::net::ip::make_address_v4("127.0.0.1"),
+                                            listener.bound_port());
+  constexpr std::uint64_t N = 30000;
+  constexpr std::uint64_t BATCH = 200;  // well inside the kernel's receive queue
+  for (std::uint64_t sent = 0; sent < N;) {
+    for (std::uint64_t k = 0; k < BATCH; ++k) {
+      ++sent;
+      TelemetrySample sample;
+      sample.time = static_cast<double>(sent);
+      const auto bytes = encode_packet(sample);
+      sender.send_to(test::net::buffer(bytes.data(), bytes.size()), target);
+    }
+    ASSERT_TRUE(test::wait_until([&] { return received.load() == sent; }))
+        << received.load() << " of " << sent << " datagrams reached the sink";
+  }
+  // The reading client saw the end of it.
+  bool saw_last = false;
+  while (auto m = reader.next(std::chrono::seconds(2))) {
+    if (m->find("\"sim_time\":30000,") != std::string::npos) {
+      saw_last = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(saw_last);
+  listener.stop_listening();
+}
+
+}  // namespace
+}  // namespace skyvane
