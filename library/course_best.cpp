@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <variant>
 
 #include "analysis/gates_file.h"
 #include "library/library_report.h"

@@ -108,9 +108,6 @@ class ReviewWindow : public QMainWindow {
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
- signals:
-  void best_compare_done();
-
   CursorValues* cursor_values = nullptr;
   AttitudeLabel* attitude = nullptr;  // roll, pitch, yaw at the cursor
   FlightTable* table = nullptr;
@@ -124,6 +121,9 @@ class ReviewWindow : public QMainWindow {
   QSplitter* columns() const { return columns_; }       // the tables, the views, the values
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
+
+ signals:
+  void best_compare_done();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

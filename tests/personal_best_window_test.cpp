@@ -113,7 +113,7 @@ TEST_F(PersonalBestWindowTest, ALapIsSetAgainstThePersonalBestOfAnotherRecording
   ASSERT_TRUE(window.compared());
   EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 2}));
-  EXPECT_EQ(window.compared_file(), QStringLiteral("monday.csv"));
+  EXPECT_EQ(window.compared_file().toStdString(), "monday.csv");
 }
 
 // Where the personal best lies decides what the chosen lap is set against.
@@ -164,7 +164,7 @@ TEST_F(PersonalBestWindowTest, TheBestOfThisRecordingOrTheNextBestForTheBestItse
     ASSERT_TRUE(window.compared());
     EXPECT_EQ(window.compared()->first, c.chosen);
     EXPECT_EQ(window.compared()->second, c.against);
-    EXPECT_EQ(window.compared_file(), QString::fromUtf8(c.against_file));
+    EXPECT_EQ(window.compared_file().toStdString(), c.against_file);
     EXPECT_EQ(window.statusBar()->currentMessage().contains(QStringLiteral("next best")),
               c.next_best)
         << window.statusBar()->currentMessage().toStdString();
