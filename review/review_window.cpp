@@ -739,17 +739,18 @@ void ReviewWindow::compare_with_personal_best() {
     return;
   }
   const QString path = recording_->path;
-  const bool started = best_lookup_->find(folder, core_path(path), *gates,
-                                          [this, path, gates](const PersonalBestAnswer& answer) {
-                                            show_personal_best(answer, path, gates);
-                                          });
+  const bool started =
+      best_lookup_->find(folder, core_path(path), *gates,
+                         [this, folder, path, gates](const PersonalBestAnswer& answer) {
+                           show_personal_best(answer, folder, path, gates);
+                         });
   if (started) {
     statusBar()->showMessage(QStringLiteral("Looking for the personal best in %1 ...").arg(folder));
   }
 }
 
-void ReviewWindow::show_personal_best(const PersonalBestAnswer& answer, const QString& path,
-                                      const std::optional<GateSet>& gates) {
+void ReviewWindow::show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
+                                      const QString& path, const std::optional<GateSet>& gates) {
   statusBar()->clearMessage();
   const auto reference = reference_lap();
   // The pilot may have moved on while the library was read: an answer about a recording
@@ -767,7 +768,7 @@ void ReviewWindow::show_personal_best(const PersonalBestAnswer& answer, const QS
         this, REVIEW_TITLE,
         QStringLiteral("This recording's course is not in the library at %1: no course there "
                        "has the gates shown on the map.")
-            .arg(remembered_library_folder()));
+            .arg(folder));
   } else if (answer.best->best_first.empty()) {
     QMessageBox::information(
         this, REVIEW_TITLE,

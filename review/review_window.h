@@ -138,8 +138,9 @@ class ReviewWindow : public QMainWindow {
   void action_open();
   void action_export();
   void action_compare_with_file();
-  void show_personal_best(const PersonalBestAnswer& answer, const QString& path,
-                          const std::optional<GateSet>& gates);
+  // What the library answered about the recording at `path` shown on `gates`.
+  void show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
+                          const QString& path, const std::optional<GateSet>& gates);
   void say_no_lap_yet();
   // How the plots' time range follows a cursor that leaves it; a cursor inside it never
   // changes the range.
