@@ -403,6 +403,8 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
   menu.exec(unmatched_->viewport()->mapToGlobal(at));
 }
 
+QString remembered_library_folder() { return review_settings().value(LIBRARY_KEY).toString(); }
+
 LibraryView* show_library(ReviewWindow* window, const QString& folder) {
   // A window of its own, closed with the review window it opens laps in.
   auto* view = new LibraryView(window, window);
@@ -416,7 +418,7 @@ LibraryView* show_library(ReviewWindow* window, const QString& folder) {
 
 LibraryView* open_library_dialog(ReviewWindow* window) {
   auto settings = review_settings();
-  QString start = settings.value(LIBRARY_KEY).toString();
+  QString start = remembered_library_folder();
   if (start.isEmpty()) {
     const QStringList recent = settings.value(QStringLiteral("recent_files")).toStringList();
     if (!recent.isEmpty()) start = QFileInfo(recent.front()).absolutePath();

@@ -98,6 +98,8 @@ class LibraryView : public QWidget {
 // File > Open Library...: asks for the folder, starting at the library chosen last, else
 // the folder of the last recording opened; remembers the choice and shows the view.
 LibraryView* open_library_dialog(ReviewWindow* window);
+// The library folder chosen last, empty when none was.
+QString remembered_library_folder();
 // Shows the library in `folder` in a new view beside `window` and remembers the folder.
 LibraryView* show_library(ReviewWindow* window, const QString& folder);
 

@@ -32,6 +32,8 @@
 #include "analysis/lap_compare.h"
 #include "analysis/lap_output.h"
 #include "analysis/row_update.h"
+#include "library/library_report.h"
+#include "platform/utf8_path.h"
 #include "review/attitude_label.h"
 #include "review/channel_choice.h"
 #include "review/channel_dialog.h"
@@ -44,6 +46,7 @@
 #include "review/lap_panel.h"
 #include "review/library_view.h"
 #include "review/map_colour_box.h"
+#include "review/personal_best_lookup.h"
 #include "review/playback.h"
 #include "review/report_writer.h"
 #include "review/track_map.h"
@@ -222,6 +225,11 @@ void ReviewWindow::create_menus() {
   compare_file_action_ =
       file->addAction(QStringLiteral("Compare with a &lap of another recording..."), this,
                       &ReviewWindow::action_compare_with_file);
+  compare_best_action_ =
+      file->addAction(QStringLiteral("Compare with this course's &personal best"), this,
+                      &ReviewWindow::compare_with_personal_best);
+  compare_best_action_->setEnabled(false);
+  best_lookup_ = new PersonalBestLookup(this);
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
@@ -294,6 +302,7 @@ void ReviewWindow::update_laps() {
       recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{};
   lap_panel->show_laps(laps_, gates.has_value());
   table->show_laps(laps_, gates.has_value());
+  compare_best_action_->setEnabled(!laps_.laps.empty());
   // A lap of another recording stays while the course is the one it was found on.
   if (elsewhere_) {
     if (gates == elsewhere_->course && compared_ && compare_with(compared_->first, *elsewhere_)) {
@@ -711,6 +720,95 @@ void ReviewWindow::action_compare_with_file() {
   if (!chosen || index < 0) return;
   other->lap = other->laps.laps[std::size_t(index)];
   if (compare_with(*reference, std::move(*other))) views->setCurrentWidget(compare_view);
+}
+
+void ReviewWindow::compare_with_personal_best() {
+  const auto gates = gate_layer->gates();
+  if (!recording_ || !gates || !reference_lap()) {
+    say_no_lap_yet();
+    emit best_compare_done();
+    return;
+  }
+  const QString folder = remembered_library_folder();
+  if (folder.isEmpty()) {
+    QMessageBox::information(this, REVIEW_TITLE,
+                             QStringLiteral("No library chosen yet: choose the folder of your "
+                                            "recordings with File > Open Library..., then "
+                                            "compare again."));
+    emit best_compare_done();
+    return;
+  }
+  const QString path = recording_->path;
+  const bool started =
+      best_lookup_->find(folder, core_path(path), *gates,
+                         [this, folder, path, gates](const PersonalBestAnswer& answer) {
+                           show_personal_best(answer, folder, path, gates);
+                         });
+  if (started) {
+    statusBar()->showMessage(QStringLiteral("Looking for the personal best in %1 ...").arg(folder));
+  }
+}
+
+void ReviewWindow::show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
+                                      const QString& path, const std::optional<GateSet>& gates) {
+  statusBar()->clearMessage();
+  const auto reference = reference_lap();
+  // The pilot may have moved on while the library was read: an answer about a recording
+  // or a course no longer shown is of no use.
+  if (!recording_ || recording_->path != path || gate_layer->gates() != gates || !reference) {
+    emit best_compare_done();
+    return;
+  }
+  const auto recording = core_path(path);
+  const QString lap_text = QString::fromStdString(lap_id_text(*reference));
+  if (answer.error) {
+    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(*answer.error));
+  } else if (!answer.best) {
+    QMessageBox::information(
+        this, REVIEW_TITLE,
+        QStringLiteral("This recording's course is not in the library at %1: no course there "
+                       "has the gates shown on the map.")
+            .arg(folder));
+  } else if (answer.best->best_first.empty()) {
+    QMessageBox::information(
+        this, REVIEW_TITLE,
+        QStringLiteral("The course %1 has no personal best yet: the library has no valid lap "
+                       "of it.")
+            .arg(QString::fromStdString(answer.best->course)));
+  } else if (const CourseLapAt* against =
+                 best_against(*answer.best, recording, reference->flight, reference->lap)) {
+    const LapId other{against->place.flight, against->place.lap};
+    const bool here = same_file(against->path, recording);
+    // A lap of this very recording is compared as any two of its laps are.
+    const bool shown =
+        here ? compare(*reference, other)
+             : compare_with_file(QString::fromStdString(utf8_name(against->path)), other);
+    if (shown) {
+      views->setCurrentWidget(compare_view);
+      const bool next = against != &answer.best->best_first.front();
+      const QString course = QString::fromStdString(answer.best->course);
+      const QString where = QStringLiteral("%1 (%2 s)")
+                                .arg(QString::fromStdString(lap_place_text(against->place)),
+                                     QString::fromStdString(time_text(against->time_s)));
+      statusBar()->showMessage(
+          next ? QStringLiteral("Lap %1 is the personal best of %2: set against the next best, %3")
+                     .arg(lap_text, course, where)
+               : QStringLiteral("Lap %1 set against the personal best of %2, %3")
+                     .arg(lap_text, course, where));
+    } else if (here) {
+      QMessageBox::warning(this, REVIEW_TITLE,
+                           QStringLiteral("The personal best, lap %1, is not a lap here on the "
+                                          "gates shown.")
+                               .arg(QString::fromStdString(lap_id_text(other))));
+    }
+  } else {
+    QMessageBox::information(
+        this, REVIEW_TITLE,
+        QStringLiteral("Lap %1 is the personal best of %2, and the course has no other lap to "
+                       "set against it yet.")
+            .arg(lap_text, QString::fromStdString(answer.best->course)));
+  }
+  emit best_compare_done();
 }
 
 void ReviewWindow::action_export() {

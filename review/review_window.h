@@ -31,8 +31,10 @@ class FlightTable;
 class GateLayer;
 class LapCompareView;
 class LapPanel;
+class PersonalBestLookup;
 class Playback;
 class TrackMap;
+struct PersonalBestAnswer;
 
 inline const QString SETTINGS_ORGANISATION = QStringLiteral("Skyvane");
 inline const QString SETTINGS_APPLICATION = QStringLiteral("skyvane-review");
@@ -98,6 +100,11 @@ class ReviewWindow : public QMainWindow {
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
   QString compared_file() const;
   const CompareLayer* compare_layer() const { return compare_layer_; }
+  // Sets the chosen lap (as compare_with_file) against the personal best of this
+  // recording's course in the library opened last, found on a thread of its own; the
+  // next best when the personal best is that very lap. What stops it is said in a message
+  // box. best_compare_done() tells when it compared or said why not.
+  void compare_with_personal_best();
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
@@ -115,6 +122,9 @@ class ReviewWindow : public QMainWindow {
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
 
+ signals:
+  void best_compare_done();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -128,6 +138,9 @@ class ReviewWindow : public QMainWindow {
   void action_open();
   void action_export();
   void action_compare_with_file();
+  // What the library answered about the recording at `path` shown on `gates`.
+  void show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
+                          const QString& path, const std::optional<GateSet>& gates);
   void say_no_lap_yet();
   // How the plots' time range follows a cursor that leaves it; a cursor inside it never
   // changes the range.
@@ -176,6 +189,8 @@ class ReviewWindow : public QMainWindow {
   QAction* add_split_action_ = nullptr;
   QAction* open_action_ = nullptr;
   QAction* compare_file_action_ = nullptr;
+  QAction* compare_best_action_ = nullptr;
+  PersonalBestLookup* best_lookup_ = nullptr;
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
   QSplitter* middle_ = nullptr;

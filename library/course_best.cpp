@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/course_best.h"
+
+#include <algorithm>
+#include <system_error>
+#include <variant>
+
+#include "analysis/gates_file.h"
+#include "library/library_report.h"
+
+namespace skyvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+CourseBest best_of(const LibraryIndex& index, const CourseReport& report) {
+  CourseBest best{report.course.name, {}};
+  for (const LibraryLap* lap : valid_laps_best_first(report)) {
+    best.best_first.push_back({lap->place, lap->time_s, index.path_of(lap->place.file)});
+  }
+  return best;
+}
+
+}  // namespace
+
+bool same_file(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+std::optional<CourseBest> course_best(const LibraryIndex& index, const fs::path& recording,
+                                      const GateSet& gates) {
+  const auto courses = index.courses();
+  for (const LibraryCourseInfo& course : courses) {
+    if (!course.gates_file) continue;
+    const auto read = read_gates_file(index.path_of(*course.gates_file));
+    const auto* set = std::get_if<GateSet>(&read);
+    if (set != nullptr && *set == gates) return best_of(index, course_report(index, course));
+  }
+  // A course of the recording's own: only while the window shows the gates that made it.
+  const auto beside = read_gates_file(gates_file_path(recording));
+  const auto* own = std::get_if<GateSet>(&beside);
+  if (own == nullptr || *own != gates) return std::nullopt;
+  for (const LibraryCourseInfo& course : courses) {
+    if (course.gates_file) continue;
+    const CourseReport report = course_report(index, course);
+    const bool flown_here = std::any_of(report.laps.begin(), report.laps.end(), [&](const auto& l) {
+      return same_file(index.path_of(l.place.file), recording);
+    });
+    if (flown_here) return best_of(index, report);
+  }
+  return std::nullopt;
+}
+
+const CourseLapAt* best_against(const CourseBest& best, const fs::path& recording,
+                                std::size_t flight, std::size_t lap) {
+  for (const CourseLapAt& candidate : best.best_first) {
+    const bool itself = candidate.place.flight == flight && candidate.place.lap == lap &&
+                        same_file(candidate.path, recording);
+    if (!itself) return &candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace skyvane

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > "Compare with this course's personal best" in the review window: real libraries
+// of recordings in temporary folders, read into a real index, and a real window on the
+// offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/gates_file.h"
+#include "review/review_window.h"
+#include "tests/support/modal.h"
+#include "tests/support/own_settings.h"
+#include "tests/support/square_laps.h"
+#include "tests/support/temp_dir.h"
+
+namespace skyvane::review {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingText;
+using test::TempDir;
+
+const QString ACTION_TEXT = QStringLiteral("Compare with this course's &personal best");
+
+// Course "Bando" is the square at 0: monday.csv flies it in 30, 25 and 28 s, tuesday.csv
+// in 26 s on the next day. far.csv flies the square at 300 in 22, 24 and 23 s.
+void write_monday(const fs::path& folder) {
+  test::write_bytes(folder / "monday.csv",
+                    RecordingText().flight({.laps = {{30, 10}, {25, 9}, {28, 9.5}}}).text());
+}
+void write_tuesday(const fs::path& folder) {
+  test::write_bytes(
+      folder / "tuesday.csv",
+      RecordingText().flight({.laps = {{26, 8}}, .start_ms = test::DAY_2_NOON_MS}).text());
+}
+void write_far(const fs::path& folder) {
+  test::write_bytes(folder / "far.csv",
+                    RecordingText().flight({.laps = {{22, 8}, {24, 9}, {23, 8}}, .x = 300}).text());
+}
+
+void remember_library(const fs::path& folder) {
+  QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+            SETTINGS_APPLICATION)
+      .setValue(QStringLiteral("library_folder"), QString::fromStdString(folder.string()));
+}
+
+QAction* compare_best_action(ReviewWindow& window) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>{}) {
+      if (action->text() == ACTION_TEXT) return action;
+    }
+  }
+  return nullptr;
+}
+
+class PersonalBestWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(library);
+    fs::create_directories(outside);
+    ASSERT_FALSE(write_gates_file(library / "Bando.gates.json", test::square_course(0)));
+  }
+
+  // Opens `path` on `gates` with lap `lap` chosen.
+  static void open(ReviewWindow& window, const fs::path& path, const GateSet& gates,
+                   const LapId& lap) {
+    ASSERT_TRUE(window.open_file(QString::fromStdString(path.string())));
+    window.set_gates(gates);
+    window.choose_lap(lap);
+  }
+
+  // Triggers the action and waits for its answer; returns the box it showed, if any.
+  static std::optional<test::BoxSeen> compare_with_best(ReviewWindow& window) {
+    QAction* action = compare_best_action(window);
+    EXPECT_NE(action, nullptr);
+    if (action == nullptr) return std::nullopt;
+    EXPECT_TRUE(action->isEnabled());
+    return test::answer_box([&] {
+      QSignalSpy done(&window, &ReviewWindow::best_compare_done);
+      action->trigger();
+      EXPECT_TRUE(done.count() > 0 || done.wait(60000));
+    });
+  }
+
+  TempDir dir;
+  fs::path library = dir.path() / "library";
+  fs::path outside = dir.path() / "outside";
+  test::OwnSettings own_settings{dir.file("settings")};
+};
+
+TEST_F(PersonalBestWindowTest, ALapIsSetAgainstThePersonalBestOfAnotherRecording) {
+  write_monday(library);
+  write_tuesday(library);
+  remember_library(library);
+  ReviewWindow window;
+  QAction* action = compare_best_action(window);
+  ASSERT_NE(action, nullptr);
+  EXPECT_FALSE(action->isEnabled()) << "no recording open";
+
+  open(window, library / "tuesday.csv", test::square_course(0), {1, 1});
+  const auto box = compare_with_best(window);
+  EXPECT_FALSE(box.has_value()) << box->text.toStdString();
+  ASSERT_TRUE(window.compared());
+  EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 2}));
+  EXPECT_EQ(window.compared_file().toStdString(), "monday.csv");
+}
+
+// Where the personal best lies decides what the chosen lap is set against.
+TEST_F(PersonalBestWindowTest, TheBestOfThisRecordingOrTheNextBestForTheBestItself) {
+  write_monday(library);
+  write_tuesday(library);
+  write_far(library);
+  ASSERT_FALSE(write_gates_file(gates_file_path(library / "far.csv"), test::square_course(300)));
+  remember_library(library);
+  struct Case {
+    const char* name;
+    const char* file;
+    GateSet gates;
+    LapId chosen;
+    LapId against;
+    const char* against_file;  // empty: a lap of the same recording
+    bool next_best;
+  };
+  const std::vector<Case> cases = {
+      {"the personal best elsewhere in this recording",
+       "monday.csv",
+       test::square_course(0),
+       {1, 3},
+       {1, 2},
+       "",
+       false},
+      {"the personal best itself: the next best, of another recording",
+       "monday.csv",
+       test::square_course(0),
+       {1, 2},
+       {1, 1},
+       "tuesday.csv",
+       true},
+      {"a course made by the recording's own gates file",
+       "far.csv",
+       test::square_course(300),
+       {1, 2},
+       {1, 1},
+       "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReviewWindow window;
+    open(window, library / c.file, c.gates, c.chosen);
+    const auto box = compare_with_best(window);
+    EXPECT_FALSE(box.has_value()) << box->text.toStdString();
+    ASSERT_TRUE(window.compared());
+    EXPECT_EQ(window.compared()->first, c.chosen);
+    EXPECT_EQ(window.compared()->second, c.against);
+    EXPECT_EQ(window.compared_file().toStdString(), c.against_file);
+    EXPECT_EQ(window.statusBar()->currentMessage().contains(QStringLiteral("next best")),
+              c.next_best)
+        << window.statusBar()->currentMessage().toStdString();
+  }
+}
+
+// What stops the comparison is said, with what to do about it.
+TEST_F(PersonalBestWindowTest, WhatStopsTheComparisonIsSaid) {
+  struct Case {
+    const char* name;
+    std::vector<void (*)(const fs::path&)> in_library;
+    bool opened_in_library;
+    void (*opened)(const fs::path&);
+    const char* file;
+    double course_x;
+    bool remembered;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"no library chosen yet",
+       {write_monday},
+       true,
+       nullptr,
+       "monday.csv",
+       0,
+       false,
+       "File > Open Library..."},
+      {"the course is not in the library",
+       {write_monday},
+       false,
+       write_far,
+       "far.csv",
+       300,
+       true,
+       "not in the library"},
+      {"the course has no lap in the library",
+       {},
+       false,
+       write_monday,
+       "monday.csv",
+       0,
+       true,
+       "no personal best yet"},
+      {"the only lap of the course is this one",
+       {write_tuesday},
+       true,
+       nullptr,
+       "tuesday.csv",
+       0,
+       true,
+       "no other lap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir row;
+    const fs::path lib = row.path() / "library";
+    fs::create_directories(lib);
+    ASSERT_FALSE(write_gates_file(lib / "Bando.gates.json", test::square_course(0)));
+    for (auto write : c.in_library) write(lib);
+    if (c.opened != nullptr) c.opened(row.path());
+    // A setting left by the row before must not answer for this one.
+    QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+              SETTINGS_APPLICATION)
+        .remove(QStringLiteral("library_folder"));
+    if (c.remembered) remember_library(lib);
+
+    ReviewWindow window;
+    open(window, (c.opened_in_library ? lib : row.path()) / c.file, test::square_course(c.course_x),
+         {1, 1});
+    const auto box = compare_with_best(window);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_TRUE(box->text.contains(QString::fromUtf8(c.said))) << box->text.toStdString();
+    EXPECT_FALSE(window.compared() && !window.compared_file().isEmpty())
+        << "nothing of another recording was compared";
+  }
+}
+
+}  // namespace
+}  // namespace skyvane::review
