@@ -440,7 +440,16 @@ class LayoutRequests : public QObject {
 
 TEST_F(DashboardTest, ValuesThatKeepTheirWidthRepaintWithoutLayingOutTheWindow) {
   app.dashboard->update_dashboard_values(flight_update(1));
-  QTest::qWait(2 * TICK_MS);  // the labels settle at their sizes
+  {
+    // The labels settle at their sizes; a busy machine may still be delivering the
+    // window's first placement, so wait for a tick without any layout pass.
+    LayoutRequests settling;
+    for (int tries = 0; tries < 100; ++tries) {
+      settling.count = 0;
+      QTest::qWait(2 * TICK_MS);
+      if (settling.count == 0) break;
+    }
+  }
   std::map<QLabel*, QRect> placed;
   for (QLabel* label : text_fields()) {
     placed[label] = label->geometry();
