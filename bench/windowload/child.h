@@ -27,6 +27,8 @@ class Child {
   // Monotonic nanoseconds just before the start.
   long long started_ns() const { return started_ns_; }
 
+  pid_t pid() const { return pid_; }
+
   // The value of the next line "KEY VALUE" it writes, skipping other lines; nothing if
   // it ends or writes nothing more within `timeout_ms`.
   std::optional<long long> wait_for(const std::string& key, int timeout_ms);

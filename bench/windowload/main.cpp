@@ -198,6 +198,10 @@ const char* name_of(Kind kind) {
   return "?";
 }
 
+// The names the program gives its threads (Linux).
+constexpr const char* OVERLAY_THREAD = "skyvane-overlay";
+constexpr const char* RECEIVE_THREAD = "skyvane-recv";
+
 struct Run {
   Kind kind = Kind::PLAIN;
   int repeat = 0;
@@ -207,6 +211,8 @@ struct Run {
   long hwm_kb = -1;
   long rows = -1;                   // rows recorded (live window)
   double messages_per_client = -1;  // a second, while measured (overlay)
+  double overlay_share = -1;        // CPU of the overlay's thread, of one core
+  double receive_share = -1;        // CPU of the receive thread, of one core
   bool ok = false;
   std::string problem;
 };
@@ -263,6 +269,25 @@ class ReadingClients {
   std::atomic<int> open_{0};
   std::atomic<bool> stop_{false};
 };
+
+// CPU nanoseconds the threads named `name` of process `pid` have run (the first field of
+// /proc/<pid>/task/<tid>/schedstat); -1 when there is no such thread.
+std::int64_t thread_cpu_ns(long pid, const std::string& name) {
+  std::int64_t total = -1;
+  std::error_code ec;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string thread_name;
+    std::getline(comm, thread_name);
+    if (thread_name != name) continue;
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long ns = 0;
+    schedstat >> ns;
+    total = std::max<std::int64_t>(total, 0) + ns;
+  }
+  return total;
+}
 
 long csv_rows(const std::string& path) {
   std::ifstream in(path);
@@ -340,9 +365,13 @@ Run run_window(Kind kind, int repeat, const Options& o, const std::vector<std::s
   std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
   const long long wall0 = clock_ns();
   const std::int64_t cpu0 = window.cpu_ns();
+  const std::int64_t overlay0 = thread_cpu_ns(window.pid(), OVERLAY_THREAD);
+  const std::int64_t receive0 = thread_cpu_ns(window.pid(), RECEIVE_THREAD);
   const std::uint64_t messages0 = clients ? clients->messages() : 0;
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   const std::int64_t cpu1 = window.cpu_ns();
+  const std::int64_t overlay1 = thread_cpu_ns(window.pid(), OVERLAY_THREAD);
+  const std::int64_t receive1 = thread_cpu_ns(window.pid(), RECEIVE_THREAD);
   const std::uint64_t messages1 = clients ? clients->messages() : 0;
   const long long wall1 = clock_ns();
   run.rss_kb = window.status_kb("VmRSS");
@@ -351,7 +380,12 @@ Run run_window(Kind kind, int repeat, const Options& o, const std::vector<std::s
     run.problem = "the window ended early; its stderr: " + tail_of(log);
     return run;
   }
-  run.cpu_share = static_cast<double>(cpu1 - cpu0) / static_cast<double>(wall1 - wall0);
+  const auto wall = static_cast<double>(wall1 - wall0);
+  run.cpu_share = static_cast<double>(cpu1 - cpu0) / wall;
+  if (overlay0 >= 0 && overlay1 >= 0)
+    run.overlay_share = static_cast<double>(overlay1 - overlay0) / wall;
+  if (receive0 >= 0 && receive1 >= 0)
+    run.receive_share = static_cast<double>(receive1 - receive0) / wall;
   if (clients) {
     run.messages_per_client = static_cast<double>(messages1 - messages0) /
                               (static_cast<double>(wall1 - wall0) / 1e9) / o.overlay_clients;
@@ -456,7 +490,7 @@ int run(const Options& o) {
   auto column = [&](Kind kind, auto field) {
     std::vector<double> v;
     for (const auto& one : runs) {
-      if (one.ok && one.kind == kind) v.push_back(field(one));
+      if (one.ok && one.kind == kind && field(one) >= 0) v.push_back(field(one));
     }
     return v;
   };
@@ -482,6 +516,8 @@ int run(const Options& o) {
   };
   const Figure figures[] = {
       {"CPU, % of one core", 100, "%", [](const Run& r) { return r.cpu_share; }},
+      {"receive thread CPU, % of one core", 100, "%", [](const Run& r) { return r.receive_share; }},
+      {"overlay thread CPU, % of one core", 100, "%", [](const Run& r) { return r.overlay_share; }},
       {"start to first frame, ms", 1, "", [](const Run& r) { return r.first_frame_ms; }, true},
       {"VmRSS, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.rss_kb); }},
       {"VmHWM, MB", 1.0 / 1024, "", [](const Run& r) { return double(r.hwm_kb); }},
@@ -495,8 +531,13 @@ int run(const Options& o) {
     if (o.start_only && !f.at_start) {
       continue;  // only the start was measured
     }
-    const double live = median(column(first, f.field));
-    const double plain = median(column(second, f.field));
+    const auto first_values = column(first, f.field);
+    const auto second_values = column(second, f.field);
+    if (first_values.empty() && second_values.empty()) {
+      continue;  // not measured in these windows
+    }
+    const double live = median(first_values);
+    const double plain = median(second_values);
     auto ratios = pair_ratios(f.field);
     std::sort(ratios.begin(), ratios.end());
     char range[64] = "-";
