@@ -435,12 +435,13 @@ int run(const Options& o) {
     rate.push_back(one.reader_rate);
     if (one.released_at >= 0) released.push_back(one.released_at);
   }
+  char dropped_after[32] = "-";
+  if (!released.empty())
+    std::snprintf(dropped_after, sizeof dropped_after, "%.1f", median(released));
   std::printf(
       "\nMedians of %d runs: rows missing %.0f; reading client %.1f messages/s; stalled client "
       "dropped after %s s (%zu of %d runs dropped it)\n",
-      o.repeats, median(missing), median(rate),
-      released.empty() ? "-" : std::to_string(median(released)).c_str(), released.size(),
-      o.repeats);
+      o.repeats, median(missing), median(rate), dropped_after, released.size(), o.repeats);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return all_ok ? 0 : 1;
