@@ -544,8 +544,18 @@ int run(const Options& o) {
     if (!ratios.empty()) {
       std::snprintf(range, sizeof range, "%.2f–%.2f", ratios.front(), ratios.back());
     }
-    std::printf("| %s | %.2f%s | %.2f%s | %.2f | %s |\n", f.name, live * f.scale, f.unit,
-                plain * f.scale, f.unit, plain > 0 ? live / plain : 0.0, range);
+    // A figure one of the two windows does not have (its overlay's thread) shows "-".
+    auto shown = [&](const std::vector<double>& values, double value) {
+      char text[32] = "-";
+      if (!values.empty()) std::snprintf(text, sizeof text, "%.2f%s", value * f.scale, f.unit);
+      return std::string(text);
+    };
+    char ratio[32] = "-";
+    if (!first_values.empty() && !second_values.empty() && plain > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", live / plain);
+    }
+    std::printf("| %s | %s | %s | %s | %s |\n", f.name, shown(first_values, live).c_str(),
+                shown(second_values, plain).c_str(), ratio, range);
   }
   if (o.overlay_clients > 0) {
     const auto rates = column(Kind::OVERLAY, [](const Run& r) { return r.messages_per_client; });
