@@ -68,8 +68,15 @@ Child::~Child() {
 }
 
 std::optional<long long> Child::wait_for(const std::string& key, int timeout_ms) {
+  const auto value = wait_for_text(key + ' ', timeout_ms);
+  if (!value) {
+    return std::nullopt;
+  }
+  return std::atoll(value->c_str());
+}
+
+std::optional<std::string> Child::wait_for_text(const std::string& prefix, int timeout_ms) {
   const long long deadline = clock_ns() + timeout_ms * 1'000'000LL;
-  const std::string prefix = key + ' ';
   for (;;) {
     while (true) {
       const auto newline = pending_.find('\n');
@@ -79,7 +86,7 @@ std::optional<long long> Child::wait_for(const std::string& key, int timeout_ms)
       const std::string line = pending_.substr(0, newline);
       pending_.erase(0, newline + 1);
       if (line.rfind(prefix, 0) == 0) {
-        return std::atoll(line.c_str() + prefix.size());
+        return line.substr(prefix.size());
       }
     }
     const long long left_ms = (deadline - clock_ns()) / 1'000'000LL;
@@ -117,6 +124,24 @@ long Child::status_kb(const char* field) const {
     }
   }
   return -1;
+}
+
+bool Child::finish(int timeout_ms) {
+  if (pid_ < 0) {
+    return true;
+  }
+  kill(pid_, SIGTERM);
+  for (int waited = 0; waited < timeout_ms; waited += 10) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    usleep(10'000);
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  return false;
 }
 
 void Child::stop() {

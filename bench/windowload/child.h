@@ -27,9 +27,19 @@ class Child {
   // Monotonic nanoseconds just before the start.
   long long started_ns() const { return started_ns_; }
 
+  pid_t pid() const { return pid_; }
+
   // The value of the next line "KEY VALUE" it writes, skipping other lines; nothing if
   // it ends or writes nothing more within `timeout_ms`.
   std::optional<long long> wait_for(const std::string& key, int timeout_ms);
+
+  // The rest of the next line that starts with `prefix`, skipping other lines; nothing
+  // if it ends or writes nothing more within `timeout_ms`.
+  std::optional<std::string> wait_for_text(const std::string& prefix, int timeout_ms);
+
+  // Ends it as Ctrl+C would (SIGTERM) and waits up to `timeout_ms` for it to finish by
+  // itself; true if it did, else it is killed.
+  bool finish(int timeout_ms);
 
   // The whole process's CPU time so far (every thread), in nanoseconds.
   std::int64_t cpu_ns() const;

@@ -5,8 +5,10 @@
 // "first-frame <ns>" once its first frame is shown and "ready <port>" once it records,
 // so that skyvane-windowload can feed it datagrams and measure it.
 //
-// Usage: skyvane-livewindow CSV_PATH [RATE_TEXT]   (RATE_TEXT as in the drop-down;
-// without it the window's default rate stays)
+// Usage: skyvane-livewindow [--overlay] CSV_PATH [RATE_TEXT]   (RATE_TEXT as in the
+// drop-down; without it the window's default rate stays). With --overlay the stream
+// overlay runs on a free port, fed as `skyvane --overlay` feeds it, and the window
+// writes "overlay <port>" after "ready".
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,27 +20,32 @@
 
 #include "app/telemetry_app.h"
 #include "bench/windowload/first_frame.h"
+#include "overlay/overlay_server.h"
 #include "tools/common/command_line.h"
 #include "tools/common/run_main.h"
 
 namespace {
 
-constexpr const char* USAGE = "Usage: skyvane-livewindow CSV_PATH [RATE_TEXT]\n";
+constexpr const char* USAGE = "Usage: skyvane-livewindow [--overlay] CSV_PATH [RATE_TEXT]\n";
+
+constexpr skyvane::KnownOption OPTIONS[] = {{"--overlay", 0}};
 
 struct Options {
   std::string csv_path;
   std::optional<std::string> rate;  // none: the window's default rate stays
+  bool overlay = false;
   bool help = false;
   bool version = false;
 };
 
 std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
-  auto walked = skyvane::walk_command_line(args, {}, 2);
+  auto walked = skyvane::walk_command_line(args, OPTIONS, 2);
   if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
   const auto& line = std::get<skyvane::CommandLine>(walked);
   Options o;
   o.help = line.help;
   o.version = line.version;
+  for (const auto& given : line.options) o.overlay |= given.name == "--overlay";
   if (o.help || o.version) return o;
   if (line.positionals.empty()) return skyvane::OptionsError{"no CSV_PATH given (see --help)"};
   o.csv_path = line.positionals[0];
@@ -51,7 +58,16 @@ int show_and_record(const Options& options, int argc, char** argv) {
   const QString rate = options.rate ? QString::fromStdString(*options.rate) : QString();
 
   QApplication app(argc, argv);
+  // As the program's main() has it: the server outlives the window's receive thread.
+  skyvane::OverlayServer overlay({.port = 0});
   skyvane::TelemetryApp window;
+  if (options.overlay) {
+    if (const auto error = overlay.start()) {
+      std::fprintf(stderr, "skyvane-livewindow: %s\n", error->message.c_str());
+      return 3;
+    }
+    window.receive_tap = [&overlay](const skyvane::TelemetryUpdate& u) { overlay.publish(u); };
+  }
   skyvane::windowload::FirstFrameProbe probe(&window);
   window.show();
 
@@ -84,6 +100,7 @@ int show_and_record(const Options& options, int argc, char** argv) {
       return;
     }
     skyvane::windowload::report_line("ready", window.listener.bound_port());
+    if (options.overlay) skyvane::windowload::report_line("overlay", overlay.port());
   });
   return QApplication::exec();
 }
