@@ -242,7 +242,10 @@ struct OverlayServer::Impl {
   explicit Impl(OverlayOptions o) : options(o) {}
 
   // Server thread. Looks at the hand-off and sends the newest state when the pace
-  // allows, else arms the timer to look again then.
+  // allows, else arms the timer to look again then. After a message the timer is armed
+  // for the next one at once, so that updates coming faster than the pace cost the
+  // receive thread no wake-up and this thread one look a message; a message is made
+  // only when it goes out.
   void look() {
     if (timer_armed) return;  // the timer will look
     idle.store(true, std::memory_order_seq_cst);
@@ -250,23 +253,28 @@ struct OverlayServer::Impl {
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (auto update = slot.take()) {
-      hub->latest = std::make_shared<const std::string>(overlay_message(*update));
+      newest = *update;
       fresh = true;
     }
     if (!fresh) return;
     const auto now = SendPace::Clock::now();
     const auto due = pace.next_send(now);
     if (due <= now) {
+      hub->latest = std::make_shared<const std::string>(overlay_message(newest));
       send_to_all(hub->latest);
       pace.sent(now);
       fresh = false;
+      look_again_at(pace.next_send(now));
       return;
     }
-    // Too soon: the timer looks again when the pace allows, and no wake-up is needed
-    // until then.
+    look_again_at(due);
+  }
+
+  // No wake-up is needed until the timer looks.
+  void look_again_at(SendPace::Clock::time_point at) {
     idle.store(false, std::memory_order_relaxed);
     timer_armed = true;
-    timer.expires_at(due);
+    timer.expires_at(at);
     timer.async_wait([this](beast::error_code ec) {
       timer_armed = false;
       if (!ec) look();
@@ -311,7 +319,8 @@ struct OverlayServer::Impl {
   std::shared_ptr<Hub> hub = std::make_shared<Hub>();
   // Server thread only.
   SendPace pace;
-  bool fresh = false;  // hub->latest holds a message not yet sent
+  TelemetryUpdate newest;  // the newest update taken from the slot
+  bool fresh = false;      // newest has not gone out yet
   bool timer_armed = false;
   // The io_context before the objects that use it, so that they go first.
   net::io_context io{1};
