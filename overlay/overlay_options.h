@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
+
+#include "analysis/gate.h"
 
 namespace skyvane {
 
@@ -34,5 +38,8 @@ inline constexpr std::string_view OVERLAY_HELP =
 
 // A port typed for the overlay: decimal digits only, 0 to 65535.
 std::optional<std::uint16_t> overlay_port_number(std::string_view text);
+
+// The gates file --gates names (UTF-8), or what is wrong with it, the file's name first.
+std::variant<GateSet, std::string> read_overlay_gates(std::string_view file);
 
 }  // namespace skyvane

@@ -8,9 +8,8 @@
 #include <thread>
 #include <variant>
 
-#include "analysis/gates_file.h"
+#include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
-#include "platform/utf8_path.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
 #include "tools/common/progress_line.h"
@@ -59,9 +58,9 @@ int run_record(const RecordOptions& o, RunContext& c) {
   std::optional<GateSet> gates;
   if (o.gates_file) {
     // Read before anything is bound or created: a wrong file changes nothing.
-    auto read = read_gates_file(utf8_path(*o.gates_file));
-    if (const auto* error = std::get_if<GateError>(&read)) {
-      c.err << "skyvane-record: " << error->message << '\n';
+    auto read = read_overlay_gates(*o.gates_file);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+      c.err << "skyvane-record: " << *error << '\n';
       return exit_code::USAGE;
     }
     gates = std::get<GateSet>(std::move(read));
