@@ -58,8 +58,8 @@ class CrossingFinder {
   // The first row after a break: nothing before it to step from.
   void first(double x, double z) noexcept;
   // The step from (x0, z0, t0), the row before, to row r at (x1, z1, t1).
-  std::optional<Crossing> step(std::size_t r, double x0, double z0, double t0, double x1,
-                               double z1, double t1) noexcept;
+  std::optional<Crossing> step(std::size_t r, double x0, double z0, double t0, double x1, double z1,
+                               double t1) noexcept;
 
  private:
   double side(double x, double z) const noexcept { return dx_ * (z - az_) - dz_ * (x - ax_); }

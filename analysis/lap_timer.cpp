@@ -130,8 +130,8 @@ const LiveLaps& LiveLapTimer::add(const TelemetryUpdate& update) noexcept {
     }
   }
   laps_.lap = timer_.lap();
-  laps_.lap_time = start && std::isfinite(time) ? std::optional<double>(time - start->sim_time)
-                                                : std::nullopt;
+  laps_.lap_time =
+      start && std::isfinite(time) ? std::optional<double>(time - start->sim_time) : std::nullopt;
   return laps_;
 }
 
@@ -139,9 +139,8 @@ void LiveLapTimer::on_split(std::size_t split, double time_s) noexcept {
   splits_[split] = time_s;
   next_split_ = split + 1;
   if (!laps_.best_lap) return;
-  laps_.delta_to_best = best_splits_[split]
-                            ? std::optional<double>(time_s - *best_splits_[split])
-                            : std::nullopt;
+  laps_.delta_to_best =
+      best_splits_[split] ? std::optional<double>(time_s - *best_splits_[split]) : std::nullopt;
 }
 
 void LiveLapTimer::on_lap(double time_s) noexcept {

@@ -40,9 +40,7 @@ class LapTimer {
 
   // What the last row brought: the counted crossing of gate `gate` (0 the start/finish,
   // then the splits in order) and the lap it completed.
-  const std::optional<Crossing>& counted(std::size_t gate) const noexcept {
-    return counted_[gate];
-  }
+  const std::optional<Crossing>& counted(std::size_t gate) const noexcept { return counted_[gate]; }
   const std::optional<TimedLap>& finished() const noexcept { return finished_; }
 
   std::size_t flight() const noexcept { return flight_; }
@@ -72,10 +70,10 @@ class LapTimer {
 
 // The overlay's view of the laps, as of the newest row. Times in s.
 struct LiveLaps {
-  std::optional<std::size_t> lap;     // in progress, within its flight
-  std::optional<double> lap_time;     // running: the newest SimTime less the lap's start
-  std::optional<double> last_lap;     // the last timed lap, of any flight
-  std::optional<double> best_lap;     // the fastest timed lap
+  std::optional<std::size_t> lap;  // in progress, within its flight
+  std::optional<double> lap_time;  // running: the newest SimTime less the lap's start
+  std::optional<double> last_lap;  // the last timed lap, of any flight
+  std::optional<double> best_lap;  // the fastest timed lap
   std::optional<double> delta_to_best;
   std::size_t laps_done = 0;  // timed laps so far
 
