@@ -22,6 +22,7 @@
 //   came before it belongs to another flight.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,63 @@ struct Crossing {
 };
 
 bool before(const Crossing& a, const Crossing& b) noexcept;
+
+// One gate's side of the walk: the side of the row before and a row on the line that
+// waits for the track to leave it. A straight step meets a line once, so one step
+// brings at most one crossing.
+class CrossingFinder {
+ public:
+  explicit CrossingFinder(const Gate& gate);
+
+  // The first row after a break: nothing before it to step from.
+  void first(double x, double z) noexcept;
+  // The step from (x0, z0, t0), the row before, to row r at (x1, z1, t1).
+  std::optional<Crossing> step(std::size_t r, double x0, double z0, double t0, double x1, double z1,
+                               double t1) noexcept;
+
+ private:
+  double side(double x, double z) const noexcept { return dx_ * (z - az_) - dz_ * (x - ax_); }
+
+  struct Touch {
+    std::size_t row;
+    double sim_time;
+    int from;     // the side the drone came from
+    bool inside;  // the point lies on the segment
+  };
+
+  double ax_, az_, dx_, dz_, dd_;
+  double ps_ = 0.0;
+  std::optional<Touch> touch_;
+};
+
+// The walk over rows one at a time for several gates at once, as the batch readers
+// below and the live lap timer both take it: a row without finite SimTime, PosX or
+// PosZ breaks the track, restart() starts a new flight. Allocates only when built.
+class CrossingWalk {
+ public:
+  explicit CrossingWalk(std::span<const Gate> gates);
+
+  void add(std::size_t row, double sim_time, double x, double z) noexcept;
+  void restart() noexcept;
+  // The crossing of gate `gate` (in the order given) that the last row brought.
+  const std::optional<Crossing>& found(std::size_t gate) const noexcept { return found_[gate]; }
+
+ private:
+  std::vector<CrossingFinder> finders_;
+  std::vector<std::optional<Crossing>> found_;
+  bool have_prev_ = false;
+  double pt_ = 0.0, px_ = 0.0, pz_ = 0.0;
+};
+
+// Which crossings of one gate count: those the same way as its first crossing (a
+// course is flown one way round; see counted_crossings). Feed every crossing in order.
+class CountedWay {
+ public:
+  bool counts(const Crossing& c) noexcept;
+
+ private:
+  int way_ = 0;
+};
 
 // Every crossing of `gate` within the rows of one flight, both ways, in order.
 std::vector<Crossing> gate_crossings(const SkyvaneCsv& csv, const FlightRows& rows,

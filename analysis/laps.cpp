@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/laps.h"
 
+#include "analysis/lap_timer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace skyvane {
 namespace {
@@ -16,19 +17,6 @@ std::optional<double> top_speed(const SkyvaneCsv& csv, std::size_t first, std::s
     if (std::isfinite(speed[r]) && (!top || speed[r] > *top)) top = speed[r];
   }
   return top;
-}
-
-// Whether SimTime steps back between rows `first` and `last`: a reset that does not
-// split the flight, as it is hidden behind a row without a SimTime.
-bool time_steps_back(const SkyvaneCsv& csv, std::size_t first, std::size_t last) {
-  const double* time = csv.columns[csv_column::SIM_TIME].data();
-  double latest = -std::numeric_limits<double>::infinity();
-  for (std::size_t r = first; r <= last; ++r) {
-    if (!std::isfinite(time[r])) continue;
-    if (time[r] < latest) return true;
-    latest = time[r];
-  }
-  return false;
 }
 
 // The first crossing in `crossings` after `after` and before `limit`.
@@ -90,21 +78,29 @@ std::optional<LapId> parse_lap_id(std::string_view text) {
 
 LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
                    const GateSet& gates) {
-  std::vector<Gate> all{gates.start_finish};
-  all.insert(all.end(), gates.splits.begin(), gates.splits.end());
-  auto splits = counted_crossings(csv, flights, all);  // [gate][flight]
-  const auto start_finish = std::move(splits.front());
-  splits.erase(splits.begin());
+  // The rows go through the same timer the live overlay uses, so both find the same
+  // laps; the split crossings are gathered on the way for the sectors.
+  const double* t = csv.columns[csv_column::SIM_TIME].data();
+  const double* x = csv.columns[csv_column::POS_X].data();
+  const double* z = csv.columns[csv_column::POS_Z].data();
+  LapTimer timer(gates);
+  std::vector<std::vector<std::vector<Crossing>>> splits(
+      gates.splits.size(), std::vector<std::vector<Crossing>>(flights.size()));  // [gate][flight]
+  std::vector<TimedLap> timed;
+  for (std::size_t f = 0; f < flights.size(); ++f) {
+    timer.start_flight();
+    for (std::size_t r = flights[f].first; r < flights[f].end; ++r) {
+      timer.add(r, t[r], x[r], z[r]);
+      for (std::size_t g = 0; g < splits.size(); ++g) {
+        if (const auto& c = timer.counted(g + 1)) splits[g][f].push_back(*c);
+      }
+      if (timer.finished()) timed.push_back(*timer.finished());
+    }
+  }
 
   LapTable table;
-  for (std::size_t f = 0; f < flights.size(); ++f) {
-    const auto& line = start_finish[f];
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-      // Its time would be wrong, even negative: left out as any reset leaves out the
-      // lap in progress, and its number stays unused.
-      if (time_steps_back(csv, line[k].row - 1, line[k + 1].row)) continue;
-      table.laps.push_back(make_lap(csv, f, k + 1, line[k], line[k + 1], splits));
-    }
+  for (const TimedLap& lap : timed) {
+    table.laps.push_back(make_lap(csv, lap.flight - 1, lap.number, lap.start, lap.end, splits));
   }
 
   table.best_sectors.assign(gates.splits.size() + 1, std::nullopt);

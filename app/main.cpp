@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/telemetry_app.h"
 #include "overlay/overlay_options.h"
@@ -17,18 +18,30 @@ struct OverlayRequest {
   skyvane::OverlayOptions options;
 };
 
-// Reads --overlay, --overlay-port N (or =N) and --overlay-lan; other arguments are
+// Reads --overlay, --overlay-port N (or =N), --overlay-lan and --gates FILE (or =FILE,
+// read here, so a wrong file is told before any window shows); other arguments are
 // left to the window as before. Returns nothing after telling what is wrong.
 std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
   using namespace skyvane;
   OverlayRequest request;
   bool port_given = false;
+  std::optional<std::string> gates_file;
   for (qsizetype k = 1; k < arguments.size(); ++k) {
     const std::string arg = arguments[k].toStdString();
     if (arg == OVERLAY_SWITCH) {
       request.on = true;
     } else if (arg == OVERLAY_LAN_SWITCH) {
       request.options.lan = true;
+    } else if (arg == OVERLAY_GATES_OPTION ||
+               arg.starts_with(std::string(OVERLAY_GATES_OPTION) + '=')) {
+      if (arg.size() > OVERLAY_GATES_OPTION.size()) {
+        gates_file = arg.substr(OVERLAY_GATES_OPTION.size() + 1);
+      } else if (k + 1 < arguments.size()) {
+        gates_file = arguments[++k].toStdString();
+      } else {
+        std::fprintf(stderr, "skyvane: %s needs a value\n", OVERLAY_GATES_OPTION.data());
+        return std::nullopt;
+      }
     } else if (arg == OVERLAY_PORT_OPTION ||
                arg.starts_with(std::string(OVERLAY_PORT_OPTION) + '=')) {
       std::string value;
@@ -59,6 +72,19 @@ std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
     std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_LAN_SWITCH.data(),
                  OVERLAY_SWITCH.data());
     return std::nullopt;
+  }
+  if (!request.on && gates_file) {
+    std::fprintf(stderr, "skyvane: %s needs %s\n", OVERLAY_GATES_OPTION.data(),
+                 OVERLAY_SWITCH.data());
+    return std::nullopt;
+  }
+  if (gates_file) {
+    auto read = read_overlay_gates(*gates_file);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+      std::fprintf(stderr, "skyvane: %s\n", error->c_str());
+      return std::nullopt;
+    }
+    request.options.gates = std::get<GateSet>(std::move(read));
   }
   return request;
 }

@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace skyvane {
 namespace {
@@ -25,11 +27,22 @@ void append_number(std::string& out, std::string_view key, T value) {
   out.append(text, result.ptr);
 }
 
+template <typename T>
+void append_optional(std::string& out, std::string_view key, const std::optional<T>& value) {
+  if (value) {
+    append_number(out, key, *value);
+  } else {
+    out += '"';
+    out += key;
+    out += "\":null";
+  }
+}
+
 float narrow(double value) { return static_cast<float>(value); }
 
 }  // namespace
 
-std::string overlay_message(const TelemetryUpdate& update) {
+std::string overlay_message(const TelemetryUpdate& update, const LiveLaps* laps) {
   const TelemetrySample& t = update.telemetry;
   std::string out;
   out.reserve(320);
@@ -53,6 +66,20 @@ std::string overlay_message(const TelemetryUpdate& update) {
   append_number(out, "battery_pct", narrow(t.charge_percent) * 100.0f);
   out += ',';
   append_number(out, "distance_to_start_m", update.distance);
+  if (laps) {
+    out += ',';
+    append_optional(out, "lap", laps->lap);
+    out += ',';
+    append_optional(out, "lap_time", laps->lap_time);
+    out += ',';
+    append_optional(out, "last_lap", laps->last_lap);
+    out += ',';
+    append_optional(out, "best_lap", laps->best_lap);
+    out += ',';
+    append_optional(out, "delta_to_best", laps->delta_to_best);
+    out += ',';
+    append_number(out, "laps_done", laps->laps_done);
+  }
   out += '}';
   return out;
 }

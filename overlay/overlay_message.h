@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analysis/lap_timer.h"
 #include "telemetry/flight_tracker.h"
 
 namespace skyvane {
@@ -15,6 +16,11 @@ namespace skyvane {
 //   speed_mps, distance_to_start_m: the flight tracking's doubles.
 // Each number is the shortest text that reads back as the same float32 (or double for
 // the tracking's values); a value that is not finite is null, as JSON has no NaN.
-std::string overlay_message(const TelemetryUpdate& update);
+// With `laps` (gates are known) the lap timer follows:
+//   lap: the lap in progress within its flight; lap_time: its running time;
+//   last_lap, best_lap: times of timed laps; delta_to_best: by gate (LiveLapTimer);
+//   laps_done: how many laps were timed, so a page can tell a new lap from the same;
+// times in s as the shortest double text, null where not known yet.
+std::string overlay_message(const TelemetryUpdate& update, const LiveLaps* laps = nullptr);
 
 }  // namespace skyvane

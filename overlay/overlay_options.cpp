@@ -3,6 +3,9 @@
 
 #include <charconv>
 
+#include "analysis/gates_file.h"
+#include "platform/utf8_path.h"
+
 namespace skyvane {
 
 std::optional<std::uint16_t> overlay_port_number(std::string_view text) {
@@ -11,6 +14,12 @@ std::optional<std::uint16_t> overlay_port_number(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(text.data(), end, port);
   if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
   return port;
+}
+
+std::variant<GateSet, std::string> read_overlay_gates(std::string_view file) {
+  auto read = read_gates_file(utf8_path(file));
+  if (auto* error = std::get_if<GateError>(&read)) return std::move(error->message);
+  return std::get<GateSet>(std::move(read));
 }
 
 }  // namespace skyvane

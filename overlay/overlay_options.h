@@ -4,18 +4,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
+
+#include "analysis/gate.h"
 
 namespace skyvane {
 
 inline constexpr std::string_view OVERLAY_SWITCH = "--overlay";
 inline constexpr std::string_view OVERLAY_PORT_OPTION = "--overlay-port";
 inline constexpr std::string_view OVERLAY_LAN_SWITCH = "--overlay-lan";
+inline constexpr std::string_view OVERLAY_GATES_OPTION = "--gates";
 
 // What --overlay-port is refused with: `--overlay-port: "X" is not ` + this.
 inline constexpr std::string_view OVERLAY_PORT_EXPECTED = "a TCP port (0 to 65535)";
 
-// The help's lines for the three options, each indented by two spaces.
+// The help's lines for the four options, each indented by two spaces.
 inline constexpr std::string_view OVERLAY_HELP =
     R"(  --overlay         serve a stream overlay for OBS's browser source: the sticks,
                     speed, altitude and battery as pages at http://127.0.0.1:8765/
@@ -25,9 +30,16 @@ inline constexpr std::string_view OVERLAY_HELP =
   --overlay-lan     serve the overlay on every interface, for a browser on another
                     machine; every URL then needs the random token printed at the
                     start (?token=...).
+  --gates FILE.gates.json
+                    the course's gates (as the review saves them): the overlay
+                    then shows the lap timer, its laps timed as the review times
+                    them in the recording.
 )";
 
 // A port typed for the overlay: decimal digits only, 0 to 65535.
 std::optional<std::uint16_t> overlay_port_number(std::string_view text);
+
+// The gates file --gates names (UTF-8), or what is wrong with it, the file's name first.
+std::variant<GateSet, std::string> read_overlay_gates(std::string_view file);
 
 }  // namespace skyvane

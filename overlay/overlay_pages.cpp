@@ -206,7 +206,7 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
         (Math.min(1, Math.max(0, m.throttle || 0)) * 100) + "%";
       // The lap timer shows once the messages carry laps (gates are known).
       document.getElementById("laps").classList.toggle("no-laps", m.lap === undefined);
-      text("lap", m.lap === undefined ? "-" : String(m.lap));
+      text("lap", typeof m.lap === "number" ? String(m.lap) : "-");
       text("lap-time", lapText(m.lap_time));
       text("last-lap", lapText(m.last_lap));
       text("best-lap", lapText(m.best_lap));
@@ -215,8 +215,10 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
         ? (m.delta_to_best >= 0 ? "+" : "") + m.delta_to_best.toFixed(2) : "-");
       delta.className = "value" + (typeof m.delta_to_best === "number"
         ? (m.delta_to_best <= 0 ? " ahead" : " behind") : "");
-      if (typeof m.last_lap === "number" && (laps.length === 0 || laps[0][0] !== m.lap)) {
-        laps.unshift([m.lap, m.last_lap]);
+      // A lap joins the list when the count of timed laps moves on: lap numbers start
+      // again after a reset, and two laps may take the same time.
+      if (typeof m.last_lap === "number" && (laps.length === 0 || laps[0][0] !== m.laps_done)) {
+        laps.unshift([m.laps_done, m.last_lap]);
         laps = laps.slice(0, 5);
         document.getElementById("lap-list").innerHTML = laps.map(
           (x) => "<li>" + lapText(x[1]) + "</li>").join("");

@@ -20,8 +20,8 @@
 #include "overlay/overlay_pages.h"
 #include "overlay/request_check.h"
 #include "overlay/send_pace.h"
+#include "overlay/state_slot.h"
 #include "platform/thread_name.h"
-#include "telemetry/update_slot.h"
 
 namespace skyvane {
 namespace {
@@ -239,7 +239,9 @@ std::string random_token() {
 }  // namespace
 
 struct OverlayServer::Impl {
-  explicit Impl(OverlayOptions o) : options(o) {}
+  explicit Impl(OverlayOptions o) : options(o) {
+    if (options.gates) lap_timer.emplace(*options.gates);
+  }
 
   // Server thread. Looks at the hand-off and sends the newest state when the pace
   // allows, else arms the timer to look again then. After a message the timer is armed
@@ -252,15 +254,16 @@ struct OverlayServer::Impl {
     // Pairs with the fence in publish(): either this take sees the update, or the
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (auto update = slot.take()) {
-      newest = *update;
+    if (auto taken = slot.take()) {
+      newest = std::move(*taken);
       fresh = true;
     }
     if (!fresh) return;
     const auto now = SendPace::Clock::now();
     const auto due = pace.next_send(now);
     if (due <= now) {
-      hub->latest = std::make_shared<const std::string>(overlay_message(newest));
+      hub->latest = std::make_shared<const std::string>(
+          overlay_message(newest.update, newest.laps ? &*newest.laps : nullptr));
       send_to_all(hub->latest);
       pace.sent(now);
       fresh = false;
@@ -315,12 +318,15 @@ struct OverlayServer::Impl {
   std::uint16_t port = 0;
   std::atomic<std::uint64_t> sent{0};
   std::atomic<bool> idle{true};  // true: the server's thread waits for a wake-up
-  UpdateSlot slot;
+  StateSlot slot;
+  // Receive thread only, in publish().
+  std::optional<LiveLapTimer> lap_timer;
+  OverlayState state;
   std::shared_ptr<Hub> hub = std::make_shared<Hub>();
   // Server thread only.
   SendPace pace;
-  TelemetryUpdate newest;  // the newest update taken from the slot
-  bool fresh = false;      // newest has not gone out yet
+  OverlayState newest;  // the newest state taken from the slot
+  bool fresh = false;   // newest has not gone out yet
   bool timer_armed = false;
   // The io_context before the objects that use it, so that they go first.
   net::io_context io{1};
@@ -388,7 +394,9 @@ void OverlayServer::stop() {
 
 void OverlayServer::publish(const TelemetryUpdate& update) noexcept {
   Impl& s = *impl_;
-  s.slot.put(update);
+  s.state.update = update;
+  if (s.lap_timer) s.state.laps = s.lap_timer->add(update);
+  s.slot.put(s.state);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (s.idle.exchange(false, std::memory_order_seq_cst)) {
     try {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/gate.h"
 #include "telemetry/flight_tracker.h"
 
 namespace skyvane {
@@ -18,6 +19,8 @@ struct OverlayOptions {
   bool lan = false;           // every interface, with a random token in every URL
   // Connections at once, pages and sockets together; more are closed as they come.
   std::size_t max_connections = 64;
+  // The course: with it every message carries the live lap timer (LiveLapTimer).
+  std::optional<GateSet> gates;
 };
 
 struct OverlayError {
@@ -25,7 +28,9 @@ struct OverlayError {
 };
 
 // Threading: start(), stop() and the getters run on the thread that owns the server.
-// publish() runs on the receive thread: it puts the update into a one-slot hand-off
+// publish() runs on the receive thread: with gates it steps the lap timer (a few
+// comparisons and three number texts), so the timer sees every update; it puts the
+// update with the laps into a one-slot hand-off
 // and, only when the server's thread is idle, posts it a wake-up; it never waits for
 // that thread, so a slow or stuck browser cannot hold up receiving or recording. All
 // network work runs on the server's own thread with its own io_context.

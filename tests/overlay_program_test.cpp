@@ -85,6 +85,30 @@ TEST(OverlayProgram, RecordsEveryRowWhileServingAStalledAndAReadingClient) {
   EXPECT_TRUE(saw_sim_time);
 }
 
+// A gates file that cannot be used is a wrong command line: nothing is bound or written.
+TEST(OverlayProgram, AGatesFileThatCannotBeReadEndsWithStatus2) {
+  test::TempDir dir;
+  test::write_bytes(dir.file("short.gates.json"), "{\"start_finish\": [1, 2, 3]}\n");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.file("none.gates.json"), ": cannot open: No such file or directory\n"},
+      {dir.file("short.gates.json"), ":1: a gate is four numbers [X1, Z1, X2, Z2]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ProgramRun run(
+        PROGRAM,
+        {"--port", "0", "--overlay", "--overlay-port", "0", "--gates", c.file, dir.file("out.csv")},
+        dir);
+    EXPECT_EQ(run.wait(), 2);
+    EXPECT_EQ(run.err(), "skyvane-record: " + c.file + c.message);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
+  }
+}
+
 TEST(OverlayProgram, AnOverlayPortInUseEndsWithStatus3) {
   test::net::io_context io;
   test::tcp::acceptor holder(io, test::overlay_endpoint(0));
@@ -126,6 +150,9 @@ TEST(OverlayProgram, TheWindowServesTheOverlayWhenAsked) {
       {{"--overlay", "--overlay-port"}, "skyvane: --overlay-port needs a value\n"},
       {{"--overlay-port", "8765"}, "skyvane: --overlay-port needs --overlay\n"},
       {{"--overlay-lan"}, "skyvane: --overlay-lan needs --overlay\n"},
+      {{"--gates", dir.file("course.gates.json")}, "skyvane: --gates needs --overlay\n"},
+      {{"--overlay", "--gates", dir.file("none.gates.json")},
+       "skyvane: " + dir.file("none.gates.json") + ": cannot open: No such file or directory\n"},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.message);

@@ -152,6 +152,8 @@ TEST(RecordOptions, CommandLinesThatAreRefused) {
       {{"--overlay=yes", "out.csv"}, "--overlay takes no value"},
       {{"--overlay-port", "9000", "out.csv"}, "--overlay-port needs --overlay"},
       {{"--overlay-lan", "out.csv"}, "--overlay-lan needs --overlay"},
+      {{"--gates", "course.gates.json", "out.csv"}, "--gates needs --overlay"},
+      {{"--overlay", "--gates=", "out.csv"}, "--gates: \"\" is not a gates file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -18,6 +18,7 @@ constexpr KnownOption OPTIONS[] = {
     {OVERLAY_SWITCH, 0},
     {OVERLAY_PORT_OPTION, 1},
     {OVERLAY_LAN_SWITCH, 0},
+    {OVERLAY_GATES_OPTION, 1},
 };
 
 // The window's rates under the names typed here: its numbers as they are, and "max"
@@ -53,6 +54,9 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
     const auto seconds = number<double>(value);
     if (!seconds || *seconds <= 0.0) return bad("a duration in seconds (above 0)");
     o.duration = *seconds;
+  } else if (name == OVERLAY_GATES_OPTION) {
+    if (value.empty()) return bad("a gates file");
+    o.gates_file = std::string(value);
   } else if (name == OVERLAY_SWITCH) {
     o.overlay = true;
   } else if (name == OVERLAY_PORT_OPTION) {
@@ -93,7 +97,8 @@ std::variant<RecordOptions, OptionsError> parse_record_options(
   }
   if (o.help || o.version) return o;  // the options need not fit together then
   for (const GivenOption& given : line.options) {
-    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH)) {
+    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH ||
+                       given.name == OVERLAY_GATES_OPTION)) {
       return OptionsError{std::string(given.name) + " needs --overlay"};
     }
   }
@@ -145,7 +150,8 @@ Exit status:
   0  finished: the count or the duration was reached, or stopped by Ctrl-C or
      SIGTERM
   1  an unexpected failure
-  2  the command line is wrong, or the port is not a whole number
+  2  the command line is wrong, the port is not a whole number, or the gates
+     file cannot be read or is not a gates file
   3  the address and port cannot be listened on (in use, no such address, or a
      port outside 0 to 65535), or the overlay's port cannot be served on
   4  the CSV file cannot be created

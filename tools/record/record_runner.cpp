@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <variant>
 
+#include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/udp_listener.h"
@@ -52,7 +55,17 @@ int run_record(const RecordOptions& o, RunContext& c) {
   }
   const std::uint64_t row_limit = o.count.value_or(std::numeric_limits<std::uint64_t>::max());
   std::atomic<std::uint64_t> datagrams{0};
-  OverlayServer overlay({.port = o.overlay_port, .lan = o.overlay_lan});
+  std::optional<GateSet> gates;
+  if (o.gates_file) {
+    // Read before anything is bound or created: a wrong file changes nothing.
+    auto read = read_overlay_gates(*o.gates_file);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+      c.err << "skyvane-record: " << *error << '\n';
+      return exit_code::USAGE;
+    }
+    gates = std::get<GateSet>(std::move(read));
+  }
+  OverlayServer overlay({.port = o.overlay_port, .lan = o.overlay_lan, .gates = gates});
   // Declared after what it writes to: the receive thread is joined before those go.
   UdpListener listener([&](const TelemetryUpdate& update) {
     // The overlay takes the update without waiting, whatever its browsers do.
