@@ -20,7 +20,7 @@ struct OverlayOptions {
   // Connections at once, pages and sockets together; more are closed as they come.
   std::size_t max_connections = 64;
   // The course: with it every message carries the live lap timer (LiveLapTimer).
-  std::optional<GateSet> gates;
+  std::optional<GateSet> gates = std::nullopt;
 };
 
 struct OverlayError {
