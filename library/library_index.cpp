@@ -46,6 +46,16 @@ CREATE TABLE assignments(path TEXT NOT NULL, flight INTEGER NOT NULL, course TEX
   throw LibraryError{what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
 }
 
+// A name as an SQL identifier: in double quotes, each double quote in it doubled.
+std::string sql_identifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
 void exec(sqlite3* db, const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -245,7 +255,9 @@ std::variant<std::unique_ptr<LibraryIndex>, LibraryError> LibraryIndex::open(
                          "'sqlite_%'");
           while (list.step()) tables.push_back(list.text(0));
         }
-        for (const auto& t : tables) exec(db->handle, ("DROP TABLE \"" + t + "\"").c_str());
+        // The names come from whatever file was there: quoted as identifiers (a quote
+        // doubled), so that no name can add a statement of its own.
+        for (const auto& t : tables) exec(db->handle, ("DROP TABLE " + sql_identifier(t)).c_str());
         exec(db->handle, SCHEMA);
         exec(db->handle, ("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION)).c_str());
         exec(db->handle, "COMMIT");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -307,6 +309,53 @@ TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
   ASSERT_TRUE(index);
   EXPECT_EQ(update(*index).read, 3u);
   EXPECT_EQ(figures_of_a().personal_best->time_s, 26.0);
+}
+
+// An index of another version is cleared table by table; a table whose name carries SQL
+// of its own (a folder shared by someone else) is dropped by that name, nothing more.
+// An index of another version is cleared table by table; a table whose name carries SQL
+// of its own (a folder shared by someone else) is dropped by that name, nothing more.
+TEST_F(LibraryFigures, AForeignIndexsTableNamesRunNoSqlOfTheirOwn) {
+  index.reset();
+  const fs::path file = dir.path() / LIBRARY_INDEX_NAME;
+  fs::remove(file);
+  // Pasted into a DROP TABLE between quotes, this name would drop "a", make a table
+  // "planted" and make "a" again.
+  const std::string name = "a\"; CREATE TABLE planted(x); CREATE TABLE \"a\" AS SELECT 1 AS \"x";
+  auto tables = [&] {
+    std::vector<std::string> found;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+      found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    }
+    sqlite3_finalize(list);
+    sqlite3_close(db);
+    return found;
+  };
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    std::string quoted;
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    const std::string made =
+        "CREATE TABLE \"" + quoted + "\"(x); CREATE TABLE a(x); PRAGMA user_version = 9999;";
+    EXPECT_EQ(sqlite3_exec(db, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  ASSERT_EQ(tables(), (std::vector<std::string>{name, "a"}));
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 2u);
+  EXPECT_EQ(figures_of_a().valid_laps, 9u);
+  index.reset();
+  for (const std::string& table : tables()) {
+    EXPECT_NE(table, "planted");
+    EXPECT_NE(table, name);
+  }
 }
 
 TEST_F(LibraryFigures, JsonHasTheDocumentedKeys) {
