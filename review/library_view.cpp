@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/library_view.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -84,6 +86,17 @@ struct LibraryView::Reading {
   LibraryReport report;
   std::vector<LibrarySession> sessions;
   std::optional<std::string> error;
+};
+
+// The reader's result, posted to the view.
+class ReadingEvent : public QEvent {
+ public:
+  static QEvent::Type type_id() {
+    static const auto id = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return id;
+  }
+  explicit ReadingEvent(std::shared_ptr<void> r) : QEvent(type_id()), reading(std::move(r)) {}
+  std::shared_ptr<void> reading;  // a LibraryView::Reading
 };
 
 LibraryView::LibraryView(ReviewWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
@@ -174,9 +187,16 @@ void LibraryView::read_again() {
       }
     }
     reading->index = std::move(index);
-    QMetaObject::invokeMethod(
-        this, [this, reading] { show_reading(reading); }, Qt::QueuedConnection);
+    // Posted, not a queued call: the event and the reading it holds are deleted on the GUI
+    // thread once shown, so this thread lets go of the reading as it posts it.
+    QCoreApplication::postEvent(this, new ReadingEvent(std::move(reading)));
   });
+}
+
+bool LibraryView::event(QEvent* event) {
+  if (event->type() != ReadingEvent::type_id()) return QWidget::event(event);
+  show_reading(std::static_pointer_cast<Reading>(static_cast<ReadingEvent*>(event)->reading));
+  return true;
 }
 
 void LibraryView::show_reading(std::shared_ptr<Reading> reading) {

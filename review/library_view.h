@@ -64,6 +64,9 @@ class LibraryView : public QWidget {
   // The library was read and is shown (after open_folder and after each change).
   void loaded();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   struct Reading;
   void read_again();

@@ -38,8 +38,12 @@ class PersonalBestLookup : public QObject {
             Then then);
   bool busy() const { return busy_; }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   bool busy_ = false;
+  Then then_;  // set before the reader starts, called on the GUI thread
   std::jthread reader_;
 };
 
