@@ -82,6 +82,9 @@ std::optional<T> number_in(const std::string& message, const std::string& key) {
 }
 
 TEST(LiveLapsProgram, TheOverlaysLapsAreTheLapsTheReviewFindsInTheRecording) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no SIGTERM to send; the console's stop event ends it there";
+#else
   test::TempDir dir;
   float last_time = 0.0f;
   test::write_bytes(dir.file("flown.csv"), ring_flight(&last_time));
@@ -131,6 +134,7 @@ TEST(LiveLapsProgram, TheOverlaysLapsAreTheLapsTheReviewFindsInTheRecording) {
     for (const Lap& lap : table.laps) found = found || lap.time_s == seen;
     EXPECT_TRUE(found) << "a live lap of " << seen << " s that the review does not find";
   }
+#endif
 }
 
 }  // namespace
