@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <time.h>
-
 #include <cstdio>
 #include <ctime>
 
 #include "library/local_date.h"
+#include "platform/local_time.h"
 
 namespace skyvane {
 namespace {
@@ -13,10 +12,7 @@ std::tm local_tm(std::int64_t unix_ms) {
   // Floor division, so a moment before 1970 falls on the day before, not after.
   std::int64_t seconds = unix_ms / 1000;
   if (unix_ms % 1000 < 0) --seconds;
-  const time_t t = static_cast<time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
+  return local_calendar(static_cast<std::time_t>(seconds));
 }
 
 }  // namespace

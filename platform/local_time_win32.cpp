@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/local_time.h"
+
+#include <time.h>  // localtime_s
+
+namespace skyvane {
+
+std::tm local_calendar(std::time_t t) noexcept {
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  return tm;
+}
+
+}  // namespace skyvane
