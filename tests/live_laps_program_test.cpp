@@ -3,6 +3,7 @@
 // skyvane-record --overlay --gates, a WebSocket client reads the laps as they are
 // flown, and the review's lap finder then reads the recorded file: the same laps.
 #include "tests/support/overlay_client.h"
+#include "tests/support/printed_port.h"
 // The rest after Boost, which needs <utility> first.
 #include <gtest/gtest.h>
 
@@ -56,18 +57,6 @@ std::string ring_flight(float* last_time) {
   return text;
 }
 
-std::optional<std::uint16_t> printed_port(test::ProgramRun& run, const std::string& prefix) {
-  std::optional<std::uint16_t> port;
-  test::wait_until([&] {
-    const std::string out = run.out();
-    const auto at = out.find(prefix);
-    if (at == std::string::npos || out.find('\n', at) == std::string::npos) return false;
-    port = static_cast<std::uint16_t>(std::stoi(out.substr(at + prefix.size())));
-    return true;
-  });
-  return port;
-}
-
 // The number a message holds under `key`, read as a T; none for null or a missing key.
 template <typename T = double>
 std::optional<T> number_in(const std::string& message, const std::string& key) {
@@ -95,8 +84,8 @@ TEST(LiveLapsProgram, TheOverlaysLapsAreTheLapsTheReviewFindsInTheRecording) {
       SKYVANE_RECORD_PROGRAM,
       {"--port", "0", "--rate", "max", "--overlay", "--overlay-port", "0", "--gates", gates, out},
       dir);
-  const auto udp = printed_port(record, "Listening on 127.0.0.1:");
-  const auto web = printed_port(record, "Overlay for OBS at http://127.0.0.1:");
+  const auto udp = test::printed_port(record, "Listening on 127.0.0.1:");
+  const auto web = test::printed_port(record, "Overlay for OBS at http://127.0.0.1:");
   ASSERT_TRUE(udp && web) << record.out() << record.err();
   test::SocketClient reader(*web);
   ASSERT_TRUE(reader.open());

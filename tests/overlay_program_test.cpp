@@ -2,6 +2,7 @@
 // skyvane-record --overlay as a user runs it: it records every row while it serves the
 // overlay, also to a client that never reads.
 #include "tests/support/overlay_client.h"
+#include "tests/support/printed_port.h"
 // The rest after Boost, which needs <utility> first.
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@ namespace {
 
 const std::string PROGRAM = SKYVANE_RECORD_PROGRAM;
 
-// The port after `prefix` in the program's output, once it is there.
-std::optional<std::uint16_t> printed_port(test::ProgramRun& run, const std::string& prefix) {
-  std::optional<std::uint16_t> port;
-  test::wait_until([&] {
-    const std::string out = run.out();
-    const auto at = out.find(prefix);
-    if (at == std::string::npos || out.find('\n', at) == std::string::npos) return false;
-    port = static_cast<std::uint16_t>(std::stoi(out.substr(at + prefix.size())));
-    return true;
-  });
-  return port;
-}
-
 std::size_t lines_of(const std::string& path) {
   const std::string text = test::read_bytes(path);
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -48,8 +36,8 @@ TEST(OverlayProgram, RecordsEveryRowWhileServingAStalledAndAReadingClient) {
                        {"--port", "0", "--rate", "max", "--count", std::to_string(ROWS),
                         "--overlay", "--overlay-port", "0", out},
                        dir);
-  const auto udp = printed_port(run, "Listening on 127.0.0.1:");
-  const auto web = printed_port(run, "Overlay for OBS at http://127.0.0.1:");
+  const auto udp = test::printed_port(run, "Listening on 127.0.0.1:");
+  const auto web = test::printed_port(run, "Overlay for OBS at http://127.0.0.1:");
   ASSERT_TRUE(udp && web) << run.out() << run.err();
 
   EXPECT_EQ(test::http_get(*web, "/", test::loopback_host(*web)).status, 200);
@@ -132,7 +120,7 @@ TEST(OverlayProgram, TheWindowServesTheOverlayWhenAsked) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   test::TempDir dir;
   test::ProgramRun window(SKYVANE_WINDOW_PROGRAM, {"--overlay", "--overlay-port=0"}, dir);
-  const auto web = printed_port(window, "Overlay for OBS at http://127.0.0.1:");
+  const auto web = test::printed_port(window, "Overlay for OBS at http://127.0.0.1:");
   ASSERT_TRUE(web) << window.out() << window.err();
   const auto page = test::http_get(*web, "/sticks", test::loopback_host(*web));
   EXPECT_EQ(page.status, 200);
