@@ -66,8 +66,10 @@ void CrossingWalk::add(std::size_t row, double t, double x, double z) noexcept {
     return;
   }
   if (have_prev_) {
+    // Copied only when there is a crossing: copying the whole empty optional at every
+    // row read back a part of it just stored, which stalled the walk.
     for (std::size_t g = 0; g < finders_.size(); ++g) {
-      found_[g] = finders_[g].step(row, px_, pz_, pt_, x, z, t);
+      if (auto c = finders_[g].step(row, px_, pz_, pt_, x, z, t)) found_[g] = *c;
     }
   } else {
     for (CrossingFinder& f : finders_) f.first(x, z);
@@ -116,6 +118,15 @@ std::vector<Crossing> gate_crossings(const SkyvaneCsv& csv, const FlightRows& ro
   std::vector<Crossing> out;
   std::vector<Crossing>* const into[] = {&out};
   find_crossings(csv, rows, std::span<const Gate>(&gate, 1), into);
+  return out;
+}
+
+std::vector<std::vector<Crossing>> gate_crossings(const SkyvaneCsv& csv, const FlightRows& rows,
+                                                  std::span<const Gate> gates) {
+  std::vector<std::vector<Crossing>> out(gates.size());
+  std::vector<std::vector<Crossing>*> into;
+  for (auto& list : out) into.push_back(&list);
+  find_crossings(csv, rows, gates, into);
   return out;
 }
 

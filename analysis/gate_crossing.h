@@ -108,6 +108,9 @@ class CountedWay {
 // Every crossing of `gate` within the rows of one flight, both ways, in order.
 std::vector<Crossing> gate_crossings(const SkyvaneCsv& csv, const FlightRows& rows,
                                      const Gate& gate);
+// The same for each of `gates`, in one walk over the rows.
+std::vector<std::vector<Crossing>> gate_crossings(const SkyvaneCsv& csv, const FlightRows& rows,
+                                                  std::span<const Gate> gates);
 
 // The crossings of `gate` that count, one list per flight of `flights`: those the
 // same way as the file's first crossing of that gate. A course is flown one way round,

@@ -10,7 +10,9 @@
 namespace skyvane {
 namespace {
 
+// None when the speed column was not read (CsvReadOptions::columns).
 std::optional<double> top_speed(const SkyvaneCsv& csv, std::size_t first, std::size_t end) {
+  if (csv.columns[csv_column::SPEED_MPS].size() < end) return std::nullopt;
   const double* speed = csv.columns[csv_column::SPEED_MPS].data();
   std::optional<double> top;
   for (std::size_t r = first; r < end; ++r) {

@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t COLUMNS = LOG_COLUMN_COUNT;
 // Big enough that the read calls cost nothing beside the parsing, small enough that
-// the text never weighs beside the numbers.
-constexpr std::size_t BLOCK_SIZE = std::size_t{4} << 20;
+// a block is still in the core's cache when it is parsed after the read.
+constexpr std::size_t BLOCK_SIZE = std::size_t{256} << 10;
 // The shortest possible row: 31 one-character cells, their commas and the LF.
 constexpr std::size_t MIN_ROW_CHARS = 2 * COLUMNS;
 constexpr std::size_t ROW_STEP = 16384;
@@ -112,6 +112,58 @@ inline const char* parse_plain_decimal(const char* p, const char* end, double& o
   return q;
 }
 
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
+
+// The top bit of each byte of `word` that equals `ch`, and no other bit.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, char ch) noexcept {
+  const std::uint64_t x = word ^ (ONES * static_cast<unsigned char>(ch));
+  return ~(((x & LOW7) + LOW7) | x | LOW7);
+}
+
+// The bytes marked in `marks` (bytes_equal), counted without a popcount instruction,
+// which the portable build lacks.
+constexpr std::size_t marked_bytes(std::uint64_t marks) noexcept {
+  return static_cast<std::size_t>(((marks >> 7) * ONES) >> 56);
+}
+
+// The commas in [p, end), eight bytes at a time.
+std::size_t count_commas(const char* p, const char* end) noexcept {
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    count += marked_bytes(bytes_equal(word, ','));
+  }
+  for (; p != end; ++p) count += *p == ',' ? 1 : 0;
+  return count;
+}
+
+// The commas in [p, end), sixteen bytes at a time: GCC's vector types become SSE2
+// compares on x86-64 and plain code elsewhere. Each byte lane counts the commas it
+// saw, for at most 255 chunks so that none wraps, and the lanes are summed then.
+std::size_t count_commas_fast(const char* p, const char* end) noexcept {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  std::size_t count = 0;
+  while (end - p >= 16) {
+    Bytes lanes{};
+    for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+      Bytes chunk;
+      std::memcpy(&chunk, p, 16);
+      lanes -= reinterpret_cast<Bytes>(chunk == ',');  // a match is all ones, -1
+    }
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, 16);
+    for (std::uint64_t half : halves) {
+      // Pairs of lanes into 16-bit sums first: eight lanes of up to 255 would
+      // overflow a byte.
+      half = (half & 0x00FF00FF00FF00FF) + ((half >> 8) & 0x00FF00FF00FF00FF);
+      count += static_cast<std::size_t>((half * 0x0001000100010001) >> 48);
+    }
+  }
+  return count + count_commas(p, end);
+}
+
 // What is wrong with a line that did not parse, found the slow way for its message.
 struct RowFault {
   enum class Kind { None, Empty, CellCount, Cell } kind = Kind::None;
@@ -123,15 +175,20 @@ struct RowFault {
 class Reader {
  public:
   Reader(std::string_view name, const CsvReadOptions& options) : name_(name), options_(options) {
+    keep_ = options_.columns;
+    keep_.set(0);
     for (std::size_t c = 0; c < COLUMNS; ++c) {
       float_[c] = options_.datagram_floats && is_datagram_column(c);
+      if (keep_[c]) last_kept_ = c;
     }
   }
 
   // Room for `rows` rows at once; columns that grew by doubling would for a moment
   // need twice the memory. Room never touched costs none.
   void reserve(std::size_t rows) {
-    for (auto& column : csv_.columns) {
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (!keep_[c]) continue;
+      auto& column = csv_.columns[c];
       column.reserve(rows);
       prefer_large_pages(column.data(), column.capacity() * sizeof(double));
     }
@@ -141,7 +198,15 @@ class Reader {
   std::optional<CsvError> lines(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
+    const bool lean = !keep_.all() && last_kept_ + 1 < COLUMNS;
     while (p < end) {
+      if (lean && header_seen_ && pending_empty_ == 0) {
+        if (const char* lf = kept_row(p, end)) {
+          ++number_;
+          p = lf + 1;
+          continue;
+        }
+      }
       const auto* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
       if (auto bad = line(std::string_view(p, nl - p))) return bad;
       p = nl + 1;
@@ -170,7 +235,9 @@ class Reader {
 
  private:
   SkyvaneCsv take() {
-    for (auto& column : csv_.columns) column.resize(rows_);
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (keep_[c]) csv_.columns[c].resize(rows_);
+    }
     return std::move(csv_);
   }
 
@@ -181,6 +248,7 @@ class Reader {
     const std::size_t step =
         reserved > 0 ? std::min(reserved, ROW_STEP) : std::max<std::size_t>(rows_ / 2, 64);
     for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (!keep_[c]) continue;
       csv_.columns[c].resize(rows_ + step);
       column_[c] = csv_.columns[c].data();
     }
@@ -214,7 +282,7 @@ class Reader {
       header_seen_ = true;
       return check_header(text);
     }
-    if (row(text)) return std::nullopt;
+    if (keep_.all() ? row(text) : row_of_kept(text)) return std::nullopt;
     return row_error(fault_of(text));
   }
 
@@ -259,6 +327,72 @@ class Reader {
     }
     ++rows_;
     return true;
+  }
+
+  // The row when only some columns are kept: those cells are read as row() reads them,
+  // the others only counted. Fails on what row() fails on in a kept cell and on a
+  // wrong number of cells.
+  bool row_of_kept(std::string_view text) {
+    if (rows_ == room_) make_room();
+    double value;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (std::size_t c = 0; c <= last_kept_; ++c) {
+      if (!keep_[c]) {
+        p = static_cast<const char*>(std::memchr(p, ',', end - p));
+        if (p == nullptr) return false;
+      } else if (float_[c]) {
+        p = parse_number<float>(p, end, value);
+      } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+        p = plain;
+      } else {
+        p = parse_number<double>(p, end, value);
+      }
+      if (p == nullptr) return false;
+      if (keep_[c]) column_[c][rows_] = value;
+      if (c + 1 < COLUMNS) {
+        if (p == end || *p != ',') return false;
+        ++p;
+      } else if (p != end) {
+        return false;
+      }
+    }
+    if (count_commas_fast(p, end) != COLUMNS - 1 - std::min(last_kept_ + 1, COLUMNS - 1)) {
+      return false;
+    }
+    ++rows_;
+    return true;
+  }
+
+  // The fast form of row_of_kept() for a row at `p` within whole lines that end before
+  // `end`, when the last kept column is not the last column: it finds the row's LF
+  // while it counts the cells after the kept ones. The row's LF, or nullptr when the
+  // row is not plain (a fault, a CR or an empty line): then the caller takes the line
+  // the general way, which finds what is wrong.
+  const char* kept_row(const char* p, const char* end) {
+    if (rows_ == room_) make_room();
+    double value;
+    for (std::size_t c = 0; c <= last_kept_; ++c) {
+      if (!keep_[c]) {
+        while (*p != ',' && *p != '\n') ++p;
+      } else {
+        if (float_[c]) {
+          p = parse_number<float>(p, end, value);
+        } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+          p = plain;
+        } else {
+          p = parse_number<double>(p, end, value);
+        }
+        if (p == nullptr) return nullptr;
+        column_[c][rows_] = value;
+      }
+      if (*p != ',') return nullptr;
+      ++p;
+    }
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    if (count_commas_fast(p, lf) != COLUMNS - 2 - last_kept_ || lf[-1] == '\r') return nullptr;
+    ++rows_;
+    return lf;
   }
 
   RowFault fault_of(std::string_view text) const {
@@ -320,6 +454,8 @@ class Reader {
   std::string_view name_;
   CsvReadOptions options_;
   std::array<bool, COLUMNS> float_{};
+  CsvColumnSet keep_;
+  std::size_t last_kept_ = 0;
   SkyvaneCsv csv_;
   std::array<double*, COLUMNS> column_{};
   std::size_t rows_ = 0;           // rows read

@@ -11,7 +11,9 @@
 // was killed mid-row) is left out with a note, since every row before it is whole.
 
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -88,10 +90,17 @@ struct SkyvaneCsv {
 
 using CsvRead = std::variant<SkyvaneCsv, CsvError>;
 
+using CsvColumnSet = std::bitset<LOG_COLUMN_COUNT>;
+
 struct CsvReadOptions {
   // Read the datagram's columns as the nearest float32, as the game sent them, and
   // refuse numbers a float32 cannot hold; the others stay exact doubles. For a replay.
   bool datagram_floats = false;
+  // The columns to read; the others stay empty. A reader that needs a few columns of
+  // many files (the library) takes only those: every row must still have its 31 cells,
+  // but a cell outside the set is only counted, never read as a number. Timestamp
+  // (column 0) is always read, since it gives the number of rows.
+  CsvColumnSet columns{(std::uint64_t{1} << LOG_COLUMN_COUNT) - 1};
 };
 
 // The rows of `text`; `name` is the file name used in messages.

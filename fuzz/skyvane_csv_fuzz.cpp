@@ -96,11 +96,42 @@ void check_read(std::string_view text, const CsvRead& read, bool floats) {
   check(rows == csv.rows(), "the flights hold every row");
 }
 
+// A read of some columns takes every text the whole read takes, with the same rows and
+// the same cells in the columns it keeps.
+void check_some_columns(std::string_view text, const CsvRead& whole) {
+  CsvReadOptions options;
+  options.columns.reset();
+  options.columns.set(1).set(2).set(4);
+  const CsvRead some = parse_skyvane_csv(text, "fuzz.csv", options);
+  if (const auto* e = std::get_if<CsvError>(&some)) {
+    check(e->message.starts_with("fuzz.csv"), "the message names the file", e->message);
+    check(std::holds_alternative<CsvError>(whole),
+          "what the whole read takes, a read of some "
+          "columns takes",
+          e->message);
+    return;
+  }
+  if (!std::holds_alternative<SkyvaneCsv>(whole)) return;
+  const auto& a = std::get<SkyvaneCsv>(whole);
+  const auto& b = std::get<SkyvaneCsv>(some);
+  check(a.rows() == b.rows(), "the same rows");
+  for (std::size_t c : {0, 1, 2, 4}) {
+    for (std::size_t r = 0; r < a.rows(); ++r) {
+      check(
+          std::bit_cast<std::uint64_t>(a.cell(r, c)) == std::bit_cast<std::uint64_t>(b.cell(r, c)),
+          "the same cells");
+    }
+  }
+  check(b.columns[3].empty(), "a column not asked for stays empty");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  check_read(text, parse_skyvane_csv(text, "fuzz.csv"), false);
+  const CsvRead whole = parse_skyvane_csv(text, "fuzz.csv");
+  check_read(text, whole, false);
+  check_some_columns(text, whole);
   check_read(text, parse_skyvane_csv(text, "fuzz.csv", {.datagram_floats = true}), true);
   return 0;
 }

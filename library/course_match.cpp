@@ -30,14 +30,13 @@ std::optional<std::size_t> only_fit(const std::vector<bool>& fits) {
 }
 
 bool flight_flies_course(const SkyvaneCsv& csv, const FlightRows& rows, const GateSet& gates) {
+  std::vector<Gate> all{gates.start_finish};
+  all.insert(all.end(), gates.splits.begin(), gates.splits.end());
   std::vector<std::vector<double>> times;
-  times.reserve(gates.splits.size() + 1);
-  auto add = [&](const Gate& gate) {
+  for (const auto& crossings : gate_crossings(csv, rows, all)) {
     auto& list = times.emplace_back();
-    for (const Crossing& c : gate_crossings(csv, rows, gate)) list.push_back(c.sim_time);
-  };
-  add(gates.start_finish);
-  for (const Gate& split : gates.splits) add(split);
+    for (const Crossing& c : crossings) list.push_back(c.sim_time);
+  }
   return flies_gates_in_order(times);
 }
 

@@ -39,7 +39,14 @@ std::pair<std::optional<double>, std::optional<double>> finite_ends(const CsvCol
 
 RecordingContent read_recording(const std::filesystem::path& path, const CourseChoice& choice) {
   RecordingContent content;
-  CsvRead read = read_skyvane_csv(path);
+  // Flights, courses and laps need these columns only; the others are counted, not read.
+  CsvReadOptions options;
+  options.columns.reset();
+  for (std::size_t c :
+       {csv_column::TIMESTAMP, csv_column::SIM_TIME, csv_column::POS_X, csv_column::POS_Z}) {
+    options.columns.set(c);
+  }
+  CsvRead read = read_skyvane_csv(path, options);
   if (auto* error = std::get_if<CsvError>(&read)) {
     content.error = error->message;
     return content;

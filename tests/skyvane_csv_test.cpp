@@ -167,6 +167,77 @@ TEST(SkyvaneCsv, AFileReadInBlocksIsTheTextParsed) {
   EXPECT_EQ(csv.cell(csv.rows() - 1, 1), static_cast<double>(csv.rows() - 1) + 0.25);
 }
 
+CsvReadOptions some_columns() {
+  CsvReadOptions options;
+  options.columns.reset();
+  options.columns.set(csv_column::SIM_TIME).set(csv_column::POS_X).set(csv_column::POS_Z);
+  return options;
+}
+
+TEST(SkyvaneCsv, AReadOfSomeColumnsChecksEveryRowsShapeButOnlyReadsThoseCells) {
+  const std::string row = csv_row({{1, "1.5"}});
+  const std::string body = row.substr(0, row.size() - 1);
+  struct Case {
+    std::string text;
+    std::string error;  // empty: read, with `rows`
+    std::size_t rows = 0;
+  } cases[] = {
+      {HEADER + row + body + ",0\n" + row, "f.csv:3: long row: 32 cells, expected 31"},
+      {HEADER + row + body.substr(0, body.rfind(',')) + "\n" + row,
+       "f.csv:3: short row: 30 cells, expected 31"},
+      {HEADER + row + row + "\n" + row, "f.csv:4: empty line, expected a row of 31 cells"},
+      {HEADER + csv_row({{4, "1.5.0"}}), "f.csv:2: column 5 (PosZ): \"1.5.0\" is not a number"},
+      {HEADER + csv_row({{0, "x"}}), "f.csv:2: column 1 (Timestamp): \"x\" is not a number"},
+      // Cells outside the set are counted, not read.
+      {HEADER + csv_row({{1, "1.5"}, {3, "1.5.0"}, {30, "0x10"}}) + row, "", 2},
+      {HEADER.substr(0, HEADER.size() - 1) + "\r\n" + body + "\r\n" + body + "\r\n", "", 2},
+      {HEADER + row + row.substr(0, 40), "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(HEADER.size() - 1, 80));
+    auto read = parse_skyvane_csv(c.text, "f.csv", some_columns());
+    if (!c.error.empty()) {
+      ASSERT_TRUE(std::holds_alternative<CsvError>(read));
+      EXPECT_EQ(std::get<CsvError>(read).message, c.error);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read)) << std::get<CsvError>(read).message;
+    const auto& csv = std::get<SkyvaneCsv>(read);
+    EXPECT_EQ(csv.rows(), c.rows);
+    EXPECT_EQ(csv.columns[csv_column::SIM_TIME].size(), c.rows);
+    EXPECT_TRUE(csv.columns[csv_column::POS_Y].empty());
+    EXPECT_EQ(csv.cell(0, csv_column::SIM_TIME), 1.5);
+  }
+}
+
+TEST(SkyvaneCsv, AFileReadForSomeColumnsHasTheirCellsOfTheWholeRead) {
+  // Several read blocks, numbers in every form the fast path leaves to from_chars.
+  std::string text = HEADER;
+  for (int k = 0; text.size() < (std::size_t{3} << 20); ++k) {
+    text += csv_row({{0, std::to_string(1700000000000 + k)},
+                     {1, std::to_string(k) + ".25"},
+                     {2, k % 5 ? std::to_string(-(k % 977) - 1) + ".5" : "-nan"},
+                     {4, k % 7 ? "12.0625" : "1e-3"},
+                     {20, std::string(k % 50, '9') + ".5"}});
+  }
+  test::TempDir dir;
+  test::write_bytes(dir.path() / "some.csv", text);
+  auto read = read_skyvane_csv(dir.path() / "some.csv", some_columns());
+  ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read)) << std::get<CsvError>(read).message;
+  const SkyvaneCsv whole = csv_of(text);
+  const auto& csv = std::get<SkyvaneCsv>(read);
+  ASSERT_EQ(csv.rows(), whole.rows());
+  for (std::size_t c = 0; c < LOG_COLUMN_COUNT; ++c) {
+    if (!some_columns().columns[c] && c != csv_column::TIMESTAMP) {
+      EXPECT_TRUE(csv.columns[c].empty()) << c;
+      continue;
+    }
+    for (std::size_t r = 0; r < csv.rows(); ++r) {
+      if (bits(csv.cell(r, c)) != bits(whole.cell(r, c))) FAIL() << "row " << r << " column " << c;
+    }
+  }
+}
+
 TEST(SkyvaneCsv, ErrorsInAFileNameTheFile) {
   test::TempDir dir;
   struct Case {
