@@ -57,7 +57,14 @@ TEST(SkyvaneCsv, EveryCellIsTheNearestDouble) {
                                           "4.9e-324",
                                           "0.30000000000000004",
                                           "123456789012345.6",
-                                          "00012.50"};
+                                          "00012.50",
+                                          "12345678",
+                                          "123456789",
+                                          "87654321.1234567",
+                                          "-1.23456789",
+                                          "1234567890123456",
+                                          "0.1234567890123456",
+                                          "-99999999.9999999"};
   std::string text = HEADER;
   for (const std::string& t : texts) text += csv_row({{1, t}, {2, t}});
   const SkyvaneCsv csv = csv_of(text);
