@@ -243,8 +243,12 @@ std::variant<std::unique_ptr<LibraryIndex>, LibraryError> LibraryIndex::open(
     }
     try {
       sqlite3_busy_timeout(db->handle, 2000);
-      Statement version(db->handle, "PRAGMA user_version");
-      const int found = version.step() ? int(version.integer(0)) : 0;
+      int found = 0;
+      {
+        // Finished before the tables change: an open statement would lock them.
+        Statement version(db->handle, "PRAGMA user_version");
+        if (version.step()) found = int(version.integer(0));
+      }
       if (found != SCHEMA_VERSION) {
         exec(db->handle, "BEGIN");
         // Whatever tables an older version left go first.

@@ -313,8 +313,6 @@ TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
 
 // An index of another version is cleared table by table; a table whose name carries SQL
 // of its own (a folder shared by someone else) is dropped by that name, nothing more.
-// An index of another version is cleared table by table; a table whose name carries SQL
-// of its own (a folder shared by someone else) is dropped by that name, nothing more.
 TEST_F(LibraryFigures, AForeignIndexsTableNamesRunNoSqlOfTheirOwn) {
   index.reset();
   const fs::path file = dir.path() / LIBRARY_INDEX_NAME;
