@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -54,6 +55,9 @@ struct Hub {
   std::size_t connections = 0;
   std::vector<std::weak_ptr<SocketSession>> clients;
   Message latest;  // the newest message, for a client that connects
+  // Called when a client has upgraded; true when it sent every client (the new one
+  // too) a fresh message, so that the new one needs no copy of `latest`.
+  std::function<bool()> client_joined;
 };
 
 // Holds one of the hub's connection places for as long as it lives.
@@ -90,9 +94,10 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
       if (ec) return;
       self->open_ = true;
-      self->place_.hub().clients.push_back(self);
+      Hub& hub = self->place_.hub();
+      hub.clients.push_back(self);
       self->read();
-      self->offer(self->place_.hub().latest);
+      if (!hub.client_joined || !hub.client_joined()) self->offer(hub.latest);
     });
   }
 
@@ -241,15 +246,24 @@ std::string random_token() {
 struct OverlayServer::Impl {
   explicit Impl(OverlayOptions o) : options(o) {
     if (options.gates) lap_timer.emplace(*options.gates);
+    hub->client_joined = [this] { return resume(); };
   }
 
   // Server thread. Looks at the hand-off and sends the newest state when the pace
   // allows, else arms the timer to look again then. After a message the timer is armed
   // for the next one at once, so that updates coming faster than the pace cost the
   // receive thread no wake-up and this thread one look a message; a message is made
-  // only when it goes out.
-  void look() {
-    if (timer_armed) return;  // the timer will look
+  // only when it goes out. With no client the server parks: neither the receive thread
+  // nor a timer wakes it until a client joins. True when a message went out.
+  bool look() {
+    if (timer_armed || parked) return false;  // the timer or the next client will look
+    std::erase_if(hub->clients, [](const std::weak_ptr<SocketSession>& c) { return c.expired(); });
+    if (hub->clients.empty()) {
+      // idle stays false, so publish() posts nothing; the slot keeps the newest state.
+      idle.store(false, std::memory_order_relaxed);
+      parked = true;
+      return false;
+    }
     idle.store(true, std::memory_order_seq_cst);
     // Pairs with the fence in publish(): either this take sees the update, or the
     // receive thread sees idle set and posts a wake-up.
@@ -258,7 +272,7 @@ struct OverlayServer::Impl {
       newest = std::move(*taken);
       fresh = true;
     }
-    if (!fresh) return;
+    if (!fresh) return false;
     const auto now = SendPace::Clock::now();
     const auto due = pace.next_send(now);
     if (due <= now) {
@@ -268,9 +282,17 @@ struct OverlayServer::Impl {
       pace.sent(now);
       fresh = false;
       look_again_at(pace.next_send(now));
-      return;
+      return true;
     }
     look_again_at(due);
+    return false;
+  }
+
+  // A client joined: a parked server takes up the newest state again.
+  bool resume() {
+    if (!parked) return false;
+    parked = false;
+    return look();
   }
 
   // No wake-up is needed until the timer looks.
@@ -285,8 +307,7 @@ struct OverlayServer::Impl {
   }
 
   void send_to_all(const Message& message) {
-    auto& clients = hub->clients;
-    std::erase_if(clients, [](const std::weak_ptr<SocketSession>& c) { return c.expired(); });
+    const auto& clients = hub->clients;
     for (const auto& client : clients) {
       if (auto session = client.lock()) session->offer(message);
     }
@@ -328,6 +349,7 @@ struct OverlayServer::Impl {
   OverlayState newest;  // the newest state taken from the slot
   bool fresh = false;   // newest has not gone out yet
   bool timer_armed = false;
+  bool parked = false;  // no client: nothing looks at the hand-off until one joins
   // The io_context before the objects that use it, so that they go first.
   net::io_context io{1};
   tcp::acceptor acceptor{io};

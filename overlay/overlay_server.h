@@ -30,10 +30,11 @@ struct OverlayError {
 // Threading: start(), stop() and the getters run on the thread that owns the server.
 // publish() runs on the receive thread: with gates it steps the lap timer (a few
 // comparisons and three number texts), so the timer sees every update; it puts the
-// update with the laps into a one-slot hand-off
-// and, only when the server's thread is idle, posts it a wake-up; it never waits for
-// that thread, so a slow or stuck browser cannot hold up receiving or recording. All
-// network work runs on the server's own thread with its own io_context.
+// update with the laps into a one-slot hand-off and, only when the server's thread is
+// idle, posts it a wake-up; it never waits for that thread, so a slow or stuck browser
+// cannot hold up receiving or recording. With no client connected the server's thread
+// sleeps until one connects, which then gets the newest state. All network work runs
+// on the server's own thread with its own io_context.
 class OverlayServer {
  public:
   static constexpr std::uint16_t DEFAULT_PORT = 8765;

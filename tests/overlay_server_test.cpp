@@ -126,6 +126,33 @@ TEST_F(OverlayServerTest, AClientGetsTheNewestStateOnConnectAndEachNewOne) {
   EXPECT_EQ(*next, overlay_message(update_at(3)));
 }
 
+// Without a client the server sleeps; whoever connects next still gets the newest state,
+// at once when none came before, and after other clients came and went.
+TEST_F(OverlayServerTest, WithNoClientTheNewestStateWaitsForTheNextOne) {
+  for (int k = 1; k <= 3; ++k) server->publish(update_at(k));
+  {
+    SocketClient first(port);
+    ASSERT_TRUE(first.open());
+    const auto m = first.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, overlay_message(update_at(3)));
+  }
+  for (int k = 4; k <= 9; ++k) server->publish(update_at(k));
+  SocketClient second(port);
+  ASSERT_TRUE(second.open());
+  // Whether or not the server has noticed the first client's close yet, the newest
+  // state reaches the second client without another update.
+  std::optional<std::string> m;
+  do {
+    m = second.next();
+    ASSERT_TRUE(m);
+  } while (*m != overlay_message(update_at(9)));
+  server->publish(update_at(10));
+  const auto next = second.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, overlay_message(update_at(10)));
+}
+
 // A flood of updates reaches the client as at most 60 messages a second, ending with
 // the newest state.
 TEST_F(OverlayServerTest, SendsAtMostSixtyMessagesASecondEndingWithTheNewest) {
