@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/windowload/bare_sender.h"
 #include "bench/windowload/child.h"
 #include "tools/common/command_line.h"
 #include "tools/common/number.h"
@@ -68,7 +69,9 @@ process as a share of one core, VmRSS and VmHWM at the end.
                      earlier commit, to compare two versions against the same reference)
   --overlay-clients N  compare the live window with its stream overlay on (a free
                      port) and N WebSocket clients reading against the live window
-                     without it, instead of the live window against the plain one
+                     without it, instead of the live window against the plain one;
+                     each repeat also times a bare sender, the floor of N clients'
+                     wake-ups and sends, in this process
   --start-only       start to first frame alone: each window is ended at its first
                      frame (no datagrams, no CPU or memory figures); quick enough for
                      many repeats, e.g. --start-only --repeats 21
@@ -420,6 +423,36 @@ double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// About the size of one overlay message with its WebSocket header.
+constexpr std::size_t BARE_FRAME_BYTES = 240;
+
+// The overlay's added CPU against the bare sender of the same repeat: what the kernel
+// charges for 60 wake-ups and N sends a second is a floor no server goes under.
+void print_floor(const std::vector<Run>& runs, const std::vector<double>& bare, int clients) {
+  std::vector<double> added, over_floor, against_floor;
+  for (const auto& a : runs) {
+    for (const auto& b : runs) {
+      const auto r = static_cast<std::size_t>(a.repeat - 1);
+      if (a.repeat != b.repeat || !a.ok || !b.ok || a.kind != Kind::OVERLAY ||
+          b.kind != Kind::LIVE || r >= bare.size() || bare[r] <= 0) {
+        continue;
+      }
+      added.push_back(a.cpu_share - b.cpu_share);
+      over_floor.push_back((a.cpu_share - b.cpu_share) / bare[r]);
+      against_floor.push_back(a.cpu_share / (b.cpu_share + bare[r]));
+    }
+  }
+  if (added.empty()) return;
+  std::printf(
+      "\nBare sender (a thread that only wakes 60 times a second and writes a %zu-byte frame "
+      "to each of %d loopback TCP readers), median: %.2f%% of one core\n"
+      "The overlay's added CPU (with it less without, per repeat), median: %.2f points of one "
+      "core, %.2f times the bare sender\n"
+      "With the overlay ÷ (without + the bare sender), median of the repeats: %.2f\n",
+      BARE_FRAME_BYTES, clients, 100 * median(bare), 100 * median(added), median(over_floor),
+      median(against_floor));
+}
+
 std::string machine() {
   std::ifstream loadavg("/proc/loadavg");
   std::string one, five;
@@ -460,6 +493,7 @@ int run(const Options& o) {
       "| repeat | window | start to first frame, ms | CPU, %% of one core | VmRSS, MB | "
       "VmHWM, MB | rows | messages/s a client |\n|---:|---|---:|---:|---:|---:|---:|---:|\n");
   std::vector<Run> runs;
+  std::vector<double> bare;  // the bare sender's share of a core, a repeat each
   bool all_ok = true;
   for (int r = 1; r <= o.repeats; ++r) {
     // Alternating which goes first, so neither always follows the other's exit.
@@ -483,6 +517,11 @@ int run(const Options& o) {
         all_ok = false;
       }
       runs.push_back(one);
+    }
+    if (o.overlay_clients > 0 && !o.start_only) {
+      bare.push_back(bare_sender_share(o.overlay_clients, o.seconds, BARE_FRAME_BYTES));
+      std::printf("| %d | bare sender | - | %.2f%% | - | - | - | 60.0 |\n", r, 100 * bare.back());
+      std::fflush(stdout);
     }
   }
   std::filesystem::remove_all(dir);
@@ -560,6 +599,7 @@ int run(const Options& o) {
   if (o.overlay_clients > 0) {
     const auto rates = column(Kind::OVERLAY, [](const Run& r) { return r.messages_per_client; });
     std::printf("\nMessages a second per WebSocket client, median: %.1f\n", median(rates));
+    print_floor(runs, bare, o.overlay_clients);
   }
   return all_ok ? 0 : 1;
 }
