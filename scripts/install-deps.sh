@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng chromium
   dpkg-dev file help2man lintian desktop-file-utils appstream icoutils strace procps
+  poppler-utils
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -26,7 +27,8 @@ skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   clang-format 14 for CI's format check;
   for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
   installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
-  Chromium for the overlay's test in a real browser;
+  Chromium for the overlay's test in a real browser; poppler-utils (pdftotext) to read the
+  review's printed report back;
   for the Debian package dpkg-shlibdeps, file, help2man, and for its checks lintian,
   desktop-file-validate, appstreamcli, icotool and strace.
 MSG
