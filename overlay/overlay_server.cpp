@@ -244,7 +244,7 @@ std::string random_token() {
 }  // namespace
 
 struct OverlayServer::Impl {
-  explicit Impl(OverlayOptions o) : options(o) {
+  explicit Impl(OverlayOptions o) : options(std::move(o)) {
     if (options.gates) lap_timer.emplace(*options.gates);
     hub->client_joined = [this] { return resume(); };
   }
@@ -269,7 +269,7 @@ struct OverlayServer::Impl {
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (auto taken = slot.take()) {
-      newest = std::move(*taken);
+      newest = *taken;
       fresh = true;
     }
     if (!fresh) return false;
@@ -360,7 +360,8 @@ struct OverlayServer::Impl {
   bool started = false;
 };
 
-OverlayServer::OverlayServer(OverlayOptions options) : impl_(std::make_unique<Impl>(options)) {}
+OverlayServer::OverlayServer(OverlayOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 OverlayServer::~OverlayServer() { stop(); }
 

@@ -73,6 +73,7 @@ double bare_sender_share(int clients, double seconds, std::size_t frame_bytes) {
     if (senders.back().fd < 0) return -1;
   }
   std::vector<std::thread> reading;
+  reading.reserve(readers.size());
   for (const Fd& reader : readers) reading.emplace_back(read_until_closed, reader.fd);
 
   std::atomic<double> share{-1};
