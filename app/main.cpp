@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "app/telemetry_app.h"
 #include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -92,6 +95,8 @@ std::optional<OverlayRequest> overlay_request(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Started from a console on Windows, the overlay's address and refusals show there.
+  skyvane::use_parent_console();
   QApplication app(argc, argv);
   // Wayland compositors and docks match the window to its desktop entry by this name.
   QGuiApplication::setDesktopFileName(skyvane::APP_ID);
@@ -105,9 +110,20 @@ int main(int argc, char* argv[]) {
   if (overlay_wanted->on) {
     if (const auto error = overlay.start()) {
       std::fprintf(stderr, "skyvane: %s\n", error->message.c_str());
+      // Started from the desktop entry nobody reads stderr: the window goes on without
+      // the overlay and says so once it shows.
+      QTimer::singleShot(0, &window, [&window, message = error->message] {
+        QMessageBox::warning(&window, "Stream overlay",
+                             QString::fromStdString("The stream overlay is off: " + message +
+                                                    ".\nThe window works without it."));
+      });
     } else {
       window.receive_tap = [&overlay](const skyvane::TelemetryUpdate& u) { overlay.publish(u); };
       std::printf("Overlay for OBS at %s\n", overlay.url().c_str());
+      if (overlay_wanted->options.lan) {
+        std::printf("On the LAN: http://<this machine's address>:%u/?token=%s\n",
+                    static_cast<unsigned>(overlay.port()), overlay.token().c_str());
+      }
       std::fflush(stdout);
     }
   }
