@@ -9,21 +9,8 @@ set -euo pipefail
 record=$1
 sim=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "overlay_browser_test: $*" >&2
-  exit 1
-}
+# shellcheck source=support/script_test.sh
+. "$(dirname "$0")/support/script_test.sh" "$work"
 
 # The port a program printed in its first lines: "PREFIX<port>".
 printed_port() {

@@ -8,21 +8,8 @@
 set -euo pipefail
 window=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "overlay_window_box_test: $*" >&2
-  exit 1
-}
+# shellcheck source=support/script_test.sh
+. "$(dirname "$0")/support/script_test.sh" "$work"
 
 exec 7>display
 Xvfb -displayfd 7 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &

@@ -8,7 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -76,29 +75,25 @@ double bare_sender_share(int clients, double seconds, std::size_t frame_bytes) {
   reading.reserve(readers.size());
   for (const Fd& reader : readers) reading.emplace_back(read_until_closed, reader.fd);
 
-  std::atomic<double> share{-1};
-  std::thread sender([&] {
-    const std::string frame(frame_bytes, 'x');
-    const long frames = static_cast<long>(seconds * 60);
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    const long long cpu0 = own_cpu_ns();
-    for (long k = 0; k < frames; ++k) {
-      at.tv_nsec += 1'000'000'000 / 60;
-      if (at.tv_nsec >= 1'000'000'000) {
-        at.tv_nsec -= 1'000'000'000;
-        ++at.tv_sec;
-      }
-      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-      for (const Fd& s : senders) ::send(s.fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+  // The frames go out from this thread, which does nothing else meanwhile.
+  const std::string frame(frame_bytes, 'x');
+  const long frames = static_cast<long>(seconds * 60);
+  timespec at{};
+  clock_gettime(CLOCK_MONOTONIC, &at);
+  const long long cpu0 = own_cpu_ns();
+  for (long k = 0; k < frames; ++k) {
+    at.tv_nsec += 1'000'000'000 / 60;
+    if (at.tv_nsec >= 1'000'000'000) {
+      at.tv_nsec -= 1'000'000'000;
+      ++at.tv_sec;
     }
-    const long long cpu1 = own_cpu_ns();
-    if (cpu0 >= 0 && cpu1 >= 0) share = static_cast<double>(cpu1 - cpu0) / (seconds * 1e9);
-  });
-  sender.join();
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    for (const Fd& s : senders) ::send(s.fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+  }
+  const long long cpu1 = own_cpu_ns();
   senders.clear();  // the readers see the end
   for (auto& thread : reading) thread.join();
-  return share.load();
+  return cpu0 >= 0 && cpu1 >= 0 ? static_cast<double>(cpu1 - cpu0) / (seconds * 1e9) : -1;
 }
 
 }  // namespace skyvane::windowload

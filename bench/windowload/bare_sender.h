@@ -11,7 +11,7 @@ namespace skyvane::windowload {
 
 // The sending thread's CPU as a share of one core over `seconds`, with `clients`
 // readers (threads of this process, not counted) each taking every frame of
-// `frame_bytes`; -1 if the sockets cannot be set up.
+// `frame_bytes`, sent from the calling thread; -1 if the sockets cannot be set up.
 double bare_sender_share(int clients, double seconds, std::size_t frame_bytes);
 
 }  // namespace skyvane::windowload

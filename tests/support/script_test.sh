@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the tests written as shell scripts: a fresh WORK_DIR to run in, the
+# processes the test starts (add each to `pids`) ended when it exits, and `fail`, which
+# names the test.
+#   . script_test.sh WORK_DIR
+rm -rf "$1"
+mkdir -p "$1"
+cd "$1"
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  exit 1
+}
