@@ -1,29 +1,39 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Skyvane: the two commands of the README, and a few more for developers.
 #   make run    install what is missing, build an optimised program, open the window
-#   make demo   the same, with the telemetry simulator flying in the background
 #   make test   install what is missing, build, run every test
+#   make demo   the same as run, with the telemetry simulator flying in the background
 #   make review FILE=flight.csv   the same as run, for skyvane-review's window on a recording
+#   make package           the Debian package, in build/release/
 #   make windows-package   the Windows zip and setup program, cross-built, in build/windows/
-.PHONY: all deps run demo review test asan tsan windows format clean
+# run, demo, review and package install only what building and running need (deps-run);
+# the rest install everything the tests, cross builds and CI use (deps).
+.PHONY: all deps deps-run run demo review test asan tsan windows format clean
 
 all: test
 
 deps:
 	@scripts/install-deps.sh
 
-run: deps
-	@cmake --preset release >/dev/null
+deps-run:
+	@scripts/install-deps.sh --run
+
+# The release build without the tests and benchmarks, which need the test set's packages;
+# `cmake --preset release` alone turns them on again for the benchmarks.
+RELEASE_RUN := cmake --preset release -DSKYVANE_BUILD_TESTS=OFF -DSKYVANE_BUILD_BENCHMARKS=OFF
+
+run: deps-run
+	@$(RELEASE_RUN) >/dev/null
 	@cmake --build --preset release --target skyvane skyvane-record
 	@scripts/start-window.sh build/release/bin/skyvane
 
-demo: deps
-	@cmake --preset release >/dev/null
+demo: deps-run
+	@$(RELEASE_RUN) >/dev/null
 	@cmake --build --preset release --target skyvane skyvane-sim
 	@scripts/demo.sh build/release/bin
 
-review: deps
-	@cmake --preset release >/dev/null
+review: deps-run
+	@$(RELEASE_RUN) >/dev/null
 	@cmake --build --preset release --target skyvane-review
 	@scripts/start-window.sh build/release/bin/skyvane-review $(if $(FILE),"$(FILE)")
 
@@ -33,8 +43,8 @@ test: deps
 # The Debian package build/release/skyvane_<version>_<arch>.deb: only what it holds is
 # built (not the release tests and benchmarks), then cpack packs the install.
 .PHONY: package
-package: deps
-	@cmake --preset release >/dev/null
+package: deps-run
+	@$(RELEASE_RUN) >/dev/null
 	@cmake --build --preset release --target skyvane_package_files
 	@cd build/release && cpack
 

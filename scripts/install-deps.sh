@@ -1,37 +1,76 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what Skyvane needs to build, test and run, and only what is missing.
-# Debian and Ubuntu: apt-get. Elsewhere: prints what to install and exits.
+# Installs what Skyvane needs, and only what is missing. Debian and Ubuntu: apt-get.
+# Elsewhere: prints what to install and exits.
+#   scripts/install-deps.sh          everything: build, run, package, test, cross-build, CI
+#   scripts/install-deps.sh --run    what building and running the programs and making the
+#                                    Debian package need (make run, demo, review, package)
+#   scripts/install-deps.sh --list [--run]   prints the packages of the set, one a line
+# The run set is kept apart because the test set is most of the download: a pilot who only
+# wants the window should not fetch Wine, MinGW-w64, Chromium and clang for it.
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev libgl-dev libqcustomplot-dev
   libasio-dev libboost-dev libsqlite3-dev
+  fonts-noto-core fonts-noto-mono fonts-dejavu-core
+  dpkg-dev file help2man
+)
+
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  fonts-noto-core fonts-noto-mono fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng chromium
-  dpkg-dev file help2man lintian desktop-file-utils appstream icoutils strace procps
-  poppler-utils
+  lintian desktop-file-utils appstream icoutils strace procps
+  poppler-utils python3 locales
 )
+
+set_name=all
+list=false
+for arg in "$@"; do
+  case "$arg" in
+    --run) set_name=run ;;
+    --list) list=true ;;
+    -h | --help)
+      sed -n '3,8s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
+    *)
+      echo "install-deps: unknown option '$arg' (try --help)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+packages=("${run_packages[@]}")
+[ "$set_name" = run ] || packages+=("${test_packages[@]}")
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   cat <<MSG
 skyvane: this script knows Debian and Ubuntu only. Install these yourself:
-  CMake 3.25+, a C++20 compiler (g++ 12 or clang 14), Qt 6 Widgets (6.4+),
-  QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window),
-  standalone Asio, Boost's headers (Beast and Asio, for the stream overlay), SQLite 3 (its C
-  library and header), GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
-  clang-format 14 for CI's format check;
+  to build and run: CMake 3.25+, Ninja, a C++20 compiler (g++ 12 or clang 14), Qt 6
+  Widgets (6.4+), QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window), standalone
+  Asio, Boost's headers (Beast and Asio, for the stream overlay), SQLite 3 (its C library
+  and header); for the Debian package dpkg-shlibdeps, file and help2man.
+MSG
+  if [ "$set_name" = all ]; then
+    cat <<MSG
+  to test: GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
+  clang-format 14 for CI's format check; Python 3; a de_DE.UTF-8 locale;
   for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
   installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
   Chromium for the overlay's test in a real browser; poppler-utils (pdftotext) to read the
   review's printed report back;
-  for the Debian package dpkg-shlibdeps, file, help2man, and for its checks lintian,
-  desktop-file-validate, appstreamcli, icotool and strace.
+  for the package's checks lintian, desktop-file-validate, appstreamcli, icotool and strace.
 MSG
+  fi
   exit 0
 fi
 
@@ -41,7 +80,14 @@ for p in "${packages[@]}"; do
   [ "$status" = "installed" ] || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The tests that read numbers under a German desktop's locale need it generated, which
+# installing the locales package alone does not do.
+locale_missing=false
+if [ "$set_name" = all ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  locale_missing=true
+fi
+
+if [ ${#missing[@]} -eq 0 ] && ! $locale_missing; then
   exit 0
 fi
 
@@ -50,12 +96,19 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
   else
-    echo "skyvane: missing packages and no sudo; as root run: apt-get install ${missing[*]}" >&2
+    echo "skyvane: missing packages and no sudo; as root run: apt-get install ${missing[*]}" \
+      "and localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" >&2
     exit 1
   fi
 fi
 
-echo "skyvane: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skyvane: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if $locale_missing; then
+  echo "skyvane: generating the de_DE.UTF-8 locale"
+  "${sudo[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi
