@@ -81,9 +81,10 @@ for p in "${packages[@]}"; do
 done
 
 # The tests that read numbers under a German desktop's locale need it generated, which
-# installing the locales package alone does not do.
+# installing the locales package alone does not do. (grep without -q after a pipe: -q
+# stops reading early, and pipefail would count the writer's SIGPIPE as a failure.)
 locale_missing=false
-if [ "$set_name" = all ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+if [ "$set_name" = all ] && ! locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null; then
   locale_missing=true
 fi
 
@@ -96,8 +97,9 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
   else
-    echo "skyvane: missing packages and no sudo; as root run: apt-get install ${missing[*]}" \
-      "and localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" >&2
+    echo "skyvane: missing packages or locale and no sudo; as root run:" >&2
+    [ ${#missing[@]} -eq 0 ] || echo "  apt-get install ${missing[*]}" >&2
+    ! $locale_missing || echo "  localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" >&2
     exit 1
   fi
 fi
