@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/number.h"
+#include "cli/run_main.h"
 #include "platform/utf8_path.h"
 #include "recording/csv_format.h"
 #include "telemetry/flight_tracker.h"
-#include "tools/common/command_line.h"
-#include "tools/common/number.h"
-#include "tools/common/run_main.h"
 #include "tools/sim/flight_model.h"
 
 namespace {
@@ -31,26 +31,26 @@ struct Options {
 };
 
 std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
-  auto walked = skyvane::walk_command_line(args, {}, 2);
-  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
-  const auto& line = std::get<skyvane::CommandLine>(walked);
-  Options o;
-  o.help = line.help;
-  o.version = line.version;
-  if (o.help || o.version) return o;
+  using skyvane::OptionsError;
+  auto no_options = [](Options&, const skyvane::GivenOption&) -> std::optional<OptionsError> {
+    return std::nullopt;
+  };
   // A name that looks like an option is told as one by the walker, not made a file of
   // 250 MB; "--" lets such a name through on purpose.
-  if (line.positionals.empty()) return skyvane::OptionsError{"no OUT.csv given (see --help)"};
-  o.file = line.positionals[0];
-  if (line.positionals.size() > 1) {
-    const auto rows = skyvane::number<std::uint64_t>(line.positionals[1]);
-    if (!rows) {
-      return skyvane::OptionsError{skyvane::quoted(line.positionals[1]) +
-                                   " is not a number of rows (0 or more)"};
+  auto fit = [](Options& o, const skyvane::CommandLine& line) -> std::optional<OptionsError> {
+    if (line.positionals.empty()) return OptionsError{"no OUT.csv given (see --help)"};
+    o.file = line.positionals[0];
+    if (line.positionals.size() > 1) {
+      const auto rows = skyvane::number<std::uint64_t>(line.positionals[1]);
+      if (!rows) {
+        return OptionsError{skyvane::quoted(line.positionals[1]) +
+                            " is not a number of rows (0 or more)"};
+      }
+      o.rows = *rows;
     }
-    o.rows = *rows;
-  }
-  return o;
+    return std::nullopt;
+  };
+  return skyvane::read_options<Options>(args, {}, 2, no_options, fit);
 }
 
 int make_recording(const Options& options) {

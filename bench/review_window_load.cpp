@@ -28,12 +28,12 @@
 #include <memory>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/number.h"
+#include "cli/run_main.h"
 #include "review/flight_plots.h"
 #include "review/review_window.h"
 #include "review/track_map.h"
-#include "tools/common/command_line.h"
-#include "tools/common/number.h"
-#include "tools/common/run_main.h"
 
 namespace {
 
@@ -215,24 +215,24 @@ struct Options {
 };
 
 std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
-  auto walked = skyvane::walk_command_line(args, {}, 2);
-  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
-  const auto& line = std::get<skyvane::CommandLine>(walked);
-  Options o;
-  o.help = line.help;
-  o.version = line.version;
-  if (o.help || o.version) return o;
-  if (line.positionals.empty()) return skyvane::OptionsError{"no FILE.csv given (see --help)"};
-  o.file = line.positionals[0];
-  if (line.positionals.size() > 1) {
-    const auto runs = skyvane::number<int>(line.positionals[1]);
-    if (!runs || *runs < 1) {
-      return skyvane::OptionsError{skyvane::quoted(line.positionals[1]) +
-                                   " is not a number of runs (1 or more)"};
+  using skyvane::OptionsError;
+  auto no_options = [](Options&, const skyvane::GivenOption&) -> std::optional<OptionsError> {
+    return std::nullopt;
+  };
+  auto fit = [](Options& o, const skyvane::CommandLine& line) -> std::optional<OptionsError> {
+    if (line.positionals.empty()) return OptionsError{"no FILE.csv given (see --help)"};
+    o.file = line.positionals[0];
+    if (line.positionals.size() > 1) {
+      const auto runs = skyvane::number<int>(line.positionals[1]);
+      if (!runs || *runs < 1) {
+        return OptionsError{skyvane::quoted(line.positionals[1]) +
+                            " is not a number of runs (1 or more)"};
+      }
+      o.runs = *runs;
     }
-    o.runs = *runs;
-  }
-  return o;
+    return std::nullopt;
+  };
+  return skyvane::read_options<Options>(args, {}, 2, no_options, fit);
 }
 
 int time_review(const Options& options, int argc, char** argv) {

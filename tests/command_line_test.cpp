@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one command-line walker, its strict numbers and the progress line.
 
-#include "tools/common/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/common/number.h"
+#include "cli/number.h"
 #include "tools/common/progress_line.h"
 
 namespace skyvane {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <iostream>
 
+#include "cli/run_main.h"
 #include "platform/console.h"
-#include "tools/common/run_main.h"
 #include "tools/record/record_options.h"
 #include "tools/record/record_runner.h"
 

@@ -3,8 +3,8 @@
 
 #include <iostream>
 
+#include "cli/run_main.h"
 #include "platform/console.h"
-#include "tools/common/run_main.h"
 #include "tools/review/review_options.h"
 #include "tools/review/review_runner.h"
 

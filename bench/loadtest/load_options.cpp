@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/loadtest/load_options.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "tools/common/number.h"
+#include "cli/number.h"
 
 namespace skyvane::loadtest {
 
@@ -106,7 +107,7 @@ std::optional<OptionsError> apply(LoadOptions& o, const GivenOption& given) {
     if (!every || *every == 0) return bad("a row count (1 or more)");
     o.check_every = *every;
   }
-  return std::nullopt;  // --quick was read before the others
+  return std::nullopt;  // --quick: see parse_load_options()
 }
 
 }  // namespace
@@ -114,26 +115,22 @@ std::optional<OptionsError> apply(LoadOptions& o, const GivenOption& given) {
 const char* load_usage() { return USAGE; }
 
 std::variant<LoadOptions, OptionsError> parse_load_options(std::span<const std::string_view> args) {
-  auto walked = walk_command_line(args, OPTIONS, 0);
-  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
-  const CommandLine& line = std::get<CommandLine>(walked);
-  LoadOptions o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const GivenOption& given : line.options) {
-    if (given.name == "--quick") {
-      o.rates = {1000, 10000, 0};
-      o.seconds = 0.5;
-      o.search_steps = 2;
-      o.search_seconds = 0.3;
-      o.soak_seconds = 0;
-      o.window_seconds = 1.0;
-    }
-  }
-  for (const GivenOption& given : line.options) {
-    if (auto error = apply(o, given)) return *error;
-  }
-  return o;
+  // --quick changes the defaults, and the options given change those wherever --quick
+  // stands: so it goes first and the others again over it.
+  auto quick_first = [](LoadOptions& o, const CommandLine& line) -> std::optional<OptionsError> {
+    const auto quick =
+        std::ranges::find(line.options, std::string_view("--quick"), &GivenOption::name);
+    if (quick == line.options.end()) return std::nullopt;
+    o.rates = {1000, 10000, 0};
+    o.seconds = 0.5;
+    o.search_steps = 2;
+    o.search_seconds = 0.3;
+    o.soak_seconds = 0;
+    o.window_seconds = 1.0;
+    for (const GivenOption& given : line.options) (void)apply(o, given);  // read once already
+    return std::nullopt;
+  };
+  return read_options<LoadOptions>(args, OPTIONS, 0, apply, quick_first);
 }
 
 }  // namespace skyvane::loadtest

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/common/command_line.h"
+#include "cli/command_line.h"
 
 namespace skyvane::loadtest {
 

@@ -13,8 +13,8 @@
 #include "bench/loadtest/load_options.h"
 #include "bench/loadtest/proc_stats.h"
 #include "bench/loadtest/receive_path.h"
-#include "tools/common/exit_code.h"
-#include "tools/common/run_main.h"
+#include "cli/exit_code.h"
+#include "cli/run_main.h"
 
 #if defined(SKYVANE_LOADTEST_WINDOW)
 #include "bench/loadtest/window_load.h"

@@ -34,9 +34,9 @@
 #include "bench/loadtest/paced_sender.h"
 #include "bench/loadtest/row_check.h"
 #include "bench/windowload/child.h"
-#include "tools/common/command_line.h"
-#include "tools/common/number.h"
-#include "tools/common/run_main.h"
+#include "cli/command_line.h"
+#include "cli/number.h"
+#include "cli/run_main.h"
 
 extern char** environ;
 
@@ -103,16 +103,7 @@ std::optional<OptionsError> apply(Options& o, const GivenOption& given) {
 }
 
 std::variant<Options, OptionsError> parse(std::span<const std::string_view> args) {
-  auto walked = walk_command_line(args, OPTIONS, 0);
-  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
-  const CommandLine& line = std::get<CommandLine>(walked);
-  Options o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const GivenOption& given : line.options) {
-    if (auto error = apply(o, given)) return *error;
-  }
-  return o;
+  return read_options<Options>(args, OPTIONS, apply);
 }
 
 std::string bin_dir() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/number.h"
+#include "cli/number.h"
 
 namespace skyvane::loadtest {
 

@@ -20,9 +20,9 @@
 
 #include "app/telemetry_app.h"
 #include "bench/windowload/first_frame.h"
+#include "cli/command_line.h"
+#include "cli/run_main.h"
 #include "overlay/overlay_server.h"
-#include "tools/common/command_line.h"
-#include "tools/common/run_main.h"
 
 namespace {
 
@@ -39,18 +39,18 @@ struct Options {
 };
 
 std::variant<Options, skyvane::OptionsError> parse(std::span<const std::string_view> args) {
-  auto walked = skyvane::walk_command_line(args, OPTIONS, 2);
-  if (auto* error = std::get_if<skyvane::OptionsError>(&walked)) return *error;
-  const auto& line = std::get<skyvane::CommandLine>(walked);
-  Options o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const auto& given : line.options) o.overlay |= given.name == "--overlay";
-  if (o.help || o.version) return o;
-  if (line.positionals.empty()) return skyvane::OptionsError{"no CSV_PATH given (see --help)"};
-  o.csv_path = line.positionals[0];
-  if (line.positionals.size() > 1) o.rate = std::string(line.positionals[1]);
-  return o;
+  using skyvane::OptionsError;
+  auto apply = [](Options& o, const skyvane::GivenOption& given) -> std::optional<OptionsError> {
+    o.overlay |= given.name == "--overlay";
+    return std::nullopt;
+  };
+  auto fit = [](Options& o, const skyvane::CommandLine& line) -> std::optional<OptionsError> {
+    if (line.positionals.empty()) return OptionsError{"no CSV_PATH given (see --help)"};
+    o.csv_path = line.positionals[0];
+    if (line.positionals.size() > 1) o.rate = std::string(line.positionals[1]);
+    return std::nullopt;
+  };
+  return skyvane::read_options<Options>(args, OPTIONS, 2, apply, fit);
 }
 
 int show_and_record(const Options& options, int argc, char** argv) {

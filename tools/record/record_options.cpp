@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "cli/number.h"
 #include "overlay/overlay_options.h"
-#include "tools/common/number.h"
 
 namespace skyvane::record {
 namespace {
@@ -69,6 +69,24 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
   return std::nullopt;
 }
 
+// The overlay's options go with --overlay; the one positional is the file to write.
+std::optional<OptionsError> fit(RecordOptions& o, const CommandLine& line) {
+  for (const GivenOption& given : line.options) {
+    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH ||
+                       given.name == OVERLAY_GATES_OPTION)) {
+      return OptionsError{std::string(given.name) + " needs --overlay"};
+    }
+  }
+  if (line.positionals.empty()) return OptionsError{"no CSV file to write given (see --help)"};
+  const std::string_view file = line.positionals.front();
+  if (file.empty()) return OptionsError{"\"\" is not a file name"};
+  if (file == "-") {
+    return OptionsError{"\"-\" is not a file name: the rows go to a file (./- names one called -)"};
+  }
+  o.file = file;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string record_rates_text() {
@@ -86,30 +104,7 @@ std::string record_rates_text() {
 
 std::variant<RecordOptions, OptionsError> parse_record_options(
     std::span<const std::string_view> args) {
-  auto walked = walk_command_line(args, OPTIONS, 1);
-  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
-  const CommandLine& line = std::get<CommandLine>(walked);
-  RecordOptions o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const GivenOption& given : line.options) {
-    if (auto error = apply(o, given)) return *error;
-  }
-  if (o.help || o.version) return o;  // the options need not fit together then
-  for (const GivenOption& given : line.options) {
-    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH ||
-                       given.name == OVERLAY_GATES_OPTION)) {
-      return OptionsError{std::string(given.name) + " needs --overlay"};
-    }
-  }
-  if (line.positionals.empty()) return OptionsError{"no CSV file to write given (see --help)"};
-  const std::string_view file = line.positionals.front();
-  if (file.empty()) return OptionsError{"\"\" is not a file name"};
-  if (file == "-") {
-    return OptionsError{"\"-\" is not a file name: the rows go to a file (./- names one called -)"};
-  }
-  o.file = file;
-  return o;
+  return read_options<RecordOptions>(args, OPTIONS, 1, apply, fit);
 }
 
 std::string record_help_text() {

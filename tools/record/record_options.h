@@ -9,10 +9,10 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/command_line.h"
+#include "cli/exit_code.h"
 #include "overlay/overlay_server.h"
 #include "recording/rates.h"
-#include "tools/common/command_line.h"
-#include "tools/common/exit_code.h"
 
 namespace skyvane::record {
 

@@ -50,20 +50,8 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::variant<ReviewOptions, OptionsError> parse_review_options(
-    std::span<const std::string_view> args) {
-  auto walked = walk_command_line(args, OPTIONS, 1);
-  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
-  const CommandLine& line = std::get<CommandLine>(walked);
-  ReviewOptions o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const GivenOption& given : line.options) {
-    if (auto error = apply(o, given)) return *error;
-  }
-  if (o.help || o.version) return o;  // the options need not fit together then
+// Which options go together, and the one positional: the recording.
+std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (!line.positionals.empty()) {
     if (line.positionals.front().empty()) return OptionsError{"\"\" is not a file name"};
     o.file = std::string(line.positionals.front());
@@ -76,7 +64,7 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
       return OptionsError{"--library takes only --course and --json"};
     }
     if (o.file) return OptionsError{"--library takes a folder, not a CSV file"};
-    return o;
+    return std::nullopt;
   }
   const int actions =
       int(o.summary) + int(o.laps) + int(o.compare.has_value()) + int(bool(o.report));
@@ -96,7 +84,14 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
   if (o.compare && !o.file) return OptionsError{"--compare needs a CSV file"};
   if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
   if (o.compare_with && !o.compare) return OptionsError{"--compare-with goes with --compare"};
-  return o;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ReviewOptions, OptionsError> parse_review_options(
+    std::span<const std::string_view> args) {
+  return read_options<ReviewOptions>(args, OPTIONS, 1, apply, fit);
 }
 
 CourseSources course_sources(const ReviewOptions& options) {

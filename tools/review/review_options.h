@@ -13,8 +13,8 @@
 #include "analysis/course_gates.h"
 #include "analysis/gate.h"
 #include "analysis/laps.h"
-#include "tools/common/command_line.h"
-#include "tools/common/exit_code.h"
+#include "cli/command_line.h"
+#include "cli/exit_code.h"
 
 namespace skyvane::review {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/sim/sim_options.h"
 
-#include "tools/common/number.h"
+#include "cli/number.h"
 
 namespace skyvane::sim {
 namespace {
@@ -62,19 +62,8 @@ std::optional<OptionsError> apply(SimOptions& o, const GivenOption& given) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::string_view> args) {
-  auto walked = walk_command_line(args, OPTIONS, 0);
-  if (auto* error = std::get_if<OptionsError>(&walked)) return *error;
-  const CommandLine& line = std::get<CommandLine>(walked);
-  SimOptions o;
-  o.help = line.help;
-  o.version = line.version;
-  for (const GivenOption& given : line.options) {
-    if (auto error = apply(o, given)) return *error;
-  }
-  if (o.help || o.version) return o;  // the options need not fit together then
+// A replay keeps the file's own pace, so the simulated flight's options do not go with it.
+std::optional<OptionsError> fit(const SimOptions& o, const CommandLine& line) {
   auto was_given = [&](std::string_view name) {
     for (const GivenOption& g : line.options) {
       if (g.name == name) return true;
@@ -92,7 +81,13 @@ std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::st
   } else if (was_given("--speed")) {
     return OptionsError{"--speed belongs to --replay"};
   }
-  return o;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::string_view> args) {
+  return read_options<SimOptions>(args, OPTIONS, 0, apply, fit);
 }
 
 std::string sim_help_text() {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "tools/common/command_line.h"
-#include "tools/common/exit_code.h"
+#include "cli/command_line.h"
+#include "cli/exit_code.h"
 
 namespace skyvane::sim {
 

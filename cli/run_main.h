@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/console.h"
-#include "tools/common/command_line.h"
 
 namespace skyvane {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/common/run_main.h"
+#include "cli/run_main.h"
 
 #include "skyvane_version.h"
 
 #include <exception>
 #include <iostream>
 
-#include "tools/common/exit_code.h"
+#include "cli/exit_code.h"
 
 namespace skyvane {
 
