@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -137,6 +138,56 @@ TEST(CommandLine, Numbers) {
     EXPECT_EQ(number<U>(c.text), c.as_unsigned);
     EXPECT_EQ(number<int>(c.text), c.as_int);
     EXPECT_EQ(number<double>(c.text), c.as_double);
+  }
+}
+
+// What read_options makes of a line: each option handed over in order, the first error
+// the answer, and the fit asked only when neither help nor version was.
+struct Read {
+  std::string applied;  // each option as NAME=VALUE, in the order handed over
+  bool fitted = false;
+  bool help = false;
+  bool version = false;
+};
+
+std::string read(const std::vector<std::string_view>& args) {
+  auto apply = [](Read& r, const GivenOption& given) -> std::optional<OptionsError> {
+    if (given.value == "bad") return not_a(given.name, given.value, "good");
+    r.applied += std::string(given.name) + "=" + std::string(given.value) + " ";
+    return std::nullopt;
+  };
+  auto fit = [](Read& r, const CommandLine& line) -> std::optional<OptionsError> {
+    if (!line.positionals.empty() && line.positionals.front() == "unfit") {
+      return OptionsError{"does not fit"};
+    }
+    r.fitted = true;
+    return std::nullopt;
+  };
+  const auto result = read_options<Read>(args, OPTIONS, 1, apply, fit);
+  if (const auto* error = std::get_if<OptionsError>(&result)) return "error: " + error->message;
+  const Read& r = std::get<Read>(result);
+  return r.applied + (r.fitted ? "fitted" : "unfitted") + (r.help ? " help" : "") +
+         (r.version ? " version" : "");
+}
+
+TEST(CommandLine, ReadOptionsAppliesInOrderAndFitsOnlyWithoutHelpOrVersion) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string expected;
+  } cases[] = {
+      {{}, "fitted"},
+      {{"--name", "b", "--flag", "--name=a"}, "--name=b --flag= --name=a fitted"},
+      {{"--name", "bad", "--bogus"}, "error: unknown option \"--bogus\""},  // the walk first
+      {{"--name", "bad", "--name", "a"}, "error: --name: \"bad\" is not good"},
+      {{"--help", "--name", "bad"}, "error: --name: \"bad\" is not good"},
+      {{"unfit"}, "error: does not fit"},
+      // With help or version the options need not fit, nor the positionals be few.
+      {{"--flag", "unfit", "more", "--help"}, "--flag= unfitted help"},
+      {{"--version", "unfit"}, "unfitted version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    EXPECT_EQ(read(c.args), c.expected);
   }
 }
 

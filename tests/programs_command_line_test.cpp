@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The three programs read their command lines the same way: the same mistake gets the
-// same message from each, and a number is read as strictly by each.
+// The programs and the window read their command lines the same way: the same mistake
+// gets the same message from each, and a number is read as strictly by each.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@
 #include "tools/record/record_options.h"
 #include "tools/review/review_options.h"
 #include "tools/sim/sim_options.h"
+#if defined(SKYVANE_WINDOW_OPTIONS)
+#include "app/window_options.h"
+#endif
 
 namespace skyvane {
 namespace {
@@ -86,6 +89,22 @@ const Program PROGRAMS[] = {
                               : std::nullopt;
            });
      }},
+#if defined(SKYVANE_WINDOW_OPTIONS)
+    // The window's one number is the overlay's port, which goes with --overlay.
+    {"skyvane",
+     {"--overlay"},
+     "--gates",
+     [](const std::string& text) {
+       return Args{"--overlay-port", text};
+     },
+     "--overlay-port",
+     [](const std::vector<std::string_view>& args) {
+       return outcome_of<WindowOptions>(parse_window_options(args), [](const auto& o) {
+         return o.overlay_port != OverlayOptions{}.port ? std::optional<double>(o.overlay_port)
+                                                        : std::nullopt;
+       });
+     }},
+#endif
 };
 
 TEST(ProgramsCommandLine, TheSameMistakeGetsTheSameMessage) {
