@@ -23,23 +23,34 @@ function(skyvane_gzip source output)
   set(_generated ${_generated} ${output} PARENT_SCOPE)
 endfunction()
 
-# The command-line programs' pages come from their own --help and --version, so they
-# never drift from what the programs say.
+# The programs' pages, the window's among them, come from their own --help and
+# --version, so they never drift from what the programs say; an X.h2m file beside
+# them adds what --help has no place for.
+set(_tool_summary_skyvane "live telemetry window for the drone-racing simulator Liftoff")
 set(_tool_summary_skyvane-sim "send a simulated or recorded flight as Liftoff's telemetry")
 set(_tool_summary_skyvane-record "record Liftoff's telemetry into a CSV file without a window")
 set(_tool_summary_skyvane-review "look back at a flight recorded by Skyvane")
 if(HELP2MAN_PROGRAM)
-  foreach(tool skyvane-sim skyvane-record skyvane-review)
+  foreach(tool skyvane skyvane-sim skyvane-record skyvane-review)
+    if(NOT TARGET ${tool})
+      continue()
+    endif()
+    set(_include)
+    set(_include_file)
+    if(EXISTS ${_pkg_src}/${tool}.h2m)
+      set(_include_file ${_pkg_src}/${tool}.h2m)
+      set(_include --include=${_include_file})
+    endif()
     add_custom_command(OUTPUT ${_pkg_out}/${tool}.1
       COMMAND ${HELP2MAN_PROGRAM} --no-info --section=1 "--name=${_tool_summary_${tool}}"
-              --output=${_pkg_out}/${tool}.1 $<TARGET_FILE:${tool}>
-      DEPENDS ${tool} VERBATIM)
+              ${_include} --output=${_pkg_out}/${tool}.1 $<TARGET_FILE:${tool}>
+      DEPENDS ${tool} ${_include_file} VERBATIM)
     skyvane_gzip(${_pkg_out}/${tool}.1 ${_pkg_out}/${tool}.1.gz)
     install(FILES ${_pkg_out}/${tool}.1.gz DESTINATION ${_man_dir})
   endforeach()
 else()
   message(WARNING "help2man not found (scripts/install-deps.sh installs it): "
-                  "the command-line programs get no manual pages")
+                  "the programs get no manual pages")
 endif()
 
 configure_file(${_pkg_src}/changelog.in ${_pkg_out}/changelog @ONLY)
@@ -47,9 +58,6 @@ skyvane_gzip(${_pkg_out}/changelog ${_pkg_out}/changelog.gz)
 install(FILES ${_pkg_out}/changelog.gz ${_pkg_src}/copyright DESTINATION ${_doc_dir})
 
 if(SKYVANE_BUILD_APP)
-  configure_file(${_pkg_src}/skyvane.1 ${_pkg_out}/skyvane.1 @ONLY)
-  skyvane_gzip(${_pkg_out}/skyvane.1 ${_pkg_out}/skyvane.1.gz)
-  install(FILES ${_pkg_out}/skyvane.1.gz DESTINATION ${_man_dir})
   install(FILES ${_pkg_src}/${SKYVANE_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${_pkg_src}/${SKYVANE_APP_ID}.metainfo.xml
