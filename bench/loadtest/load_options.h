@@ -35,7 +35,7 @@ struct LoadOptions {
 // What --help prints.
 const char* load_usage();
 
-// Reads the arguments after the program's name (tools/common/command_line.h).
+// Reads the arguments after the program's name (cli/command_line.h).
 std::variant<LoadOptions, OptionsError> parse_load_options(std::span<const std::string_view> args);
 
 }  // namespace skyvane::loadtest

@@ -43,7 +43,7 @@ struct RecordOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-// Reads the arguments after the program name (tools/common/command_line.h).
+// Reads the arguments after the program name (cli/command_line.h).
 std::variant<RecordOptions, OptionsError> parse_record_options(
     std::span<const std::string_view> args);
 

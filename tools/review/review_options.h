@@ -47,7 +47,7 @@ struct ReviewOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-// Reads the arguments after the program name (tools/common/command_line.h);
+// Reads the arguments after the program name (cli/command_line.h);
 // "--compare A B" takes the two lap ids as the next two arguments, the way a pilot
 // names them.
 std::variant<ReviewOptions, OptionsError> parse_review_options(

@@ -45,7 +45,7 @@ struct SimOptions {
   bool version = false;  // print the program's name and version, nothing else
 };
 
-// Reads the arguments after the program name (tools/common/command_line.h).
+// Reads the arguments after the program name (cli/command_line.h).
 std::variant<SimOptions, OptionsError> parse_sim_options(std::span<const std::string_view> args);
 
 // What --help prints.
