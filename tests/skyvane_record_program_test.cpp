@@ -195,8 +195,11 @@ TEST(SkyvaneRecordProgram, CountEndsAfterExactlyThatManyOfTheWindowsRows) {
   EXPECT_EQ(run.out(), listening_line(port, out, "Max (Unlimited), a row for every datagram"));
   Flood flood(port_number(port));
   EXPECT_EQ(run.wait(), exit_code::DONE) << run.err();
-  const std::uint64_t sent = flood.stop();
   const std::int64_t end_ms = now_ms();
+  // The recorder may end on the 500th datagram before a 501st is on its way: the flood
+  // goes on until one is, so that the count, not the end of the flood, is what stopped it.
+  EXPECT_TRUE(test::wait_until([&] { return flood.sent() > 500; }));
+  const std::uint64_t sent = flood.stop();
   EXPECT_EQ(run.err(), "");
   EXPECT_EQ(run.out(), listening_line(port, out, "Max (Unlimited), a row for every datagram") +
                            "500 rows written to " + out + "\n");

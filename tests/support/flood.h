@@ -40,6 +40,9 @@ class Flood {
     return sent_.load();
   }
 
+  // How many have been sent so far.
+  std::uint64_t sent() const { return sent_.load(); }
+
  private:
   void run(std::uint16_t port) {
     UdpSender sender(port);
