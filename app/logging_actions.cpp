@@ -79,6 +79,26 @@ void TelemetryApp::stop_logging() {
   set_log_button(QStringLiteral("Start CSV Logging"), COLOR_ACCENT);
 }
 
+void TelemetryApp::take_recording_failure() {
+  auto failure = recorder.take_write_failure();
+  if (!failure) {
+    return;
+  }
+  // The receive thread closed the file on its last whole row; the window leaves
+  // recording as the button would.
+  stop_logging();
+  // Shown after this tick, which arms the next one first: the dashboard goes on
+  // while the box waits for the user.
+  QMetaObject::invokeMethod(
+      this,
+      [this, text = QString::fromStdString(failure->message)] {
+        if (!closed_) {
+          QMessageBox::critical(this, QStringLiteral("File Error"), text);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
 void TelemetryApp::refresh_log_button() {
   if (is_logging()) {
     set_log_button(QStringLiteral("Stop CSV Logging (") + log_status_var.get() + QLatin1Char(')'),

@@ -212,6 +212,7 @@ void TelemetryApp::update_gui_loop() {
     set_status(QStringLiteral("Connected"), COLOR_GREEN);
     dashboard->update_dashboard_values(*update);
   }
+  take_recording_failure();
   refresh_log_button();
 }
 

@@ -110,6 +110,9 @@ class TelemetryApp : public QMainWindow {
   void on_receive_thread(const TelemetryUpdate& update);
   // The recorder's share of on_close(): no more rows, the file closed.
   void close_recording();
+  // The tick's look at the recorder: a recording that could no longer write is
+  // stopped, and the File Error box says why once the tick is over.
+  void take_recording_failure();
 
   // The window icon, once: after the first frame, or ICON_FALLBACK_MS after the first
   // show for a window that is not exposed by then.

@@ -26,18 +26,48 @@ std::error_code create_or_truncate(const std::string& utf8_path, FileHandle& fil
 std::error_code write_some(FileHandle file, const char* data, std::size_t size,
                            std::size_t& written) noexcept {
   constexpr std::size_t MOST = 0x40000000;  // one call takes a DWORD's worth at most
+  // Both offsets all ones: the write goes to the file's end, as with FILE_APPEND_DATA,
+  // while the handle keeps the right to cut the file back.
+  OVERLAPPED at_end{};
+  at_end.Offset = 0xFFFFFFFF;
+  at_end.OffsetHigh = 0xFFFFFFFF;
   DWORD n = 0;
   const BOOL ok = ::WriteFile(handle_of(file), data, static_cast<DWORD>(size < MOST ? size : MOST),
-                              &n, nullptr);
+                              &n, &at_end);
   written = n;
   return ok ? std::error_code() : last_system_error();
 }
 
-bool truncate_to(FileHandle file, std::int64_t size) noexcept {
+bool cut_back(FileHandle file, std::int64_t bytes) noexcept {
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(handle_of(file), &size) || size.QuadPart < bytes) {
+    return false;
+  }
   LARGE_INTEGER position;
-  position.QuadPart = size;
+  position.QuadPart = size.QuadPart - bytes;
   return ::SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN) &&
          ::SetEndOfFile(handle_of(file));
+}
+
+bool write_failure_may_pass(const std::error_code& error) noexcept {
+  if (error == std::errc::not_enough_memory) {
+    return true;
+  }
+  if (error.category() != std::system_category()) {
+    return false;
+  }
+  switch (error.value()) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NONPAGED_SYSTEM_RESOURCES:
+    case ERROR_PAGED_SYSTEM_RESOURCES:
+    case ERROR_WORKING_SET_QUOTA:
+    case ERROR_LOCK_VIOLATION:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void close_file(FileHandle file) noexcept { ::CloseHandle(handle_of(file)); }

@@ -10,7 +10,6 @@ std::error_code CsvFile::open(const std::string& path) {
     return error;
   }
   file_ = file;
-  size_ = 0;
   ends_in_fragment_ = false;
   return {};
 }
@@ -45,11 +44,10 @@ std::error_code CsvFile::write_all(std::string_view bytes) noexcept {
     if (error) {
       const auto taken = static_cast<std::size_t>(next - bytes.data());
       // Drop what part of the line got in, and write the next line in its place.
-      if (taken > 0 && !native::truncate_to(file_, size_)) {
+      if (taken > 0 && !native::cut_back(file_, static_cast<std::int64_t>(taken))) {
         // It stays in the file (a device, a file that may not shrink): the file now
         // ends wherever this part ended, in a fragment unless only the line end that
         // closes an earlier fragment got in.
-        size_ += static_cast<std::int64_t>(taken);
         ends_in_fragment_ = bytes[taken - 1] != '\n';
       }
       return error;
@@ -57,7 +55,6 @@ std::error_code CsvFile::write_all(std::string_view bytes) noexcept {
     next += n;
     left -= n;
   }
-  size_ += static_cast<std::int64_t>(bytes.size());
   ends_in_fragment_ = false;
   return {};
 }

@@ -14,6 +14,7 @@ namespace skyvane {
 // Created or truncated when opened; every line goes straight to the operating system
 // (no buffer of its own), so a line that write_line() accepted is in the file and
 // nothing needs flushing later. Bytes are written as given: no line-end translation.
+// Lines go to the file's end: one that another program empties goes on from its start.
 // Not thread-safe: the recorder guards it with its lock.
 class CsvFile {
  public:
@@ -43,9 +44,7 @@ class CsvFile {
   std::error_code write_all(std::string_view bytes) noexcept;
 
   native::FileHandle file_ = native::NO_FILE;
-  // Bytes in the file up to the end of its last line: complete lines and, when
-  // ends_in_fragment_, the fragment of a line that could not be cut off.
-  std::int64_t size_ = 0;
+  // The file ends in the fragment of a line that could not be cut off.
   bool ends_in_fragment_ = false;
   std::string pending_;  // a line end and a line, while the file ends in a fragment
 };

@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/error_text.h"
+#include "platform/row_file.h"
 
 namespace skyvane {
 
@@ -43,8 +45,11 @@ std::optional<RecordingError> CsvRecorder::start_logging(const std::string& path
     if (error) {
       csv_file.close();
     } else {
+      path_ = path;
       last_log_time = WallTime{};
       rows_written_.store(0);
+      write_failure_.reset();
+      has_write_failure_.store(false);
     }
   }
   if (error) {
@@ -89,10 +94,39 @@ void CsvRecorder::log_to_csv_handler(const TelemetryUpdate& update) {
   last_log_time = now;
   // The Timestamp is when the row is formed: a reading of its own.
   const auto line = make_csv_row(update, clock_(), row_buffer_);
-  // A row that does not fit on the disk is lost; the file keeps whole lines only.
-  if (!csv_file.write_line(line)) {
+  // The file keeps whole lines only: a row that does not get in whole is taken out.
+  const std::error_code error = csv_file.write_line(line);
+  if (!error) {
     rows_written_.fetch_add(1);
+    return;
   }
+  if (native::write_failure_may_pass(error)) {
+    return;
+  }
+  // Every later row would be lost as well: the recording ends here, on its last whole
+  // row, and the window or the program says so. Nothing here may throw: a failure
+  // without its text is still a failure.
+  csv_file.close();
+  const std::uint64_t rows = rows_written_.load();
+  try {
+    write_failure_ =
+        RecordingError{RecordingError::Kind::CannotWrite,
+                       "Could not write CSV file: " + path_ + ": " + error_text(error) +
+                           ". Recording stopped with " + std::to_string(rows) +
+                           (rows == 1 ? " row" : " rows") + " written."};
+  } catch (...) {
+    write_failure_ = RecordingError{RecordingError::Kind::CannotWrite, {}};
+  }
+  has_write_failure_.store(true);
+}
+
+std::optional<RecordingError> CsvRecorder::take_write_failure() {
+  if (!has_write_failure_.load()) {
+    return std::nullopt;
+  }
+  std::lock_guard lock(csv_lock);
+  has_write_failure_.store(false);
+  return std::exchange(write_failure_, std::nullopt);
 }
 
 bool CsvRecorder::has_file() const {

@@ -23,6 +23,7 @@ namespace skyvane {
 struct RecordingError {
   enum class Kind {
     CannotCreate,  // the file cannot be created, emptied or given its header
+    CannotWrite,   // a row could not be written whole, and recording stopped there
   };
   Kind kind = Kind::CannotCreate;
   std::string message;
@@ -46,6 +47,8 @@ struct RateSetting {
 // header or closed, while a rate is stored, and for one update's rate check and row;
 // never while anything waits for a user, and no other lock is taken under it. The count
 // of rows written changes only under csv_lock but is an atomic, read without the lock.
+// A write failure is kept under csv_lock; an atomic flag tells the GUI thread, which
+// polls it on its tick, that there is one to take.
 class CsvRecorder {
  public:
   explicit CsvRecorder(WallClock clock = system_wall_clock);
@@ -70,9 +73,19 @@ class CsvRecorder {
   bool set_rate(std::string_view rate_text);
 
   // One accepted update, on the receive thread: if a file is open and the rate allows,
-  // writes one row and hands it to the system before returning. A row that cannot be
-  // written is lost without a word; recording goes on.
+  // writes one row and hands it to the system before returning. A row that fails for
+  // a passing reason (the system short of memory for a moment) is lost and recording
+  // goes on. Any other failure (no space, a size limit, an I/O error, the file gone)
+  // closes the file after the last whole row and keeps the reason for
+  // take_write_failure(); the updates after it get no row. Raises nothing and waits
+  // for no other thread.
   void log_to_csv_handler(const TelemetryUpdate& update);
+
+  // The failure that closed the file, once: "Could not write CSV file: {path}:
+  // {reason}. Recording stopped with N rows written." Nothing when there is none.
+  // From any thread; costs one atomic read when there is nothing to take. A start
+  // forgets a failure nobody took.
+  std::optional<RecordingError> take_write_failure();
 
   // Whether a file is open (takes csv_lock).
   bool has_file() const;
@@ -89,10 +102,13 @@ class CsvRecorder {
   WallClock clock_;
   mutable std::mutex csv_lock;
   CsvFile csv_file;
+  std::string path_;         // the file's path as the user chose it, for messages
   WallTime last_log_time{};  // the Unix epoch: the first update after a start gets a row
   RateSetting hz_setting;
   CsvRowBuffer row_buffer_;
   std::atomic<std::uint64_t> rows_written_{0};
+  std::optional<RecordingError> write_failure_;
+  std::atomic<bool> has_write_failure_{false};
 };
 
 }  // namespace skyvane

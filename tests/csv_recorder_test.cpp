@@ -399,10 +399,11 @@ TEST_F(RecorderTest, AFailedStartWhileRecordingLeavesTheFlagAlone) {
 }
 
 // A file that stops taking data part-way through a recording: the process may not
-// write past a size limit (RLIMIT_FSIZE, with SIGXFSZ ignored), just as on a disk
-// that fills up. Run in a child process so the limit touches nothing else.
+// write past a size limit (RLIMIT_FSIZE), just as on a disk that fills up. The
+// recorder itself keeps SIGXFSZ from ending the process. Run in a child process so
+// the limit touches nothing else.
 #if !defined(_WIN32)
-TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
+TEST(RecorderFullDisk, ARowThatDoesNotFitEndsTheRecordingOnTheLastWholeRow) {
   TempDir dir;
   const std::string path = dir.file("flight.csv");
   const TelemetryUpdate update = update_at(12.5);
@@ -410,54 +411,71 @@ TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
   auto row_at = [&](nanoseconds offset) { return make_csv_row(update, BASE + offset); };
   const std::size_t limit = header.size() + 2 * row_at(0ms).size() + row_at(0ms).size() / 2;
 
-  const pid_t pid = fork();
-  ASSERT_NE(pid, -1);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
+  const auto seen = test::run_in_child([&]() -> std::string {
     rlimit original{};
     getrlimit(RLIMIT_FSIZE, &original);
     rlimit small = original;
     small.rlim_cur = limit;
     if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
-      _exit(10);
+      return "cannot limit the file size";
     }
     FakeClock clock;
     CsvRecorder recorder(clock.fn());
     recorder.set_rate("Max (Unlimited)");
     if (recorder.start_logging(path)) {
-      _exit(11);
+      return "cannot start";
     }
-    for (int i = 0; i < 6; ++i) {  // two fit, the third half, then none
+    std::string told;
+    for (int i = 0; i < 6; ++i) {  // two fit, the third half, then the file is closed
+      if (i < 3 && recorder.take_write_failure()) told += "told before the failure; ";
       recorder.log_to_csv_handler(update);
       clock.now += 1ms;
     }
-    if (!recorder.is_logging.load() || !recorder.has_file()) {
-      _exit(12);
-    }
-    if (recorder.rows_written() != 2) {
-      _exit(13);  // a lost row must not count as written
-    }
-    setrlimit(RLIMIT_FSIZE, &original);  // room again
+    // The flag is the window's: it stays set until the window stops the recording.
+    if (!recorder.is_logging.load()) told += "is_logging cleared; ";
+    if (recorder.has_file()) told += "the file is still open; ";
+    if (recorder.rows_written() != 2) told += "a lost row counts as written; ";
+    const auto failure = recorder.take_write_failure();
+    if (!failure) return told + "no failure kept";
+    if (failure->kind != RecordingError::Kind::CannotWrite) told += "another kind; ";
+    if (recorder.take_write_failure()) told += "told twice; ";
+    setrlimit(RLIMIT_FSIZE, &original);  // room again: the recording has ended all the same
     recorder.log_to_csv_handler(update);
-    if (recorder.rows_written() != 3) {
-      _exit(14);
-    }
+    if (recorder.rows_written() != 2) told += "a row after the end; ";
     recorder.stop_logging();
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  // Rows 3 to 6 are gone without a trace, and the row written once there was room
-  // follows the second one directly.
-  EXPECT_EQ(read_bytes(path), header + row_at(0ms) + row_at(1ms) + row_at(6ms));
+    return told + failure->message;
+  });
+  ASSERT_TRUE(seen.has_value()) << "the child did not end normally (SIGXFSZ?)";
+  EXPECT_EQ(*seen, "Could not write CSV file: " + path + ": " + test::system_text(EFBIG, 0) +
+                       ". Recording stopped with 2 rows written.");
+  // The row cut short is taken out again, and nothing follows it.
+  EXPECT_EQ(read_bytes(path), header + row_at(0ms) + row_at(1ms));
 }
 #else
-TEST(RecorderFullDisk, RowsThatDoNotFitAreLostWholeAndRecordingGoesOn) {
+TEST(RecorderFullDisk, ARowThatDoesNotFitEndsTheRecordingOnTheLastWholeRow) {
   GTEST_SKIP() << "needs fork and a file size limit (RLIMIT_FSIZE)";
 }
 #endif
+
+// Another program empties the file while it is recorded (": > flight.csv"): the
+// next rows go to its start, not after a hole of zero bytes as long as what was there.
+TEST_F(RecorderTest, AFileEmptiedWhileRecordingGetsTheNextRowsAtItsStart) {
+  ASSERT_TRUE(recorder.set_rate(RATE_UNLIMITED));
+  start();
+  for (int i = 0; i < 50; ++i) {
+    recorder.log_to_csv_handler(update_at(i));
+    clock.now += 1ms;
+  }
+  std::filesystem::resize_file(path, 0);
+  const WallTime then = clock.now;
+  recorder.log_to_csv_handler(update_at(50));
+  recorder.log_to_csv_handler(update_at(51));
+  recorder.stop_logging();
+  const std::string bytes = read_bytes(path);
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+  EXPECT_EQ(bytes, make_csv_row(update_at(50), then) + make_csv_row(update_at(51), then));
+  EXPECT_EQ(recorder.rows_written(), 52U);
+}
 
 // The receive thread writes rows as fast as it can while the window starts, stops and
 // changes the rate: every start empties the file, and whatever is in it is the header

@@ -13,6 +13,7 @@
 #include <asio.hpp>
 #include <csignal>
 #include <future>
+#include <optional>
 #include <random>
 
 #if !defined(_WIN32)
@@ -29,6 +30,8 @@
 #endif
 #include "tests/support/modal.h"
 #include "tests/support/named_widget.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/system_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/widget_look.h"
@@ -62,33 +65,6 @@ std::vector<std::string> rows_of(const std::string& path) {
 }
 
 std::string sim_time_of(const std::string& row) { return split_cells(row).at(1); }
-
-#if !defined(_WIN32)
-// A disk that is full past `limit` bytes for as long as it lives: a file size limit on
-// this process (which binds root too), with the signal it would raise ignored.
-class FullDiskPast {
- public:
-  explicit FullDiskPast(rlim_t limit) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &original_);
-    rlimit small = original_;
-    small.rlim_cur = limit;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-  }
-  ~FullDiskPast() {
-    ::setrlimit(RLIMIT_FSIZE, &original_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  FullDiskPast(const FullDiskPast&) = delete;
-  FullDiskPast& operator=(const FullDiskPast&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  rlimit original_{};
-  void (*old_handler_)(int) = nullptr;
-  bool ok_ = false;
-};
-#endif
 
 class RecordingWindowTest : public ::testing::Test {
  protected:
@@ -434,54 +410,102 @@ TEST_F(RecordingWindowTest, RandomDatagramsOfEveryLengthWhileRecording) {
   EXPECT_FALSE(app.is_logging());
 }
 
-// The disk fills up while recording: the rows that do not fit are lost without a box,
-// recording goes on, and the file keeps whole lines; once there is room again, rows
-// follow.
+// The disk fills up while recording: a real tmpfs of two pages, a page of it taken
+// by another file, and a file size limit on this process. At the row that does not fit
+// the recording stops on its last whole row, and the next tick puts the button back and
+// shows the File Error box with the reason and the rows written, with csv_lock free
+// while it waits. The dashboard goes on; nothing more reaches the file.
 #if !defined(_WIN32)
-TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
-  const std::string path = choose_file("flight.csv").toStdString();
+TEST_F(RecordingWindowTest, AFullDiskStopsTheRecordingWithAFileErrorBox) {
+  choose_file("flight.csv");
   pick_rate(Qt::Key_End);
   press_listen();
-  ASSERT_FALSE(press_log());
   test::UdpSender sender(port);
-  sender.send(sample_at(1));
-  ASSERT_TRUE(wait_rows(path, 1));
-  const auto size = std::filesystem::file_size(path);
-  const auto row = size - make_csv_header().size();
-  {
-    // Room for one more row (times 1 to 3 give rows of one length) and half of another.
-    FullDiskPast full(size + row + row / 2);
-    ASSERT_TRUE(full.ok());
-    sender.send(sample_at(2));
-    sender.send(sample_at(3));
-    sender.send(sample_at(4));
-    // The window shows time 4 once the receive thread is past the row of time 3.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return app.dashboard->lbl_time->text() == "   4.000 s"; }, 5000));
-    QTest::qWait(100);  // a few ticks: no box comes up
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(app.is_logging());
-    EXPECT_EQ(app.btn_log->text(), "Stop CSV Logging (Recording...)");
-  }
-  sender.send(sample_at(5));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto lines = split_lines(read_bytes(path));
-        return lines.size() > 1 && sim_time_of(lines.back()) == "5.0000";
-      },
-      5000));
-  const auto rows = rows_of(path);  // whole lines only
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(sim_time_of(rows[0]), "1.0000");
-  EXPECT_EQ(sim_time_of(rows[1]), "2.0000");
-  for (const auto& r : rows) {
-    EXPECT_NE(sim_time_of(r), "3.0000") << "a row past the full disk";
+  double t = 0;
+  auto shown = [&](double time) {
+    return app.dashboard->lbl_time->text().trimmed() == QString::number(time, 'f', 3) + " s";
+  };
+
+  test::SmallDisk disk(8192);
+  std::vector<std::string> skipped;
+  for (const bool tmpfs : {true, false}) {
+    SCOPED_TRACE(tmpfs ? "a full tmpfs" : "a file size limit");
+    if (tmpfs && !disk.ok()) {
+      skipped.push_back(disk.why_not());
+      continue;
+    }
+    const std::string path = tmpfs ? disk.file("flight.csv") : dir.file("limited.csv");
+    if (tmpfs) test::write_bytes(disk.file("filler"), std::string(4096, 'x'));
+    app.log_path_var.set(QString::fromStdString(path));
+    ASSERT_FALSE(press_log());
+    const double first = t + 1;
+    sender.send(sample_at(++t));
+    ASSERT_TRUE(wait_rows(path, 1));
+    const auto size = std::filesystem::file_size(path);
+    const auto row = size - make_csv_header().size();
+    // Room for one more row (the rows here are all one length) and half of another.
+    std::optional<test::FileSizeLimit> limit;
+    if (!tmpfs) {
+      limit.emplace(size + row + row / 2);
+      ASSERT_TRUE(limit->ok());
+    }
+
+    std::optional<test::BoxSeen> seen;
+    bool lock_free = false;
+    bool idle_while_shown = false;
+    answer_dialog<QMessageBox>(
+        [&] {
+          for (int sent = 0; sent < 200 && !seen; ++sent) {
+            sender.send(sample_at(++t));
+            (void)QTest::qWaitFor([&] { return seen || shown(t); }, 5000);
+          }
+        },
+        [&](QMessageBox* box) {
+          seen = test::BoxSeen{box->windowTitle(), box->text(), box->icon()};
+          auto other = std::async(std::launch::async, [this] { return app.recorder.has_file(); });
+          lock_free = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+          idle_while_shown = !app.is_logging() && app.btn_log->text() == "Start CSV Logging";
+          box->done(QMessageBox::Ok);
+          if (lock_free) {
+            EXPECT_FALSE(other.get());
+          }
+        });
+    limit.reset();
+    ASSERT_TRUE(seen.has_value()) << "no box after " << t << " updates";
+    const auto rows = rows_of(path);  // whole lines only
+    ASSERT_GE(rows.size(), tmpfs ? 1u : 2u);
+    EXPECT_EQ(seen->title, "File Error");
+    EXPECT_EQ(seen->icon, QMessageBox::Critical);
+    const std::string reason = test::system_text(tmpfs ? ENOSPC : EFBIG, 0);
+    EXPECT_EQ(seen->text.toStdString(), "Could not write CSV file: " + path + ": " + reason +
+                                            ". Recording stopped with " +
+                                            std::to_string(rows.size()) + " rows written.");
+    EXPECT_TRUE(lock_free);
+    EXPECT_TRUE(idle_while_shown);
+    EXPECT_FALSE(app.is_logging());
+    EXPECT_FALSE(app.recorder.has_file());
+    ASSERT_TRUE(wait_caption("Start CSV Logging"));
+    EXPECT_EQ(fg(app.btn_log), COLOR_TEXT_PRIMARY);
+    if (!tmpfs) {
+      EXPECT_EQ(rows.size(), 2u);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(sim_time_of(rows[i]), QString::number(first + i, 'f', 4).toStdString());
+    }
+    // The listener goes on; the file takes nothing more.
+    sender.send(sample_at(++t));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(t); }, 5000));
+    EXPECT_EQ(rows_of(path), rows) << "a row after the box";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "one box only";
   }
   press_listen();
+  if (!skipped.empty()) {
+    GTEST_SKIP() << skipped.front();
+  }
 }
 #else
-TEST_F(RecordingWindowTest, AFullDiskLosesRowsWithoutABox) {
-  GTEST_SKIP() << "needs a file size limit (RLIMIT_FSIZE)";
+TEST_F(RecordingWindowTest, AFullDiskStopsTheRecordingWithAFileErrorBox) {
+  GTEST_SKIP() << "needs a small tmpfs or a file size limit (RLIMIT_FSIZE)";
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "tests/support/csv_lines.h"
 #include "tests/support/flood.h"
 #include "tests/support/program_run.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/system_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
@@ -262,6 +265,62 @@ TEST(SkyvaneRecordProgram, AFileThatCannotBeCreatedEndsWithStatus4) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// The disk fills up while recording, under a count and under a duration neither of
+// which it can reach: a real tmpfs of 64 KB, and a file size limit (ulimit -f), which
+// once ended the program with SIGXFSZ on a row cut short. Either way the program ends
+// at once with status 4, says why and how many rows it wrote, and the file holds them
+// whole.
+TEST(SkyvaneRecordProgram, AFullDiskEndsTheRecordingWithStatus4OnTheLastWholeRow) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs a small tmpfs or a file size limit (RLIMIT_FSIZE)";
+#else
+  TempDir dir;
+  test::SmallDisk disk(64 * 1024);
+  std::vector<std::string> skipped;
+  for (const bool tmpfs : {true, false}) {
+    SCOPED_TRACE(tmpfs ? "a full tmpfs" : "a file size limit");
+    if (tmpfs && !disk.ok()) {
+      skipped.push_back(disk.why_not());
+      continue;
+    }
+    const std::string out = tmpfs ? disk.file("out.csv") : dir.file("out.csv");
+    std::vector<std::string> args{"--port", "0", "--rate", "max"};
+    for (const char* a : tmpfs ? std::vector<const char*>{"--count", "1000000"}
+                               : std::vector<const char*>{"--duration", "600"}) {
+      args.emplace_back(a);
+    }
+    args.push_back(out);
+    std::optional<test::FileSizeLimit> limit;
+    if (!tmpfs) {
+      limit.emplace(64 * 1024);
+      ASSERT_TRUE(limit->ok());
+    }
+    test::ProgramRun run(PROGRAM, args, dir);
+    limit.reset();  // the program keeps its own
+    ASSERT_TRUE(listening(run)) << run.err();
+    const std::string line = run.out();
+    Flood flood(port_number(port_in(line)));
+    const auto status = run.wait_for(std::chrono::seconds(60));
+    flood.stop();
+    if (!status) {
+      run.signal(SIGKILL);
+      FAIL() << "still running with the disk full";
+    }
+    EXPECT_EQ(*status, exit_code::CANNOT_CREATE) << run.err();
+    const auto rows = rows_of(out);
+    EXPECT_GT(rows.size(), 10U);
+    const std::string count = std::to_string(rows.size()) + " rows";
+    EXPECT_EQ(run.err(), "skyvane-record: Could not write CSV file: " + out + ": " +
+                             test::system_text(tmpfs ? ENOSPC : EFBIG, 0) +
+                             ". Recording stopped with " + count + " written.\n");
+    EXPECT_EQ(run.out(), line + count + " written to " + out + "\n");
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << skipped.front();
+  }
+#endif
 }
 
 // A duration ends the recording by itself while datagrams keep coming, at the default

@@ -149,7 +149,8 @@ Exit status:
      file cannot be read or is not a gates file
   3  the address and port cannot be listened on (in use, no such address, or a
      port outside 0 to 65535), or the overlay's port cannot be served on
-  4  the CSV file cannot be created
+  4  the CSV file cannot be created, or stopped taking rows while recording (a
+     full disk, a file size limit, an I/O error): it ends on the last whole row
 )HELP";
   return help;
 }

@@ -21,7 +21,7 @@ namespace skyvane::record {
 namespace exit_code {
 using namespace skyvane::exit_code;
 inline constexpr int CANNOT_BIND = 3;    // the address and port cannot be listened on
-inline constexpr int CANNOT_CREATE = 4;  // the CSV file cannot be created
+inline constexpr int CANNOT_CREATE = 4;  // the CSV file cannot be created or written
 }  // namespace exit_code
 
 // The window's defaults: the address and port the game is configured to send to.

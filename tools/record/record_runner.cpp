@@ -115,9 +115,16 @@ int run_record(const RecordOptions& o, RunContext& c) {
   ProgressLine line(c.err, c.progress);
   RecordProgress p;
   bool halted = false;
+  std::optional<RecordingError> write_failure;
   while (true) {
     p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
     if (c.stop.load() || p.rows >= row_limit || (o.duration && p.elapsed >= *o.duration)) {
+      break;
+    }
+    // No row can follow once the file stopped taking them: waiting for a count or a
+    // duration would only lose the rest of the session without a word.
+    write_failure = recorder.take_write_failure();
+    if (write_failure) {
       break;
     }
     if (listener.halted()) {
@@ -136,12 +143,19 @@ int run_record(const RecordOptions& o, RunContext& c) {
   overlay.stop();
   p = {recorder.rows_written(), datagrams.load(), Seconds(Clock::now() - started).count()};
   line.finish(progress_text(p));
+  if (!write_failure) {
+    write_failure = recorder.take_write_failure();  // the row that came with the end
+  }
+  if (write_failure) {
+    c.err << "skyvane-record: " << write_failure->message << '\n';
+  }
   if (halted) {
     c.err << "skyvane-record: the socket stopped receiving; " << o.file
           << " holds the rows up to then\n";
   }
   c.out << p.rows << (p.rows == 1 ? " row" : " rows") << " written to " << o.file << '\n'
         << std::flush;
+  if (write_failure) return exit_code::CANNOT_CREATE;
   return halted ? exit_code::INTERNAL : exit_code::DONE;
 }
 
