@@ -54,7 +54,7 @@ std::optional<RecordingError> CsvRecorder::start_logging(const std::string& path
   }
   if (error) {
     return RecordingError{RecordingError::Kind::CannotCreate,
-                          "Could not create CSV file: " + error_text(error)};
+                          "Could not create CSV file: " + path + ": " + error_text(error)};
   }
   // The header is in the file before the receive thread may write a row.
   is_logging.store(true);

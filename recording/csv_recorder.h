@@ -57,7 +57,7 @@ class CsvRecorder {
   CsvRecorder& operator=(const CsvRecorder&) = delete;
 
   // Creates or empties the file at `path` (UTF-8), writes the header and sets is_logging.
-  // On failure returns "Could not create CSV file: {reason}", holds no file and leaves
+  // On failure returns "Could not create CSV file: {path}: {reason}", holds no file and leaves
   // is_logging as it was; a file created before the failure stays on disk. An open
   // file is closed first. csv_lock is released before this returns.
   std::optional<RecordingError> start_logging(const std::string& path);

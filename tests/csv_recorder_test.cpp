@@ -284,7 +284,7 @@ TEST_F(RecorderTest, FilesThatCannotBeCreated) {
     const auto error = recorder.start_logging(k.path);
     EXPECT_TRUE(error.has_value());
     if (error) {
-      EXPECT_EQ(error->message, "Could not create CSV file: " + k.reason);
+      EXPECT_EQ(error->message, "Could not create CSV file: " + k.path + ": " + k.reason);
     }
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
@@ -309,7 +309,8 @@ TEST_F(RecorderTest, AFifoIsRefusedAtOnceWithOrWithoutAReader) {
       error = recorder.start_logging(fifo.path());
     })) << "start_logging waited for a reader";
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->message, "Could not create CSV file: " + test::system_text(ENXIO, 0));
+    EXPECT_EQ(error->message,
+              "Could not create CSV file: " + fifo.path() + ": " + test::system_text(ENXIO, 0));
     EXPECT_FALSE(recorder.is_logging.load());
     EXPECT_FALSE(recorder.has_file());
     fifo.open_reader();
@@ -371,9 +372,11 @@ TEST(RecorderPermissions, UnwritablePathsFailWithTheSystemsReason) {
     GTEST_SKIP() << "this machine lets no test process give up root's privileges";
   }
   ASSERT_TRUE(text.has_value()) << "the child crashed";
-  const std::string denied =
-      "Could not create CSV file: " + std::system_category().message(EACCES) + "|no file\n";
-  EXPECT_EQ(*text, denied + denied + "recording|file\n");
+  auto denied = [](const std::filesystem::path& path) {
+    return "Could not create CSV file: " + path.string() + ": " +
+           std::system_category().message(EACCES) + "|no file\n";
+  };
+  EXPECT_EQ(*text, denied(locked / "flight.csv") + denied(protected_file) + "recording|file\n");
   EXPECT_FALSE(std::filesystem::exists(locked / "flight.csv"));
   EXPECT_EQ(read_bytes(protected_file), "earlier recording\n");
   EXPECT_EQ(read_bytes(open / "flight.csv"), make_csv_header());

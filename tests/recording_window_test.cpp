@@ -290,6 +290,9 @@ TEST_F(RecordingWindowTest, FileErrorBoxAfterTheLockIsReleased) {
     EXPECT_EQ(seen->icon, QMessageBox::Critical);
     EXPECT_TRUE(seen->text.startsWith("Could not create CSV file: ")) << seen->text.toStdString();
     EXPECT_GT(seen->text.size(), QString("Could not create CSV file: ").size());
+    EXPECT_TRUE(
+        seen->text.startsWith(QString::fromStdString("Could not create CSV file: " + path + ": ")))
+        << seen->text.toStdString();
     EXPECT_TRUE(lock_free);
     EXPECT_FALSE(app.is_logging());
     EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
@@ -328,6 +331,10 @@ TEST_F(RecordingWindowTest, RecordsIntoAFolderNamedWithLettersOutsideTheCodePage
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->title, "File Error");
   EXPECT_TRUE(seen->text.startsWith("Could not create CSV file: ")) << seen->text.toStdString();
+  // The path as the window shows it, letters outside the code page and all.
+  EXPECT_TRUE(seen->text.startsWith(
+      "Could not create CSV file: " + QDir::toNativeSeparators(missing) + ": "))
+      << seen->text.toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder / u8"Zoë 飛行"));
 }
 
@@ -354,8 +361,8 @@ TEST_F(RecordingWindowTest, AFifoChosenAsTheFileGivesAFileErrorBox) {
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->title, "File Error");
     EXPECT_EQ(box->icon, QMessageBox::Critical);
-    EXPECT_EQ(box->text.toStdString(),
-              "Could not create CSV file: " + std::system_category().message(ENXIO));
+    EXPECT_EQ(box->text.toStdString(), "Could not create CSV file: " + fifo.path() + ": " +
+                                           std::system_category().message(ENXIO));
     EXPECT_FALSE(app.is_logging());
     EXPECT_FALSE(app.recorder.has_file());
     EXPECT_EQ(app.btn_log->text(), "Start CSV Logging");
