@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/json_number.h"
+#include "gamelink/json_text.h"
 
 namespace skyvane {
 namespace {
@@ -24,11 +25,7 @@ void append_array(std::string& out, const std::vector<T>& values) {
   out += ']';
 }
 
-void append_lap_id(std::string& out, const LapId& id) {
-  out += '"';
-  out += lap_id_text(id);
-  out += '"';
-}
+void append_lap_id(std::string& out, const LapId& id) { out += json_ascii_string(lap_id_text(id)); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// JSON string literals that hold ASCII only, whatever the text.
+// JSON string literals that hold ASCII only, whatever the text: the one escaper of
+// every JSON text the programs write, so that none holds a byte that is not UTF-8.
 
 #include <string>
 #include <string_view>

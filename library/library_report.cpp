@@ -5,27 +5,16 @@
 #include <cstdio>
 
 #include "analysis/json_number.h"
+#include "gamelink/json_text.h"
 #include "library/local_date.h"
 
 namespace skyvane {
 namespace {
 
+// File names and messages may hold any bytes (a Latin-1 name, a foreign header):
+// the one escaper of every JSON the programs write keeps the answer valid UTF-8.
 void append_json_string(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  out += '"';
+  out += json_ascii_string(text);
 }
 
 std::string json_date(const std::optional<std::int64_t>& ms) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,39 @@ TEST(SkyvaneReviewLibrary, OneCourseBestFirst) {
   ASSERT_EQ(text.status, exit_code::DONE) << text.err;
   EXPECT_NE(text.out.find("25.000 s  1.2 in week 1/monday.csv, 2026-03-01"), std::string::npos)
       << text.out;
+}
+
+// Names and bytes that are not UTF-8 (a Latin-1 file name, a foreign file's header)
+// never make the answer invalid: a strict reader takes it whole, every byte of it is
+// ASCII, a UTF-8 name reads back as it is and each ill-formed run as U+FFFD.
+TEST(SkyvaneReviewLibrary, JsonIsValidUtf8WhateverTheNamesAndBytes) {
+  TempDir dir;
+  const std::string hover = RecordingText().flight({.laps = {}, .hover = true}).text();
+  test::write_bytes(dir.path() / std::filesystem::path(u8"caf\u00e9.csv"), hover);
+#if !defined(_WIN32)
+  test::write_bytes(dir.file("caf\xe9 latin-1.csv"), hover);  // Windows names are UTF-16
+#endif
+  test::write_bytes(dir.file("foreign.csv"), "Zeit\xff\xfe,Position \xc3\n1,2\n");
+  const auto run = run_program(PROGRAM, {"--library", dir.str(), "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char c : run.out) {
+    ASSERT_LT(static_cast<unsigned char>(c), 0x80) << run.out;
+  }
+  const auto json = test::JsonReader::parse(run.out);
+  ASSERT_TRUE(json) << run.out;
+  std::vector<std::string> unmatched;
+  for (const auto& u : (*json)["unmatched"].array) unmatched.push_back(u["file"].string);
+  std::vector<std::string> expected{"caf\u00e9.csv"};
+#if !defined(_WIN32)
+  expected.insert(expected.begin(), "caf\ufffd latin-1.csv");
+#endif
+  std::sort(unmatched.begin(), unmatched.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(unmatched, expected);
+  ASSERT_EQ((*json)["errors"].array.size(), 1u) << run.out;
+  EXPECT_EQ((*json)["errors"][0]["file"].string, "foreign.csv");
+  const std::string message = (*json)["errors"][0]["message"].string;
+  EXPECT_NE(message.find("\"Zeit\ufffd\ufffd\""), std::string::npos) << message;
 }
 
 TEST(SkyvaneReviewLibrary, WhatFails) {
