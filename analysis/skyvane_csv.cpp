@@ -47,20 +47,6 @@ std::string shown(std::string_view cell) {
   return out;
 }
 
-std::vector<std::string_view> split_cells(std::string_view line) {
-  std::vector<std::string_view> cells;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      cells.push_back(line.substr(start));
-      return cells;
-    }
-    cells.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
-}
-
 // Parses one number at `p`; the end of what it took, or nullptr when nothing or not
 // all of a number is there.
 template <typename T>
@@ -162,6 +148,32 @@ std::size_t count_commas_fast(const char* p, const char* end) noexcept {
     }
   }
   return count + count_commas(p, end);
+}
+
+// The first cells of a line, as many as a row has, and how many cells it has in all.
+// The cells past a row's are only counted: a broken line of a hundred million commas
+// costs no more than a row to look at.
+struct FirstCells {
+  std::array<std::string_view, COLUMNS> cells{};
+  std::size_t count = 0;  // every cell of the line
+  std::size_t taken() const { return std::min(count, COLUMNS); }
+};
+
+FirstCells first_cells(std::string_view line) {
+  FirstCells out;
+  std::size_t start = 0;
+  while (out.count < COLUMNS) {
+    const std::size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      out.cells[out.count++] = line.substr(start);
+      return out;
+    }
+    out.cells[out.count++] = line.substr(start, comma - start);
+    start = comma + 1;
+  }
+  // A comma ended the last cell taken: one cell more, and one for each comma after it.
+  out.count += 1 + count_commas_fast(line.data() + start, line.data() + line.size());
+  return out;
 }
 
 // What is wrong with a line that did not parse, found the slow way for its message.
@@ -287,16 +299,16 @@ class Reader {
   }
 
   std::optional<CsvError> check_header(std::string_view line) const {
-    const auto cells = split_cells(line);
-    for (std::size_t c = 0; c < std::min(cells.size(), COLUMNS); ++c) {
-      if (cells[c] != header_names()[c]) {
+    const FirstCells cells = first_cells(line);
+    for (std::size_t c = 0; c < cells.taken(); ++c) {
+      if (cells.cells[c] != header_names()[c]) {
         return error(1, "not a Skyvane CSV: header column " + std::to_string(c + 1) + " is \"" +
-                            shown(cells[c]) + "\", expected \"" + std::string(header_names()[c]) +
-                            "\"");
+                            shown(cells.cells[c]) + "\", expected \"" +
+                            std::string(header_names()[c]) + "\"");
       }
     }
-    if (cells.size() != COLUMNS) {
-      return error(1, "not a Skyvane CSV: the header has " + std::to_string(cells.size()) +
+    if (cells.count != COLUMNS) {
+      return error(1, "not a Skyvane CSV: the header has " + std::to_string(cells.count) +
                           " columns, expected " + std::to_string(COLUMNS));
     }
     return std::nullopt;
@@ -397,18 +409,19 @@ class Reader {
 
   RowFault fault_of(std::string_view text) const {
     if (text.empty()) return {RowFault::Kind::Empty, 0, 0, {}};
-    const auto cells = split_cells(text);
-    for (std::size_t c = 0; c < std::min(cells.size(), COLUMNS); ++c) {
-      const char* end = cells[c].data() + cells[c].size();
+    const FirstCells line = first_cells(text);
+    for (std::size_t c = 0; c < line.taken(); ++c) {
+      const std::string_view cell = line.cells[c];
+      const char* end = cell.data() + cell.size();
       double ignored = 0.0;
-      const char* p = float_[c] ? parse_number<float>(cells[c].data(), end, ignored)
-                                : parse_number<double>(cells[c].data(), end, ignored);
-      if (p != end || cells[c].empty()) {
-        if (cells.size() != COLUMNS) return {RowFault::Kind::CellCount, cells.size(), c, cells[c]};
-        return {RowFault::Kind::Cell, cells.size(), c, cells[c]};
+      const char* p = float_[c] ? parse_number<float>(cell.data(), end, ignored)
+                                : parse_number<double>(cell.data(), end, ignored);
+      if (p != end || cell.empty()) {
+        if (line.count != COLUMNS) return {RowFault::Kind::CellCount, line.count, c, cell};
+        return {RowFault::Kind::Cell, line.count, c, cell};
       }
     }
-    if (cells.size() != COLUMNS) return {RowFault::Kind::CellCount, cells.size(), COLUMNS, {}};
+    if (line.count != COLUMNS) return {RowFault::Kind::CellCount, line.count, COLUMNS, {}};
     return {};
   }
 

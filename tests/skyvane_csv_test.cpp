@@ -101,6 +101,10 @@ TEST(SkyvaneCsv, RefusesWhatIsNotASkyvaneCsvAndNotesACutLastLine) {
        "f.csv:1: not a Skyvane CSV: header column 1 is \"Timestamp;SimTime\", expected "
        "\"Timestamp\""},
       {HEADER + row + body + ",0\n", "f.csv:3: long row: 32 cells, expected 31"},
+      // Cells past a row's are counted, however many.
+      {HEADER + body + std::string(4999, ',') + "\n", "f.csv:2: long row: 5030 cells, expected 31"},
+      {HEADER.substr(0, HEADER.size() - 1) + std::string(1000, ',') + "\n" + row,
+       "f.csv:1: not a Skyvane CSV: the header has 1031 columns, expected 31"},
       {HEADER + body.substr(0, body.rfind(',')) + "\n" + row,
        "f.csv:2: short row: 30 cells, expected 31"},
       {HEADER + csv_row({{3, "1.5.0"}}), "f.csv:2: column 4 (PosY): \"1.5.0\" is not a number"},
