@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -176,6 +177,13 @@ FirstCells first_cells(std::string_view line) {
   return out;
 }
 
+// Whether a Timestamp cell, milliseconds since the Unix epoch, converts to a 64-bit
+// count, as every reader of the times does. NaN is no time at all, and let through.
+bool timestamp_fits(double ms) noexcept {
+  constexpr double LIMIT = 0x1p63;
+  return std::isnan(ms) || (ms >= -LIMIT && ms < LIMIT);
+}
+
 // What is wrong with a line that did not parse, found the slow way for its message.
 struct RowFault {
   enum class Kind { None, Empty, CellCount, Cell } kind = Kind::None;
@@ -214,9 +222,12 @@ class Reader {
     while (p < end) {
       if (lean && header_seen_ && pending_empty_ == 0) {
         if (const char* lf = kept_row(p, end)) {
-          ++number_;
-          p = lf + 1;
-          continue;
+          if (timestamp_fits(column_[0][rows_ - 1])) {
+            ++number_;
+            p = lf + 1;
+            continue;
+          }
+          --rows_;  // the general way below says what is wrong
         }
       }
       const auto* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
@@ -294,7 +305,12 @@ class Reader {
       header_seen_ = true;
       return check_header(text);
     }
-    if (keep_.all() ? row(text) : row_of_kept(text)) return std::nullopt;
+    if (keep_.all() ? row(text) : row_of_kept(text)) {
+      if (timestamp_fits(column_[0][rows_ - 1])) return std::nullopt;
+      --rows_;
+      return error(number_, "column 1 (Timestamp): \"" + shown(text.substr(0, text.find(','))) +
+                                "\" is outside the range of a time in milliseconds");
+    }
     return row_error(fault_of(text));
   }
 

@@ -9,8 +9,10 @@
 namespace skyvane {
 namespace {
 
+// The reader refuses a Timestamp that no 64-bit count holds; a cell outside it would
+// make the conversion undefined, so it counts as no time here as well.
 std::optional<std::int64_t> timestamp_ms(double cell) {
-  if (!std::isfinite(cell)) return std::nullopt;
+  if (!(cell >= -0x1p63 && cell < 0x1p63)) return std::nullopt;
   return static_cast<std::int64_t>(cell);
 }
 

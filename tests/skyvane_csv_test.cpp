@@ -221,6 +221,44 @@ TEST(SkyvaneCsv, AReadOfSomeColumnsChecksEveryRowsShapeButOnlyReadsThoseCells) {
   }
 }
 
+// A Timestamp is a count of milliseconds that every reader of the times turns into a
+// 64-bit number: one outside that range is refused with its line, whichever columns
+// are read. NaN is no time and stays.
+TEST(SkyvaneCsv, ATimestampOutsideTheRangeOf64BitsIsRefusedWithItsLine) {
+  const std::string row = csv_row({{1, "1.5"}});
+  struct Case {
+    const char* cell;
+    bool refused;
+  } cases[] = {
+      {"1e19", true},
+      {"-1e19", true},
+      {"inf", true},
+      {"-inf", true},
+      {"1e300", true},
+      {"9223372036854775808", true},    // 2^63
+      {"9223372036854774784", false},   // the largest double below it
+      {"-9223372036854775808", false},  // -2^63
+      {"nan", false},
+      {"1700000000000.5", false},
+  };
+  for (const bool some : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.cell) + (some ? ", some columns" : ", every column"));
+      const std::string text = HEADER + row + csv_row({{0, c.cell}, {1, "1.5"}}) + row;
+      auto read = parse_skyvane_csv(text, "f.csv", some ? some_columns() : CsvReadOptions{});
+      if (c.refused) {
+        ASSERT_TRUE(std::holds_alternative<CsvError>(read));
+        EXPECT_EQ(std::get<CsvError>(read).message,
+                  "f.csv:3: column 1 (Timestamp): \"" + std::string(c.cell) +
+                      "\" is outside the range of a time in milliseconds");
+      } else {
+        ASSERT_TRUE(std::holds_alternative<SkyvaneCsv>(read)) << std::get<CsvError>(read).message;
+        EXPECT_EQ(std::get<SkyvaneCsv>(read).rows(), 3u);
+      }
+    }
+  }
+}
+
 TEST(SkyvaneCsv, AFileReadForSomeColumnsHasTheirCellsOfTheWholeRead) {
   // Several read blocks, numbers in every form the fast path leaves to from_chars.
   std::string text = HEADER;
