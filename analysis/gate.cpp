@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/quoted_excerpt.h"
+
 namespace skyvane {
 namespace {
 
@@ -17,13 +19,7 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal + a string.
-std::string in_quotes(std::string_view s) {
-  std::string out(1, '"');
-  out += s;
-  out += '"';
-  return out;
-}
+std::string in_quotes(std::string_view s) { return quoted_excerpt(s); }
 
 GateError bad(std::string_view text, std::string_view what) {
   std::string message = in_quotes(text);
@@ -40,6 +36,11 @@ std::string gate_problem(const Gate& gate) {
   }
   // The gate's direction, and so which way counts as through, needs two points.
   if (gate.x1 == gate.x2 && gate.z1 == gate.z2) return "the two end points are the same";
+  // The crossing test works with the gate's length squared: a gate whose length
+  // overflows could never be crossed.
+  const double dx = gate.x2 - gate.x1;
+  const double dz = gate.z2 - gate.z1;
+  if (!std::isfinite(dx * dx + dz * dz)) return "the gate is too long: its length overflows";
   return {};
 }
 

@@ -39,7 +39,8 @@ struct GateSet {
 std::variant<Gate, GateError> parse_gate(std::string_view text);
 
 // The same check for four numbers that came from elsewhere (a gates file): empty
-// when they make a gate, else what is wrong ("the two end points are the same").
+// when they make a gate, else what is wrong ("the two end points are the same", or a
+// gate too long for its length to be a finite number).
 std::string gate_problem(const Gate& gate);
 
 }  // namespace skyvane

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "analysis/json_number.h"
+#include "analysis/quoted_excerpt.h"
 #include "platform/file_replace.h"
 #include "platform/utf8_path.h"
 
@@ -29,13 +30,7 @@ void append_gate(std::string& out, const Gate& g) {
   out += ']';
 }
 
-// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal + a string.
-std::string in_quotes(std::string_view s) {
-  std::string out(1, '"');
-  out += s;
-  out += '"';
-  return out;
-}
+std::string in_quotes(std::string_view s) { return quoted_excerpt(s); }
 
 std::string gate_text(const Gate& g) {
   std::string out;

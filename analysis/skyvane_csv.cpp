@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "analysis/quoted_excerpt.h"
 #include "platform/memory_hint.h"
 #include "platform/utf8_path.h"
 
@@ -35,17 +36,6 @@ const std::array<std::string_view, COLUMNS>& header_names() {
     return out;
   }();
   return names;
-}
-
-// A cell as it can be shown in a message: at most 40 characters, no control bytes.
-std::string shown(std::string_view cell) {
-  std::string out;
-  for (char ch : cell.substr(0, 40)) {
-    const auto u = static_cast<unsigned char>(ch);
-    out += (u < 0x20 || u == 0x7F) ? '?' : ch;
-  }
-  if (cell.size() > 40) out += "...";
-  return out;
 }
 
 // Parses one number at `p`; the end of what it took, or nullptr when nothing or not
@@ -308,8 +298,9 @@ class Reader {
     if (keep_.all() ? row(text) : row_of_kept(text)) {
       if (timestamp_fits(column_[0][rows_ - 1])) return std::nullopt;
       --rows_;
-      return error(number_, "column 1 (Timestamp): \"" + shown(text.substr(0, text.find(','))) +
-                                "\" is outside the range of a time in milliseconds");
+      return error(number_,
+                   "column 1 (Timestamp): " + quoted_excerpt(text.substr(0, text.find(','))) +
+                       " is outside the range of a time in milliseconds");
     }
     return row_error(fault_of(text));
   }
@@ -318,8 +309,8 @@ class Reader {
     const FirstCells cells = first_cells(line);
     for (std::size_t c = 0; c < cells.taken(); ++c) {
       if (cells.cells[c] != header_names()[c]) {
-        return error(1, "not a Skyvane CSV: header column " + std::to_string(c + 1) + " is \"" +
-                            shown(cells.cells[c]) + "\", expected \"" +
+        return error(1, "not a Skyvane CSV: header column " + std::to_string(c + 1) + " is " +
+                            quoted_excerpt(cells.cells[c]) + ", expected \"" +
                             std::string(header_names()[c]) + "\"");
       }
     }
@@ -457,8 +448,8 @@ class Reader {
     const std::string why =
         float_[f.column] ? " is not a number that a datagram can carry" : " is not a number";
     return error(number_, "column " + std::to_string(f.column + 1) + " (" +
-                              std::string(header_names()[f.column]) + "): \"" + shown(f.cell) +
-                              "\"" + why);
+                              std::string(header_names()[f.column]) +
+                              "): " + quoted_excerpt(f.cell) + why);
   }
 
   // A last line that stops short where a writer killed mid-row would stop it: every

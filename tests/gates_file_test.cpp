@@ -42,6 +42,10 @@ TEST(GateText, Refused) {
       {"nan,2,3,4", "\"nan,2,3,4\": \"nan\" is not a finite number"},
       {"1e999,2,3,4", "\"1e999,2,3,4\": \"1e999\" is out of range"},
       {"1,2,1,2", "\"1,2,1,2\": the two end points are the same"},
+      {"1e308,0,-1e308,0", "\"1e308,0,-1e308,0\": the gate is too long: its length overflows"},
+      {"0,0,0,1e155", "\"0,0,0,1e155\": the gate is too long: its length overflows"},
+      // Quoted to a readable length, whatever was typed.
+      {std::string(100, '7'), "\"" + std::string(40, '7') + "...\": " + four},
   };
   for (const BadText& c : cases) {
     const auto got = parse_gate(c.text);
@@ -76,7 +80,10 @@ TEST(GatesFile, RoundTripIsExact) {
   TempDir dir;
   const GateSet gates{
       {0.1, -1.0 / 3, 123456789.123456789, 5e-324},
-      {{std::nextafter(1.0, 2.0), -2.5e300, 1.7976931348623157e308, 0}, {-0.0, 1, 2, 3}}};
+      // The extremes in gates whose length is a finite number, as every gate's must be.
+      {{std::nextafter(1.0, 2.0), -2.5e300, 1.0, -2.5e300},
+       {1.7976931348623157e308, 0, 1.7976931348623157e308, 1},
+       {-0.0, 1, 2, 3}}};
   const auto path = gates_file_path(dir.path() / "flight.csv");
   ASSERT_FALSE(write_gates_file(path, gates));
   EXPECT_EQ(test::read_bytes(path), gates_json(gates));
@@ -123,6 +130,14 @@ TEST(GatesFile, Refused) {
       {"{\"start_finish\": [1, 2, 1, 2]}",
        "g.json:1: gate [1, 2, 1, 2]: the two end points are the same"},
       {"{\"start_finish\": [1, 2, 3, 1e999]}", "g.json:1: \"1e999\" is out of range"},
+      {"{\"start_finish\": [1e308, 0, -1e308, 0]}",
+       "g.json:1: gate [1e+308, 0, -1e+308, 0]: the gate is too long: its length overflows"},
+      // A bad number or name is quoted to a readable length, a letter kept whole.
+      {"{\"start_finish\": [1, 2, 3, " + std::string(10'000'000, '1') + "e]}",
+       "g.json:1: \"" + std::string(40, '1') + "...\" is not a number"},
+      {"{\"start_finish\": [0, 0, 1, 1], \"" + std::string(39, 'x') + "\u00e9\": []}",
+       "g.json:1: unknown member \"" + std::string(39, 'x') +
+           "...\"; expected \"start_finish\" and \"splits\""},
       {"{\"start_finish\": [1, 2, 3, NaN]}", "g.json:1: expected a number, found \"N\""},
       {"{\"start_finish\": [0, 0, 1, 1], \"start_finish\": [0, 0, 1, 1]}",
        "g.json:1: \"start_finish\" is given twice"},
