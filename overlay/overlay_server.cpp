@@ -22,6 +22,7 @@
 #include "overlay/request_check.h"
 #include "overlay/send_pace.h"
 #include "overlay/state_slot.h"
+#include "platform/error_text.h"
 #include "platform/thread_name.h"
 
 namespace skyvane {
@@ -33,6 +34,15 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Message = std::shared_ptr<const std::string>;
+
+// The system's own failures in the listener's words, from the platform's texts: some
+// systems (Wine) have none for Winsock's codes, and Boost would say "Unknown error".
+std::string system_text_of(const beast::error_code& ec) {
+  if (ec.category() == boost::system::system_category()) {
+    return error_text(std::error_code(ec.value(), std::system_category()));
+  }
+  return ec.message();
+}
 
 // A client that sends no whole request in this time is dropped, so idle connections
 // cannot hold the connection slots for long.
@@ -386,7 +396,7 @@ std::optional<OverlayError> OverlayServer::start() {
     beast::error_code ignored;
     s.acceptor.close(ignored);
     return OverlayError{"cannot serve the overlay on " + address.to_string() + ':' +
-                        std::to_string(s.options.port) + ": " + ec.message()};
+                        std::to_string(s.options.port) + ": " + system_text_of(ec)};
   }
   s.port = s.acceptor.local_endpoint(ec).port();
   if (s.options.lan) s.token = random_token();
@@ -402,7 +412,7 @@ std::optional<OverlayError> OverlayServer::start() {
   } catch (const std::system_error& e) {
     s.work.reset();
     s.acceptor.close(ec);
-    return OverlayError{std::string("cannot start the overlay's thread: ") + e.what()};
+    return OverlayError{"cannot start the overlay's thread: " + error_text(e.code())};
   }
   return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_server.h"
 #include "telemetry/udp_listener.h"
+#include "tests/support/system_text.h"
 #include "tests/support/wait.h"
 
 namespace skyvane {
@@ -292,11 +293,15 @@ TEST_F(OverlayServerTest, OnTheLanEveryRequestNeedsTheToken) {
   EXPECT_TRUE(with.open());
 }
 
+// The reason in the system's words as the listener gives them, which on Windows has
+// its own text for a port in use where the system (Wine) has none.
 TEST_F(OverlayServerTest, APortInUseIsAnError) {
   OverlayServer second({.port = port});
   const auto error = second.start();
   ASSERT_TRUE(error);
   EXPECT_NE(error->message.find(std::to_string(port)), std::string::npos) << error->message;
+  EXPECT_EQ(error->message, "cannot serve the overlay on 127.0.0.1:" + std::to_string(port) + ": " +
+                                test::system_text(EADDRINUSE, test::WSA_ADDRESS_IN_USE));
 }
 
 // A client that never reads cannot slow the receive thread: every datagram sent while
