@@ -13,6 +13,12 @@ namespace skyvane {
 // True when standard error is a terminal (a console window on Windows).
 bool stderr_is_terminal() noexcept;
 
+// Lets the terminal of standard error take the escape sequence that clears the rest of
+// a line ("\033[K"), and says whether it does: POSIX terminals always do; a Windows
+// console once its virtual terminal processing is on (Windows 10 and later), which an
+// older console or Wine's may refuse. Call it only when standard error is a terminal.
+bool stderr_takes_line_escapes() noexcept;
+
 // From now on a stop request sets `flag` instead of ending the process; the program
 // then ends on its own time, with its files whole. `flag` must outlive the program's
 // run. Called once, at start-up, before any thread is started.

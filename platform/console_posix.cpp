@@ -26,6 +26,8 @@ void use_parent_console() noexcept {}
 
 bool stderr_is_terminal() noexcept { return ::isatty(STDERR_FILENO) == 1; }
 
+bool stderr_takes_line_escapes() noexcept { return true; }
+
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag) {
   static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
   stop_flag = &flag;

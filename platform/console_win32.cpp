@@ -58,6 +58,20 @@ void use_parent_console() noexcept {
 
 bool stderr_is_terminal() noexcept { return ::_isatty(::_fileno(stderr)) != 0; }
 
+bool stderr_takes_line_escapes() noexcept {
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (err == nullptr || err == INVALID_HANDLE_VALUE || !::GetConsoleMode(err, &mode)) {
+    return false;
+  }
+  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
+      !::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return false;
+  }
+  // A console may take the mode without keeping it: believe only what it reports.
+  return ::GetConsoleMode(err, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 void set_stop_flag_on_interrupt(std::atomic<bool>& flag) {
   stop_flag = &flag;
   ::SetConsoleCtrlHandler(on_console_event, TRUE);

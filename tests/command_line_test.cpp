@@ -205,6 +205,15 @@ TEST(ProgressLine, ReplacesItselfAtMostEveryQuarterSecondAndEndsWithANewline) {
   EXPECT_EQ(shown, "25 50 200 ");
   EXPECT_EQ(out.str(), "\r\033[K25\r\033[K50\r\033[K200\r\033[Kend\n");
 
+  // Where the console takes no escape sequences, spaces wipe what a longer line left.
+  std::ostringstream plain;
+  ProgressLine spaces(plain, true, LineRewrite::Spaces);
+  for (double elapsed : {0.25, 0.5, 0.75}) {
+    if (spaces.due(elapsed)) spaces.show(elapsed == 0.5 ? "a" : "12345");
+  }
+  spaces.finish("xyz");
+  EXPECT_EQ(plain.str(), "\r12345\ra    \r12345\rxyz  \n");
+
   std::ostringstream quiet_out;
   ProgressLine quiet(quiet_out, false);
   EXPECT_FALSE(quiet.due(10.0));

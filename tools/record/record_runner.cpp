@@ -112,7 +112,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
     c.out << std::flush;
   }
 
-  ProgressLine line(c.err, c.progress);
+  ProgressLine line(c.err, c.progress, stderr_line_rewrite(c.progress));
   RecordProgress p;
   bool halted = false;
   std::optional<RecordingError> write_failure;

@@ -24,7 +24,7 @@ bool limit_reached(const SimOptions& o, std::uint64_t sent, double seconds) {
 int fly(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   FlightModel model(o.seed);
   Pacer pacer;
-  ProgressLine line(c.err, c.progress);
+  ProgressLine line(c.err, c.progress, stderr_line_rewrite(c.progress));
   Progress p;
   const double period = 1.0 / o.rate;
   for (std::uint64_t k = 0;; ++k) {
@@ -67,7 +67,7 @@ int replay(const SimOptions& o, RunContext& c, DatagramSender& sender) {
   }
 
   Pacer pacer;
-  ProgressLine line(c.err, c.progress);
+  ProgressLine line(c.err, c.progress, stderr_line_rewrite(c.progress));
   Progress p;
   p.rows = rows.size();
   double due = 0.0;  // seconds after the first row, at the chosen speed
