@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=(packet number_text liftoff_config skyvane_csv gates overlay_request)
+targets=(packet number_text liftoff_config skyvane_csv gates overlay_request library_recording
+  replay)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
