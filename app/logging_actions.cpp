@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/telemetry_app.h"
 #include "ui/core_path.h"
@@ -89,14 +90,11 @@ void TelemetryApp::take_recording_failure() {
   stop_logging();
   // Shown after this tick, which arms the next one first: the dashboard goes on
   // while the box waits for the user.
-  QMetaObject::invokeMethod(
-      this,
-      [this, text = QString::fromStdString(failure->message)] {
-        if (!closed_) {
-          QMessageBox::critical(this, QStringLiteral("File Error"), text);
-        }
-      },
-      Qt::QueuedConnection);
+  QTimer::singleShot(0, this, [this, text = QString::fromStdString(failure->message)] {
+    if (!closed_) {
+      QMessageBox::critical(this, QStringLiteral("File Error"), text);
+    }
+  });
 }
 
 void TelemetryApp::refresh_log_button() {

@@ -52,8 +52,21 @@ void check_file(std::string_view text) {
 void check_text(std::string_view text) {
   const auto read = parse_gate(text);
   if (const auto* error = std::get_if<GateError>(&read)) {
-    check(error->message.starts_with("\"" + std::string(text) + "\": "),
-          "a refusal that does not quote the text", text);
+    // The text quoted whole when short, else its first 40 bytes or up to three fewer
+    // (a letter is not cut), with control bytes shown as '?'.
+    std::string shown;
+    for (const char c : text) {
+      shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+    bool quoted = false;
+    if (text.size() <= 40) {
+      quoted = error->message.starts_with("\"" + shown + "\": ");
+    } else {
+      for (std::size_t k = 37; k <= 40 && !quoted; ++k) {
+        quoted = error->message.starts_with("\"" + shown.substr(0, k) + "...\": ");
+      }
+    }
+    check(quoted, "a refusal that does not quote the text", text);
     return;
   }
   check_usable(std::get<Gate>(read), text);
