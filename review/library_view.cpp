@@ -3,13 +3,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,24 +18,17 @@
 #include "platform/utf8_path.h"
 #include "review/figure_item.h"
 #include "review/library_progression.h"
-#include "review/review_window.h"
+#include "review/review_settings.h"
 #include "review/table_style.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
 
-const QString LIBRARY_KEY = QStringLiteral("library_folder");
-
 // Where a lap's cells keep the lap, on the first cell of its row.
 constexpr int FILE_ROLE = Qt::UserRole;
 constexpr int FLIGHT_ROLE = Qt::UserRole + 1;
 constexpr int LAP_ROLE = Qt::UserRole + 2;
-
-QSettings review_settings() {
-  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
-                   SETTINGS_APPLICATION);
-}
 
 std::string seconds_text(const std::optional<double>& s) {
   if (!s) return "-";
@@ -99,7 +89,7 @@ class ReadingEvent : public QEvent {
   std::shared_ptr<void> reading;  // a LibraryView::Reading
 };
 
-LibraryView::LibraryView(ReviewWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
+LibraryView::LibraryView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("library_view"));
   setWindowTitle(QStringLiteral("Library - skyvane-review"));
   setPalette(dark_palette());
@@ -130,7 +120,7 @@ LibraryView::LibraryView(ReviewWindow* window, QWidget* parent) : QWidget(parent
   connect(sessions_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
     const auto* item = sessions_->item(row, 0);
     if (item && index_) {
-      window_->open_file(
+      emit recording_chosen(
           q(utf8_name(index_->path_of(item->data(FILE_ROLE).toString().toStdString()))));
     }
   });
@@ -337,27 +327,33 @@ std::optional<LapPlace> LibraryView::lap_at_row(int row) const {
                   std::size_t(item->data(LAP_ROLE).toULongLong())};
 }
 
-bool LibraryView::open_lap(const LapPlace& lap) {
-  if (!index_) return false;
-  if (!window_->open_file(q(utf8_name(index_->path_of(lap.file))))) return false;
+std::optional<LapToOpen> LibraryView::lap_to_open(const LapPlace& lap) const {
+  if (!index_) return std::nullopt;
+  LapToOpen open{q(utf8_name(index_->path_of(lap.file))), std::nullopt, {lap.flight, lap.lap}};
   // A course of the library lives in a gates file of its own, not beside the recording:
-  // the window takes its gates, so that it finds the same laps.
+  // the lap is shown on its gates, so that the same laps are found.
   const CourseReport* c = course_named(course_);
   if (c && c->course.gates_file) {
     auto gates = read_gates_file(index_->path_of(*c->course.gates_file));
-    if (auto* set = std::get_if<GateSet>(&gates)) window_->set_gates(*set);
+    if (auto* set = std::get_if<GateSet>(&gates)) open.gates = *set;
   }
-  window_->choose_lap({lap.flight, lap.lap});
-  window_->raise();
-  window_->activateWindow();
+  return open;
+}
+
+bool LibraryView::open_lap(const LapPlace& lap) {
+  const auto open = lap_to_open(lap);
+  if (!open) return false;
+  emit lap_chosen(*open);
   return true;
 }
 
 bool LibraryView::compare_with_best(const LapPlace& lap) {
   const auto best = personal_best();
-  if (!best || !open_lap(lap)) return false;
-  return window_->compare_with_file(q(utf8_name(index_->path_of(best->place.file))),
-                                    {best->place.flight, best->place.lap});
+  const auto open = lap_to_open(lap);
+  if (!best || !open) return false;
+  emit best_compare_requested(*open, q(utf8_name(index_->path_of(best->place.file))),
+                              {best->place.flight, best->place.lap});
+  return true;
 }
 
 void LibraryView::exclude_lap(const LapPlace& lap, const QString& reason) {
@@ -423,30 +419,10 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
   menu.exec(unmatched_->viewport()->mapToGlobal(at));
 }
 
-QString remembered_library_folder() { return review_settings().value(LIBRARY_KEY).toString(); }
+QString remembered_library_folder() { return read_setting(setting::LIBRARY_FOLDER); }
 
-LibraryView* show_library(ReviewWindow* window, const QString& folder) {
-  // A window of its own, closed with the review window it opens laps in.
-  auto* view = new LibraryView(window, window);
-  view->setWindowFlag(Qt::Window);
-  view->setAttribute(Qt::WA_DeleteOnClose);
-  review_settings().setValue(LIBRARY_KEY, folder);
-  view->open_folder(folder);
-  view->show();
-  return view;
-}
-
-LibraryView* open_library_dialog(ReviewWindow* window) {
-  auto settings = review_settings();
-  QString start = remembered_library_folder();
-  if (start.isEmpty()) {
-    const QStringList recent = settings.value(QStringLiteral("recent_files")).toStringList();
-    if (!recent.isEmpty()) start = QFileInfo(recent.front()).absolutePath();
-  }
-  const QString folder =
-      QFileDialog::getExistingDirectory(window, QStringLiteral("Open Library"), start);
-  if (folder.isEmpty()) return nullptr;
-  return show_library(window, folder);
+void remember_library_folder(const QString& folder) {
+  write_setting(setting::LIBRARY_FOLDER, folder);
 }
 
 }  // namespace skyvane::review

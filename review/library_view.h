@@ -3,9 +3,9 @@
 // The session library in a window of its own beside the review window: the courses with
 // their bests, a course's laps and its progression chart, the sessions, the flights on no
 // course. From any lap: open it in the review window, or compare it there with the
-// course's personal best. The library is read on a thread of its own, so a first index
-// of many recordings leaves the window answering; loaded() says when it is shown.
-// GUI thread only, but for that one reader, which touches no widget.
+// course's personal best: the view asks, and whoever shows laps answers. The library is read on a
+// thread of its own, so a first index of many recordings leaves the window answering; loaded() says
+// when it is shown. GUI thread only, but for that one reader, which touches no widget.
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/gate.h"
+#include "analysis/laps.h"
 #include "library/library_index.h"
 #include "library/library_report.h"
 
@@ -24,13 +26,20 @@ class QTableWidget;
 namespace skyvane::review {
 
 class LibraryProgression;
-class ReviewWindow;
+
+// A lap the library asks to be shown: its recording, the gates of its course when the
+// course has a gates file of its own (not the one beside the recording), the lap.
+struct LapToOpen {
+  QString path;
+  std::optional<GateSet> gates;
+  LapId lap;
+};
 
 class LibraryView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit LibraryView(ReviewWindow* window, QWidget* parent = nullptr);
+  explicit LibraryView(QWidget* parent = nullptr);
   ~LibraryView() override;
 
   // Reads the library in `folder` (its index brought up to date) and shows it.
@@ -45,9 +54,11 @@ class LibraryView : public QWidget {
   // The course's personal best, none without one.
   std::optional<TimedPlace> personal_best() const;
 
-  // Opens the lap's recording in the review window, on the course's gates, the lap chosen.
+  // Asks for the lap's recording to be opened, on the course's gates, the lap chosen;
+  // false when the library is not read.
   bool open_lap(const LapPlace& lap);
-  // The same, then the lap against the course's personal best (of its own recording).
+  // The same, then the lap against the course's personal best (of its own recording);
+  // false also when the course has none.
   bool compare_with_best(const LapPlace& lap);
   // The pilot's choices, kept in the index; the view is read again after each.
   void exclude_lap(const LapPlace& lap, const QString& reason);
@@ -63,6 +74,11 @@ class LibraryView : public QWidget {
  signals:
   // The library was read and is shown (after open_folder and after each change).
   void loaded();
+  void recording_chosen(const QString& path);
+  void lap_chosen(const skyvane::review::LapToOpen& lap);
+  // `lap`, then it against lap `best` of the recording at `best_path`.
+  void best_compare_requested(const skyvane::review::LapToOpen& lap, const QString& best_path,
+                              const skyvane::LapId& best);
 
  protected:
   bool event(QEvent* event) override;
@@ -79,8 +95,8 @@ class LibraryView : public QWidget {
   void show_unmatched_menu(const QPoint& at);
   std::optional<LapPlace> lap_at_row(int row) const;
   const CourseReport* course_named(const QString& name) const;
+  std::optional<LapToOpen> lap_to_open(const LapPlace& lap) const;
 
-  ReviewWindow* window_;
   QString folder_;
   std::unique_ptr<LibraryIndex> index_;
   LibraryReport report_;
@@ -98,12 +114,8 @@ class LibraryView : public QWidget {
   LibraryProgression* progression_ = nullptr;
 };
 
-// File > Open Library...: asks for the folder, starting at the library chosen last, else
-// the folder of the last recording opened; remembers the choice and shows the view.
-LibraryView* open_library_dialog(ReviewWindow* window);
 // The library folder chosen last, empty when none was.
 QString remembered_library_folder();
-// Shows the library in `folder` in a new view beside `window` and remembers the folder.
-LibraryView* show_library(ReviewWindow* window, const QString& folder);
+void remember_library_folder(const QString& folder);
 
 }  // namespace skyvane::review

@@ -3,27 +3,15 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QWheelEvent>
 
 #include "recording/csv_format.h"
-#include "review/review_window.h"
+#include "review/review_settings.h"
 #include "review/track_map.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
-namespace {
-
-const QString SETTING = QStringLiteral("map_colour");
-
-QSettings review_settings() {
-  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
-                   SETTINGS_APPLICATION);
-}
-
-}  // namespace
-
 MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
   setObjectName(QStringLiteral("map_colour"));
   setAccessibleName(QStringLiteral("Map colours"));
@@ -46,7 +34,7 @@ MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
   view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * fontMetrics().averageCharWidth());
   connect(this, &QComboBox::activated, this, &MapColourBox::choose);
   connect(map_, &TrackMap::colour_changed, this, &MapColourBox::show_colour);
-  if (const auto saved = map_colour_from_key(review_settings().value(SETTING).toString())) {
+  if (const auto saved = map_colour_from_key(read_setting(setting::MAP_COLOUR))) {
     map_->set_colour_by(*saved);
   }
   show_colour(map_->colour_by());
@@ -73,7 +61,7 @@ void MapColourBox::wheelEvent(QWheelEvent* event) {
 void MapColourBox::choose(int item) {
   const auto colour = map_colour_from_key(itemData(item).toString());
   if (!colour) return;
-  review_settings().setValue(SETTING, map_colour_key(*colour));
+  write_setting(setting::MAP_COLOUR, map_colour_key(*colour));
   map_->set_colour_by(*colour);
 }
 

@@ -22,6 +22,7 @@ constexpr int ONE_X = 2;
 }  // namespace
 
 Playback::Playback(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("playback"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   button_ = new FlatButton(QStringLiteral("Play"), this);

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "review/lap_comparer.h"
 #include "review/recording.h"
 
 class QAction;
@@ -31,13 +33,11 @@ class FlightTable;
 class GateLayer;
 class LapCompareView;
 class LapPanel;
-class PersonalBestLookup;
+class LibraryView;
 class Playback;
 class TrackMap;
-struct PersonalBestAnswer;
+struct LapToOpen;
 
-inline const QString SETTINGS_ORGANISATION = QStringLiteral("Skyvane");
-inline const QString SETTINGS_APPLICATION = QStringLiteral("skyvane-review");
 inline const QString REVIEW_TITLE = QStringLiteral("skyvane-review");
 
 // Where the window opens the first time: maximised on a screen of 1366x768 or smaller,
@@ -84,7 +84,7 @@ class ReviewWindow : public QMainWindow {
   // Writes the map's gates to FILE.gates.json beside the recording; a failure is said
   // in a message box.
   bool save_gates();
-  const LapTable& laps() const { return laps_; }
+  const LapTable& laps() const;
   // Shows the lap's flight with the plots and the map zoomed to the lap.
   void choose_lap(const LapId& id);
   // Sets the two laps side by side (plots by distance, paths on the map); false when
@@ -97,7 +97,7 @@ class ReviewWindow : public QMainWindow {
   bool compare_with_file(const QString& path, const LapId& other);
   // The laps compared, the reference first; the second is of compared_file() when that
   // is not empty.
-  std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
+  std::optional<std::pair<LapId, LapId>> compared() const;
   QString compared_file() const;
   const CompareLayer* compare_layer() const { return compare_layer_; }
   // Sets the chosen lap (as compare_with_file) against the personal best of this
@@ -105,19 +105,12 @@ class ReviewWindow : public QMainWindow {
   // next best when the personal best is that very lap. What stops it is said in a message
   // box. best_compare_done() tells when it compared or said why not.
   void compare_with_personal_best();
+  // Shows the library in `folder` in a view of its own beside this window, which opens
+  // its laps here, and remembers the folder.
+  LibraryView* show_library(const QString& folder);
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
-  CursorValues* cursor_values = nullptr;
-  AttitudeLabel* attitude = nullptr;  // roll, pitch, yaw at the cursor
-  FlightTable* table = nullptr;
-  FlightPlots* plots = nullptr;
-  TrackMap* map = nullptr;
-  Playback* playback = nullptr;
-  LapPanel* lap_panel = nullptr;
-  GateLayer* gate_layer = nullptr;
-  LapCompareView* compare_view = nullptr;
-  QTabWidget* views = nullptr;                          // the flight's plots, the lap comparison
   QSplitter* columns() const { return columns_; }       // the tables, the views, the values
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
@@ -138,10 +131,15 @@ class ReviewWindow : public QMainWindow {
   void action_open();
   void action_export();
   void action_compare_with_file();
-  // What the library answered about the recording at `path` shown on `gates`.
-  void show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
-                          const QString& path, const std::optional<GateSet>& gates);
-  void say_no_lap_yet();
+  void action_open_library();
+  // A lap the library asked for: its recording opened, on the library's course.
+  bool open_library_lap(const LapToOpen& lap);
+  void show_best_answer(const BestAnswer& answer);
+  // A comparison shown in the compare tab and on the map, or a refusal in its box.
+  bool show_comparison(const std::optional<ComparedLaps>& laps);
+  bool show_comparison(const Comparison& comparison);
+  void clear_comparison();
+  void say_refusal(const Refusal& refusal);
   // How the plots' time range follows a cursor that leaves it; a cursor inside it never
   // changes the range.
   enum class Follow {
@@ -163,19 +161,6 @@ class ReviewWindow : public QMainWindow {
   void move_cursor_to_compared(double reference_time, double other_time);
   // What the compare tab says while it has no two laps to compare.
   QString compare_hint() const;
-  // A lap of another recording, with the recording it reads and the course it was
-  // found on.
-  struct LapElsewhere {
-    std::shared_ptr<const Recording> recording;
-    GateSet course;
-    LapTable laps;
-    Lap lap;
-  };
-  // The laps of the recording at `path` round this window's course; none after a
-  // message box saying why.
-  std::optional<LapElsewhere> laps_elsewhere(const QString& path);
-  std::optional<LapId> reference_lap() const;
-  bool compare_with(const LapId& reference, LapElsewhere other);
   void fit_columns(QSize window);
 
   std::shared_ptr<const Recording> recording_;
@@ -183,6 +168,23 @@ class ReviewWindow : public QMainWindow {
   std::vector<double> times_;  // flight_times of the chosen flight
   std::size_t cursor_ = 0;
   double play_time_ = 0.0;  // playback's own clock, finer than a row
+
+  CursorValues* cursor_values_ = nullptr;
+  AttitudeLabel* attitude_ = nullptr;  // roll, pitch, yaw at the cursor
+  FlightTable* table_ = nullptr;
+  FlightPlots* plots_ = nullptr;
+  TrackMap* map_ = nullptr;
+  Playback* playback_ = nullptr;
+  LapPanel* lap_panel_ = nullptr;
+  GateLayer* gate_layer_ = nullptr;
+  LapCompareView* compare_view_ = nullptr;
+  QTabWidget* views_ = nullptr;  // the flight's plots, the lap comparison
+  QSplitter* columns_ = nullptr;
+  QSplitter* left_ = nullptr;
+  QSplitter* middle_ = nullptr;
+  CompareLayer* compare_layer_ = nullptr;
+  LapComparer* comparer_ = nullptr;
+
   QMenu* recent_menu_ = nullptr;
   // Named in the compare tab's hint, as the pilot finds them.
   QAction* place_start_action_ = nullptr;
@@ -190,15 +192,6 @@ class ReviewWindow : public QMainWindow {
   QAction* open_action_ = nullptr;
   QAction* compare_file_action_ = nullptr;
   QAction* compare_best_action_ = nullptr;
-  PersonalBestLookup* best_lookup_ = nullptr;
-  QSplitter* columns_ = nullptr;
-  QSplitter* left_ = nullptr;
-  QSplitter* middle_ = nullptr;
-  CompareLayer* compare_layer_ = nullptr;
-  LapTable laps_;
-  std::optional<std::pair<LapId, LapId>> compared_;
-  // The compared lap when it is of another recording, which it keeps alive.
-  std::optional<LapElsewhere> elsewhere_;
 };
 
 }  // namespace skyvane::review

@@ -6,6 +6,7 @@
 
 #include "analysis/course_gates.h"
 #include "review/report_writer.h"
+#include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tools/review/review_runner.h"
 
