@@ -31,9 +31,9 @@
 #include "cli/command_line.h"
 #include "cli/number.h"
 #include "cli/run_main.h"
-#include "review/flight_plots.h"
+#include "review/map/track_map.h"
+#include "review/plots/flight_plots.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
-#include "review/lap_comparer.h"
+#include "review/laps/lap_comparer.h"
 #include "review/recording.h"
 
 class QAction;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "review/channel_catalog.h"
-#include "review/channel_dialog.h"
-#include "review/flight_plots.h"
-#include "review/paper_plot.h"
+#include "review/plots/channel_catalog.h"
+#include "review/plots/channel_dialog.h"
+#include "review/plots/flight_plots.h"
 #include "review/recording.h"
+#include "review/report/paper_plot.h"
 #include "review/review_window.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"

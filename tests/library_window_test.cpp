@@ -14,8 +14,8 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/library_progression.h"
-#include "review/library_view.h"
+#include "review/library/library_progression.h"
+#include "review/library/library_view.h"
 #include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tests/support/modal.h"

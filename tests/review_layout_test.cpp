@@ -17,11 +17,11 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/cursor_values.h"
-#include "review/flight_table.h"
-#include "review/lap_panel.h"
+#include "review/cursor/cursor_values.h"
+#include "review/laps/lap_panel.h"
+#include "review/map/track_map.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
+#include "review/tables/flight_table.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"

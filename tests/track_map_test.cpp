@@ -17,12 +17,12 @@
 #include <variant>
 #include <vector>
 
-#include "review/gate_layer.h"
-#include "review/label_placer.h"
-#include "review/map_colour_box.h"
+#include "review/map/gate_layer.h"
+#include "review/map/label_placer.h"
+#include "review/map/map_colour_box.h"
+#include "review/map/track_map.h"
 #include "review/recording.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"

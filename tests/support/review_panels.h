@@ -5,15 +5,15 @@
 
 #include <QTabWidget>
 
-#include "review/attitude_label.h"
-#include "review/cursor_values.h"
-#include "review/flight_plots.h"
-#include "review/flight_table.h"
-#include "review/gate_layer.h"
-#include "review/lap_compare_view.h"
-#include "review/lap_panel.h"
-#include "review/playback.h"
-#include "review/track_map.h"
+#include "review/cursor/attitude_label.h"
+#include "review/cursor/cursor_values.h"
+#include "review/cursor/playback.h"
+#include "review/laps/lap_panel.h"
+#include "review/map/gate_layer.h"
+#include "review/map/track_map.h"
+#include "review/plots/flight_plots.h"
+#include "review/plots/lap_compare_view.h"
+#include "review/tables/flight_table.h"
 #include "tests/support/named_widget.h"
 
 namespace skyvane::test {
