@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/review_window.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,32 +15,27 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include "analysis/course_gates.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
-#include "analysis/lap_output.h"
 #include "analysis/row_update.h"
-#include "platform/utf8_path.h"
-#include "review/cursor/attitude_label.h"
-#include "review/cursor/cursor_values.h"
-#include "review/cursor/playback.h"
-#include "review/laps/lap_comparer.h"
+#include "review/cursor/cursor_panel.h"
+#include "review/laps/compare_hint.h"
+#include "review/laps/lap_choice.h"
 #include "review/laps/lap_panel.h"
 #include "review/library/library_view.h"
 #include "review/map/compare_layer.h"
 #include "review/map/gate_layer.h"
+#include "review/map/gate_tools.h"
 #include "review/map/map_colour_box.h"
 #include "review/map/track_map.h"
 #include "review/plots/channel_choice.h"
 #include "review/plots/channel_dialog.h"
 #include "review/plots/flight_plots.h"
 #include "review/plots/lap_compare_view.h"
+#include "review/recent_menu.h"
+#include "review/report/report_dialog.h"
 #include "review/report/report_writer.h"
 #include "review/review_settings.h"
 #include "review/tables/flight_table.h"
@@ -54,8 +44,6 @@
 
 namespace skyvane::review {
 namespace {
-
-std::filesystem::path gates_path_of(const QString& csv) { return gates_file_path(core_path(csv)); }
 
 // The part of the ground a lap covers, with a margin so its gates are not on the edge.
 std::optional<QRectF> lap_bounds(const SkyvaneCsv& csv, const Lap& lap) {
@@ -79,7 +67,26 @@ ReviewWindow::ReviewWindow() {
   setPalette(dark_palette());
   // Its message boxes and dialogs as well: windows of their own.
   share_palette_with_windows(this);
+  create_panels();
+  comparer_ = new LapComparer([this] { return lap_panel_->chosen_lap(); }, this);
+  create_menus();
+  gate_tools_ = new GateTools(gate_layer_, map_, this);
+  addToolBar(gate_tools_);
+  compare_view_->clear_comparison(compare_hint());
+  // The bars along the edges on the card colour, as the panels are.
+  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
+    set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
+    bar->setAutoFillBackground(true);
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
+  connect_panels();
+  restore_placement();
+}
 
+ReviewWindow::~ReviewWindow() = default;
+
+void ReviewWindow::create_panels() {
   columns_ = new QSplitter(Qt::Horizontal, this);
   columns_->setObjectName(QStringLiteral("review_columns"));
   left_ = new QSplitter(Qt::Vertical, columns_);
@@ -108,20 +115,7 @@ ReviewWindow::ReviewWindow() {
   lap_panel_ = new LapPanel(middle_);
   middle_->setStretchFactor(0, 1);
   middle_->setStretchFactor(1, 0);
-  auto* side = new QWidget(columns_);
-  side->setObjectName(QStringLiteral("review_side"));
-  auto* side_column = new QVBoxLayout(side);
-  side_column->setContentsMargins(0, 4, 0, 4);
-  // The live window's values, as a narrow list: the plots get the room.
-  cursor_values_ = new CursorValues(side);
-  side_column->addWidget(cursor_values_, 1);
-  attitude_ = new AttitudeLabel(side);
-  side_column->addWidget(attitude_);
-  playback_ = new Playback(side);
-  // The drop-down's list is a window of its own, which Fusion gives the colours of a
-  // menu outside this window.
-  share_palette_with_windows(playback_->speed_box());
-  side_column->addWidget(playback_);
+  cursor_panel_ = new CursorPanel(columns_);
   // A splitter would hide a pane dragged to its edge: the plots, the map or the tables
   // would be gone with no sign of where. Each keeps at least its least size.
   for (QSplitter* splitter : {columns_, left_, middle_}) splitter->setChildrenCollapsible(false);
@@ -130,38 +124,30 @@ ReviewWindow::ReviewWindow() {
   columns_->setStretchFactor(1, 1);
   columns_->setStretchFactor(2, 0);
   setCentralWidget(columns_);
-  comparer_ = new LapComparer([this] { return lap_panel_->chosen_lap(); }, this);
-  create_menus();
-  create_gate_tools();
-  compare_view_->clear_comparison(compare_hint());
-  // The bars along the edges on the card colour, as the panels are.
-  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
-    set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
-    bar->setAutoFillBackground(true);
-  }
-  statusBar()->showMessage(
-      QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
+}
 
+void ReviewWindow::connect_panels() {
   connect(table_, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
   connect(plots_, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
-  connect(playback_, &Playback::advance, this, &ReviewWindow::advance);
+  connect(cursor_panel_, &CursorPanel::advance, this, &ReviewWindow::advance);
   connect(map_, &TrackMap::cursor_requested, this, &ReviewWindow::set_cursor);
   connect(gate_layer_, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
   connect(lap_panel_, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
   connect(lap_panel_, &LapPanel::compare_requested, this, [this](const LapId& other) {
-    if (show_comparison(comparer_->with_other(other))) views_->setCurrentWidget(compare_view_);
+    if (show_comparison(comparer_->with_other(other))) show_compare_tab();
   });
   connect(lap_panel_, &LapPanel::reference_requested, this, [this](const LapId& reference) {
-    if (show_comparison(comparer_->with_reference(reference))) {
-      views_->setCurrentWidget(compare_view_);
-    }
+    if (show_comparison(comparer_->with_reference(reference))) show_compare_tab();
   });
   connect(comparer_, &LapComparer::personal_best_answered, this, &ReviewWindow::show_best_answer);
   connect(compare_view_, &LapCompareView::cursor_requested, this,
           &ReviewWindow::move_cursor_to_compared);
+  connect(recent_menu_, &RecentMenu::chosen, this, &ReviewWindow::open_file);
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
+}
 
+void ReviewWindow::restore_placement() {
   if (!restoreGeometry(read_setting(setting::GEOMETRY))) {
     // The first start: a window that fits the screen it opens on.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -199,15 +185,12 @@ void ReviewWindow::fit_columns(QSize window) {
   middle_->setSizes({std::max(MIN_PLOTS_HEIGHT, window.height() - laps), laps});
 }
 
-ReviewWindow::~ReviewWindow() = default;
-
 void ReviewWindow::create_menus() {
   auto* file = menuBar()->addMenu(QStringLiteral("&File"));
   open_action_ = file->addAction(QStringLiteral("&Open..."), this, &ReviewWindow::action_open);
   open_action_->setShortcut(QKeySequence::Open);
-  recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
-  connect(recent_menu_, &QMenu::aboutToShow, this, &ReviewWindow::fill_recent_menu);
-  fill_recent_menu();
+  recent_menu_ = new RecentMenu(file);
+  file->addMenu(recent_menu_);
   file->addAction(QStringLiteral("Open &Library..."), this, &ReviewWindow::action_open_library);
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
@@ -230,41 +213,15 @@ void ReviewWindow::create_menus() {
   view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots_, this); });
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, recent_menu_, view}) menu->setAttribute(Qt::WA_WindowPropagation);
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), view}) {
+    menu->setAttribute(Qt::WA_WindowPropagation);
+  }
 }
 
 QMenu* ReviewWindow::createPopupMenu() {
   QMenu* menu = QMainWindow::createPopupMenu();
   if (menu != nullptr) menu->setAttribute(Qt::WA_WindowPropagation);
   return menu;
-}
-
-void ReviewWindow::create_gate_tools() {
-  auto* tools = addToolBar(QStringLiteral("Gates"));
-  tools->setObjectName(QStringLiteral("gate_tools"));
-  tools->setMovable(false);
-  set_palette_colors(tools, COLOR_TEXT_PRIMARY, COLOR_CARD);
-  auto* start = place_start_action_ = tools->addAction(QStringLiteral("Place start/finish"));
-  auto* split = add_split_action_ = tools->addAction(QStringLiteral("Add split"));
-  auto* remove = tools->addAction(QStringLiteral("Delete gate"));
-  start->setCheckable(true);
-  split->setCheckable(true);
-  start->setToolTip(QStringLiteral("Drag across the track on the map to place the start/finish"));
-  split->setToolTip(QStringLiteral("Drag across the track on the map to add a split gate"));
-  remove->setToolTip(QStringLiteral("Remove the gate chosen on the map (Delete)"));
-  connect(start, &QAction::triggered, this, [this](bool on) {
-    gate_layer_->set_tool(on ? GateLayer::Tool::StartFinish : GateLayer::Tool::Choose);
-    map_->setFocus();
-  });
-  connect(split, &QAction::triggered, this, [this](bool on) {
-    gate_layer_->set_tool(on ? GateLayer::Tool::Split : GateLayer::Tool::Choose);
-    map_->setFocus();
-  });
-  connect(remove, &QAction::triggered, gate_layer_, &GateLayer::remove_chosen);
-  connect(gate_layer_, &GateLayer::tool_changed, this, [start, split](GateLayer::Tool tool) {
-    start->setChecked(tool == GateLayer::Tool::StartFinish);
-    split->setChecked(tool == GateLayer::Tool::Split);
-  });
 }
 
 void ReviewWindow::set_gates(const std::optional<GateSet>& gates) { gate_layer_->set_gates(gates); }
@@ -280,7 +237,7 @@ bool ReviewWindow::save_gates() {
                              QStringLiteral("Place the start/finish gate on the map first."));
     return false;
   }
-  const auto path = gates_path_of(recording_->path);
+  const auto path = gates_file_path(core_path(recording_->path));
   if (const auto error = write_gates_file(path, *gates)) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
@@ -297,46 +254,16 @@ void ReviewWindow::update_laps() {
   lap_panel_->show_laps(laps(), gates.has_value());
   table_->show_laps(laps(), gates.has_value());
   compare_best_action_->setEnabled(!laps().laps.empty());
-  if (shown) {
-    show_comparison(shown);
-  } else {
-    clear_comparison();
-  }
+  if (!show_comparison(shown)) clear_comparison();
 }
 
 const LapTable& ReviewWindow::laps() const { return comparer_->laps(); }
 
 QString ReviewWindow::compare_hint() const {
-  // As the menu and the tool bar say them, without their keyboard marks.
-  auto named = [](const QAction* action) {
-    return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
-  };
-  const QString place = named(place_start_action_) + QStringLiteral(" in the Gates tool bar");
-  const QString split = named(add_split_action_);
-  const QString elsewhere = QStringLiteral("File > ") + named(compare_file_action_);
-  if (!recording_) {
-    return QStringLiteral(
-               "No laps yet: open a recording (File > %1), then draw its start/finish "
-               "line on the track map with %2.")
-        .arg(named(open_action_), place);
-  }
-  if (!gate_layer_->gates()) {
-    return QStringLiteral(
-               "No laps yet: draw the start/finish line across the track on the map "
-               "with %1 (and the sectors' lines with %2), or open a recording with "
-               "%3 beside it.")
-        .arg(place, split, window_path(gates_path_of(recording_->path).filename()));
-  }
-  if (laps().laps.empty()) {
-    return QStringLiteral(
-               "No lap completed: no flight crosses the start/finish line twice. "
-               "Draw it again across the track on the map with %1.")
-        .arg(place);
-  }
-  return QStringLiteral(
-             "One lap so far: a comparison needs two. Set it against a lap of "
-             "another recording with %1.")
-      .arg(elsewhere);
+  return review::compare_hint(
+      recording_ ? std::optional(recording_->path) : std::nullopt, gate_layer_->gates().has_value(),
+      laps().laps.size(),
+      {open_action_, gate_tools_->place_start(), gate_tools_->add_split(), compare_file_action_});
 }
 
 void ReviewWindow::choose_lap(const LapId& id) {
@@ -356,15 +283,9 @@ bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
 
 bool ReviewWindow::compare_with_file(const QString& path, const LapId& other) {
   if (!show_comparison(comparer_->compare_with_file(path, other))) return false;
-  views_->setCurrentWidget(compare_view_);
+  show_compare_tab();
   return true;
 }
-
-std::optional<std::pair<LapId, LapId>> ReviewWindow::compared() const {
-  return comparer_->compared();
-}
-
-QString ReviewWindow::compared_file() const { return comparer_->compared_file(); }
 
 bool ReviewWindow::show_comparison(const std::optional<ComparedLaps>& laps) {
   if (!laps) return false;
@@ -383,6 +304,8 @@ bool ReviewWindow::show_comparison(const Comparison& comparison) {
   }
   return show_comparison(std::optional(std::get<ComparedLaps>(comparison)));
 }
+
+void ReviewWindow::show_compare_tab() { views_->setCurrentWidget(compare_view_); }
 
 void ReviewWindow::clear_comparison() {
   compare_view_->clear_comparison(compare_hint());
@@ -445,39 +368,19 @@ void ReviewWindow::move_cursor_to_compared(double reference_time, double other_t
   lap_panel_->follow_lap(lap->id);
 }
 
-void ReviewWindow::fill_recent_menu() {
-  recent_menu_->clear();
-  const QStringList recent = read_setting(setting::RECENT_FILES);
-  for (const QString& path : recent) {
-    recent_menu_->addAction(path, this, [this, path] { open_file(path); });
-  }
-  recent_menu_->setEnabled(!recent.isEmpty());
-}
-
-void ReviewWindow::remember_recent(const QString& path) {
-  QStringList recent = read_setting(setting::RECENT_FILES);
-  // As the system writes paths: the menu shows them.
-  const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  recent.removeAll(absolute);
-  recent.prepend(absolute);
-  while (recent.size() > MAX_RECENT) recent.removeLast();
-  write_setting(setting::RECENT_FILES, recent);
-  fill_recent_menu();
-}
-
 bool ReviewWindow::open_file(const QString& path) {
   auto loaded = load_recording(path);
   if (const auto* error = std::get_if<CsvError>(&loaded)) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
   }
-  playback_->pause();
+  cursor_panel_->pause();
   // The plots and the map read the shown flight's rows where they lie, and a replot
   // may repaint the map before it is given the new flight: the old recording stays
   // until this function has handed every view the new one.
   const std::shared_ptr<const Recording> previous = std::move(recording_);
   recording_ = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
-  remember_recent(path);
+  recent_menu_->remember(path);
   setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + REVIEW_TITLE);
   QStringList notes;
   for (const auto& note : recording_->csv.notes) notes << QString::fromStdString(note);
@@ -489,27 +392,23 @@ bool ReviewWindow::open_file(const QString& path) {
   table_->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
-  CourseSources beside;
-  beside.recording = core_path(path);
-  auto chosen = course_gates(beside);
-  if (auto* gates = std::get_if<std::optional<GateSet>>(&chosen)) {
+  auto beside = gates_beside(path);
+  if (auto* gates = std::get_if<std::optional<GateSet>>(&beside)) {
     course = std::move(*gates);
   } else {
-    statusBar()->showMessage(QString::fromStdString(std::get<GateError>(chosen).message));
+    statusBar()->showMessage(QString::fromStdString(std::get<GateError>(beside).message));
   }
   // The layer reads the rows of the recording it was given, which is gone now.
   comparer_->set_recording(recording_);
   compare_layer_->clear();
   if (recording_->flights.empty()) {
     times_.clear();
-    cursor_values_->reset();
-    attitude_->clear_attitude();
+    cursor_panel_->clear();
     map_->show_flight(recording_->csv, FlightRows{});
     plots_->show_flight(recording_->csv, FlightRows{}, times_);
-    set_gates(course);
-    return true;
+  } else {
+    choose_flight(0);
   }
-  choose_flight(0);
   set_gates(course);
   return true;
 }
@@ -518,7 +417,7 @@ void ReviewWindow::choose_flight(int index) {
   if (!recording_ || index < 0 || index >= int(recording_->flights.size()) || index == flight_) {
     return;
   }
-  playback_->pause();
+  cursor_panel_->pause();
   flight_ = index;
   table_->choose_flight(index);
   const FlightRows& rows = recording_->flights[std::size_t(index)];
@@ -543,28 +442,16 @@ void ReviewWindow::place_cursor(std::size_t offset, Follow follow) {
   play_time_ = times_[offset];
   // By hand also a cursor that stays: Home on a view panned away from it shows it.
   // Playing, only a cursor that runs on: one just before a lap's chosen range stays.
-  if (moved || follow == Follow::Centre) keep_cursor_in_view(follow);
+  if (moved || follow == Follow::Centre) {
+    if (const auto range = range_following(times_, cursor_, plots_->time_range(), follow)) {
+      plots_->set_time_range(*range);
+    }
+  }
   if (!moved) return;
   plots_->set_cursor_time(times_[offset]);
   map_->set_cursor(offset);
   update_lap_cursors();
-  const TelemetryUpdate row = row_update(recording_->csv, cursor_row());
-  cursor_values_->show_update(row);
-  attitude_->show_attitude(row.telemetry.attitude);
-}
-
-void ReviewWindow::keep_cursor_in_view(Follow follow) {
-  if (follow == Follow::None) return;
-  const double t = times_[cursor_];
-  const QCPRange view = plots_->time_range();
-  if (view.contains(t)) return;
-  const double width = view.size();
-  double lower = follow == Follow::Page ? t : t - width / 2;
-  // No page beyond the flight's ends while the flight is wider than the view.
-  const double first = times_.front();
-  const double last = times_.back();
-  if (last - first >= width) lower = std::clamp(lower, first, last - width);
-  plots_->set_time_range(QCPRange(lower, lower + width));
+  cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
 }
 
 void ReviewWindow::place_cursor_at_time(double time, Follow follow) {
@@ -575,7 +462,7 @@ void ReviewWindow::move_cursor_to_time(double time) { place_cursor_at_time(time,
 
 void ReviewWindow::advance(double sim_seconds) {
   if (times_.empty() || cursor_ + 1 >= times_.size()) {
-    playback_->pause();
+    cursor_panel_->pause();
     return;
   }
   const double target = play_time_ + sim_seconds;
@@ -587,27 +474,16 @@ bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || times_.empty()) {
     return QMainWindow::eventFilter(watched, event);
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const std::size_t last = times_.size() - 1;
-  switch (key->key()) {
-    case Qt::Key_Left:
-      set_cursor(cursor_ == 0 ? 0 : cursor_ - 1);
-      return true;
-    case Qt::Key_Right:
-      set_cursor(std::min(cursor_ + 1, last));
-      return true;
-    case Qt::Key_Home:
-      set_cursor(0);
-      return true;
-    case Qt::Key_End:
-      set_cursor(last);
-      return true;
-    case Qt::Key_Space:
-      playback_->toggle();
-      return true;
-    default:
-      return QMainWindow::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Space) {
+    cursor_panel_->toggle_playing();
+    return true;
   }
+  if (const auto offset = cursor_after_key(key, cursor_, times_.size())) {
+    set_cursor(*offset);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void ReviewWindow::action_open() {
@@ -633,25 +509,10 @@ void ReviewWindow::action_compare_with_file() {
     return;
   }
   auto& other = std::get<LapElsewhere>(found);
-  QStringList choices;
-  for (const Lap& lap : other.laps.laps) {
-    choices << QStringLiteral("%1  %2 s%3")
-                   .arg(QString::fromStdString(lap_id_text(lap.id)),
-                        QString::fromStdString(time_text(lap.time_s)),
-                        lap.best ? QStringLiteral("  best") : QString());
-  }
-  bool chosen = false;
-  const QString choice = QInputDialog::getItem(
-      this, QStringLiteral("Compare with a lap of another recording"),
-      QStringLiteral("Lap of %1 to set against lap %2:")
-          .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(*reference))),
-      choices, int(other.laps.best.value_or(0)), false, &chosen);
-  const auto index = choices.indexOf(choice);
-  if (!chosen || index < 0) return;
-  other.lap = other.laps.laps[std::size_t(index)];
-  if (show_comparison(comparer_->compare_with(*reference, std::move(other)))) {
-    views_->setCurrentWidget(compare_view_);
-  }
+  const auto index = ask_lap_elsewhere(this, path, other.laps, *reference);
+  if (!index) return;
+  other.lap = other.laps.laps[*index];
+  if (show_comparison(comparer_->compare_with(*reference, std::move(other)))) show_compare_tab();
 }
 
 void ReviewWindow::compare_with_personal_best() {
@@ -668,20 +529,15 @@ void ReviewWindow::compare_with_personal_best() {
 void ReviewWindow::show_best_answer(const BestAnswer& answer) {
   statusBar()->clearMessage();
   if (show_comparison(answer.comparison)) {
-    views_->setCurrentWidget(compare_view_);
+    show_compare_tab();
     statusBar()->showMessage(answer.status);
   }
   emit best_compare_done();
 }
 
 void ReviewWindow::action_open_library() {
-  QString start = remembered_library_folder();
-  if (start.isEmpty()) {
-    const QStringList recent = read_setting(setting::RECENT_FILES);
-    if (!recent.isEmpty()) start = QFileInfo(recent.front()).absolutePath();
-  }
-  const QString folder =
-      QFileDialog::getExistingDirectory(this, QStringLiteral("Open Library"), start);
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Library"),
+                                                           library_dialog_start());
   if (!folder.isEmpty()) show_library(folder);
 }
 
@@ -718,18 +574,7 @@ void ReviewWindow::action_export() {
     QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
     return;
   }
-  QFileDialog dialog(this, QStringLiteral("Export report"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("PDF, every flight (*.pdf)"),
-                         QStringLiteral("PNG image, this flight (*.png)")});
-  dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter.contains(QStringLiteral("png")) ? QStringLiteral("png")
-                                                                   : QStringLiteral("pdf"));
-  });
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    export_report(dialog.selectedFiles().constFirst());
-  }
+  if (const QString path = ask_report_path(this); !path.isEmpty()) export_report(path);
 }
 
 bool ReviewWindow::export_report(const QString& path) {
@@ -745,7 +590,7 @@ bool ReviewWindow::export_report(const QString& path) {
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
-  playback_->pause();
+  cursor_panel_->pause();
   write_setting(setting::GEOMETRY, saveGeometry());
   write_setting(setting::COLUMNS, columns_->saveState());
   write_setting(setting::LEFT_COLUMN, left_->saveState());

@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "review/cursor/cursor_moves.h"
 #include "review/laps/lap_comparer.h"
 #include "review/recording.h"
 
@@ -25,16 +25,16 @@ class QTabWidget;
 
 namespace skyvane::review {
 
-class AttitudeLabel;
 class CompareLayer;
-class CursorValues;
+class CursorPanel;
 class FlightPlots;
 class FlightTable;
 class GateLayer;
+class GateTools;
 class LapCompareView;
 class LapPanel;
 class LibraryView;
-class Playback;
+class RecentMenu;
 class TrackMap;
 struct LapToOpen;
 
@@ -51,12 +51,12 @@ FirstPlacement first_placement(const QRect& available, const QSize& screen);
 // The flight table and the track map on the left, the plots in the middle over the lap
 // table, the values at the cursor with the playback controls in a narrow column on the
 // right. One cursor, a row of the chosen flight, is shared by all of them. The panes'
-// widths are remembered with the window's geometry. GUI thread only.
+// widths are remembered with the window's geometry. The window composes its panels and
+// wires their signals; each panel keeps its own widgets. GUI thread only.
 class ReviewWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int MAX_RECENT = 8;
   static constexpr int MIN_PLOTS_WIDTH = 320;
   static constexpr int MIN_PLOTS_HEIGHT = 240;
 
@@ -97,8 +97,8 @@ class ReviewWindow : public QMainWindow {
   bool compare_with_file(const QString& path, const LapId& other);
   // The laps compared, the reference first; the second is of compared_file() when that
   // is not empty.
-  std::optional<std::pair<LapId, LapId>> compared() const;
-  QString compared_file() const;
+  std::optional<std::pair<LapId, LapId>> compared() const { return comparer_->compared(); }
+  QString compared_file() const { return comparer_->compared_file(); }
   const CompareLayer* compare_layer() const { return compare_layer_; }
   // Sets the chosen lap (as compare_with_file) against the personal best of this
   // recording's course in the library opened last, found on a thread of its own; the
@@ -125,9 +125,11 @@ class ReviewWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void create_panels();
   void create_menus();
-  void fill_recent_menu();
-  void remember_recent(const QString& path);
+  void connect_panels();
+  void restore_placement();
+  void fit_columns(QSize window);
   void action_open();
   void action_export();
   void action_compare_with_file();
@@ -135,24 +137,17 @@ class ReviewWindow : public QMainWindow {
   // A lap the library asked for: its recording opened, on the library's course.
   bool open_library_lap(const LapToOpen& lap);
   void show_best_answer(const BestAnswer& answer);
-  // A comparison shown in the compare tab and on the map, or a refusal in its box.
+  // Laps shown in the compare tab and on the map (false for none), or a refusal in its
+  // box; the tab itself is brought forward only where the pilot asked to compare.
   bool show_comparison(const std::optional<ComparedLaps>& laps);
   bool show_comparison(const Comparison& comparison);
+  void show_compare_tab();
   void clear_comparison();
   void say_refusal(const Refusal& refusal);
-  // How the plots' time range follows a cursor that leaves it; a cursor inside it never
-  // changes the range.
-  enum class Follow {
-    None,    // the range was just chosen with the cursor
-    Page,    // playing: the next page, the cursor at its start
-    Centre,  // moved by hand: the cursor in the middle
-  };
   void place_cursor(std::size_t offset, Follow follow);
   void place_cursor_at_time(double time, Follow follow);
   void move_cursor_to_time(double time);  // by hand
-  void keep_cursor_in_view(Follow follow);
   void advance(double sim_seconds);
-  void create_gate_tools();
   void update_laps();
   // The lap of the chosen flight the cursor is in, none between laps.
   const Lap* lap_at_cursor() const;
@@ -161,7 +156,6 @@ class ReviewWindow : public QMainWindow {
   void move_cursor_to_compared(double reference_time, double other_time);
   // What the compare tab says while it has no two laps to compare.
   QString compare_hint() const;
-  void fit_columns(QSize window);
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
@@ -169,26 +163,23 @@ class ReviewWindow : public QMainWindow {
   std::size_t cursor_ = 0;
   double play_time_ = 0.0;  // playback's own clock, finer than a row
 
-  CursorValues* cursor_values_ = nullptr;
-  AttitudeLabel* attitude_ = nullptr;  // roll, pitch, yaw at the cursor
-  FlightTable* table_ = nullptr;
-  FlightPlots* plots_ = nullptr;
-  TrackMap* map_ = nullptr;
-  Playback* playback_ = nullptr;
-  LapPanel* lap_panel_ = nullptr;
-  GateLayer* gate_layer_ = nullptr;
-  LapCompareView* compare_view_ = nullptr;
-  QTabWidget* views_ = nullptr;  // the flight's plots, the lap comparison
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
   QSplitter* middle_ = nullptr;
+  FlightTable* table_ = nullptr;
+  TrackMap* map_ = nullptr;
+  GateLayer* gate_layer_ = nullptr;
   CompareLayer* compare_layer_ = nullptr;
+  QTabWidget* views_ = nullptr;  // the flight's plots, the lap comparison
+  FlightPlots* plots_ = nullptr;
+  LapCompareView* compare_view_ = nullptr;
+  LapPanel* lap_panel_ = nullptr;
+  CursorPanel* cursor_panel_ = nullptr;
+  GateTools* gate_tools_ = nullptr;
   LapComparer* comparer_ = nullptr;
 
-  QMenu* recent_menu_ = nullptr;
+  RecentMenu* recent_menu_ = nullptr;
   // Named in the compare tab's hint, as the pilot finds them.
-  QAction* place_start_action_ = nullptr;
-  QAction* add_split_action_ = nullptr;
   QAction* open_action_ = nullptr;
   QAction* compare_file_action_ = nullptr;
   QAction* compare_best_action_ = nullptr;

@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 
-#include "analysis/course_gates.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_output.h"
 #include "library/library_report.h"
@@ -112,9 +111,7 @@ std::variant<LapElsewhere, Refusal> LapComparer::laps_elsewhere(const QString& p
   other.recording = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
   const QString name = QFileInfo(path).fileName();
   // Its own gates beside it, as opening it would find them; without any, this course.
-  CourseSources beside;
-  beside.recording = core_path(path);
-  auto chosen = course_gates(beside);
+  auto chosen = gates_beside(path);
   if (const auto* error = std::get_if<GateError>(&chosen)) return warning(q(error->message));
   const auto& own = std::get<std::optional<GateSet>>(chosen);
   if (own && *own != *course_) {

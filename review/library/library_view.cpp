@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -423,6 +424,12 @@ QString remembered_library_folder() { return read_setting(setting::LIBRARY_FOLDE
 
 void remember_library_folder(const QString& folder) {
   write_setting(setting::LIBRARY_FOLDER, folder);
+}
+
+QString library_dialog_start() {
+  if (QString chosen = remembered_library_folder(); !chosen.isEmpty()) return chosen;
+  const QStringList recent = read_setting(setting::RECENT_FILES);
+  return recent.isEmpty() ? QString() : QFileInfo(recent.front()).absolutePath();
 }
 
 }  // namespace skyvane::review

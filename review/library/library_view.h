@@ -117,5 +117,8 @@ class LibraryView : public QWidget {
 // The library folder chosen last, empty when none was.
 QString remembered_library_folder();
 void remember_library_folder(const QString& folder);
+// Where File > Open Library... starts: the library chosen last, else the folder of the
+// recording opened last.
+QString library_dialog_start();
 
 }  // namespace skyvane::review
