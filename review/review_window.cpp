@@ -321,51 +321,27 @@ void ReviewWindow::say_refusal(const Refusal& refusal) {
   }
 }
 
-const Lap* ReviewWindow::lap_at_cursor() const {
-  if (times_.empty()) return nullptr;
-  const double t = times_[cursor_];
-  for (const Lap& lap : laps().laps) {
-    if (int(lap.id.flight) - 1 == flight_ && t >= lap.start_sim_time &&
-        t <= lap.start_sim_time + lap.time_s) {
-      return &lap;
-    }
-  }
-  return nullptr;
-}
-
 void ReviewWindow::update_lap_cursors() {
-  const auto compared = comparer_->compared();
-  const Lap* lap = compared ? lap_at_cursor() : nullptr;
-  std::optional<double> into;
-  if (lap != nullptr) into = times_[cursor_] - lap->start_sim_time;
+  const auto in =
+      times_.empty() ? CursorInLaps{} : comparer_->cursor_in_laps(flight_, times_[cursor_]);
   // The ghost runs the reference lap as far into it as the cursor is into its own lap.
-  compare_layer_->set_ghost_time(into);
+  compare_layer_->set_ghost_time(in.into);
   // The compared plots show the cursor where it is in either lap of theirs, along the
-  // reference lap; a lap of another recording is never the one this cursor is in.
+  // reference lap.
   std::optional<std::pair<LapCompareView::Side, double>> at;
-  if (lap != nullptr && lap->id == compared->first) {
-    at = {LapCompareView::Side::Reference, *into};
-  } else if (lap != nullptr && !comparer_->other_is_elsewhere() && lap->id == compared->second) {
-    at = {LapCompareView::Side::Other, *into};
-  }
+  if (in.side == CursorInLaps::Side::Reference) at = {LapCompareView::Side::Reference, *in.into};
+  if (in.side == CursorInLaps::Side::Other) at = {LapCompareView::Side::Other, *in.into};
   compare_view_->set_cursor(at);
 }
 
 void ReviewWindow::move_cursor_to_compared(double reference_time, double other_time) {
-  const auto compared = comparer_->compared();
-  if (!compared) return;
-  // The cursor stays in this recording: a lap of another one leads it to the same place
-  // in the reference lap. So does a cursor in the reference lap already, which a pilot
-  // studying the reference keeps; else it goes to the other lap.
-  const Lap* here = lap_at_cursor();
-  const bool to_reference =
-      comparer_->other_is_elsewhere() || (here != nullptr && here->id == compared->first);
-  const Lap* lap = find_lap(laps(), to_reference ? compared->first : compared->second);
-  if (lap == nullptr) return;
-  choose_flight(int(lap->id.flight) - 1);
-  move_cursor_to_time(lap->start_sim_time + (to_reference ? reference_time : other_time));
+  const auto now = times_.empty() ? std::nullopt : std::optional(times_[cursor_]);
+  const auto target = comparer_->cursor_target(flight_, now, reference_time, other_time);
+  if (!target) return;
+  choose_flight(int(target->lap.id.flight) - 1);
+  move_cursor_to_time(target->time);
   // The lap table shows the lap the cursor went to, without zooming to it.
-  lap_panel_->follow_lap(lap->id);
+  lap_panel_->follow_lap(target->lap.id);
 }
 
 bool ReviewWindow::open_file(const QString& path) {

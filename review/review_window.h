@@ -149,8 +149,6 @@ class ReviewWindow : public QMainWindow {
   void move_cursor_to_time(double time);  // by hand
   void advance(double sim_seconds);
   void update_laps();
-  // The lap of the chosen flight the cursor is in, none between laps.
-  const Lap* lap_at_cursor() const;
   // The ghost on the map and the line on the compared laps' plots.
   void update_lap_cursors();
   void move_cursor_to_compared(double reference_time, double other_time);

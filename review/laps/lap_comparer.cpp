@@ -92,6 +92,40 @@ std::optional<ComparedLaps> LapComparer::compare_with(const LapId& reference, La
   return pair(*ref, elsewhere_->lap);
 }
 
+const Lap* LapComparer::lap_at(int flight, double t) const {
+  for (const Lap& lap : laps_.laps) {
+    if (int(lap.id.flight) - 1 == flight && t >= lap.start_sim_time &&
+        t <= lap.start_sim_time + lap.time_s) {
+      return &lap;
+    }
+  }
+  return nullptr;
+}
+
+CursorInLaps LapComparer::cursor_in_laps(int flight, double t) const {
+  const Lap* lap = compared_ ? lap_at(flight, t) : nullptr;
+  if (lap == nullptr) return {};
+  CursorInLaps in{t - lap->start_sim_time};
+  // A lap of another recording is never the one this cursor is in.
+  if (lap->id == compared_->first) {
+    in.side = CursorInLaps::Side::Reference;
+  } else if (!elsewhere_ && lap->id == compared_->second) {
+    in.side = CursorInLaps::Side::Other;
+  }
+  return in;
+}
+
+std::optional<CursorTarget> LapComparer::cursor_target(int flight, std::optional<double> t,
+                                                       double reference_time,
+                                                       double other_time) const {
+  if (!compared_) return std::nullopt;
+  const Lap* here = t ? lap_at(flight, *t) : nullptr;
+  const bool to_reference = elsewhere_ || (here != nullptr && here->id == compared_->first);
+  const Lap* lap = find_lap(laps_, to_reference ? compared_->first : compared_->second);
+  if (lap == nullptr) return std::nullopt;
+  return CursorTarget{*lap, lap->start_sim_time + (to_reference ? reference_time : other_time)};
+}
+
 QString LapComparer::compared_file() const {
   return elsewhere_ ? QFileInfo(elsewhere_->recording->path).fileName() : QString();
 }

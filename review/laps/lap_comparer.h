@@ -58,6 +58,21 @@ struct BestAnswer {
   QString status;
 };
 
+// Where a cursor is in the laps compared: `into` seconds into the lap of the recording
+// shown it is in, while two laps are compared; which of the two that lap is, if either.
+struct CursorInLaps {
+  enum class Side { Neither, Reference, Other };
+  std::optional<double> into;
+  Side side = Side::Neither;
+};
+
+// Where the cursor goes when asked for on the compared plots: `time` in the flight of
+// `lap`, a lap of the recording shown.
+struct CursorTarget {
+  Lap lap;
+  double time = 0.0;
+};
+
 // What asking for the personal best came to.
 struct BestRequest {
   enum class State { Looking, Busy, Refused };
@@ -107,6 +122,18 @@ class LapComparer : public QObject {
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
   QString compared_file() const;
   bool other_is_elsewhere() const { return elsewhere_.has_value(); }
+
+  // The lap of the recording shown that flight `flight` (from 0) is in at time `t`, none
+  // between laps.
+  const Lap* lap_at(int flight, double t) const;
+  CursorInLaps cursor_in_laps(int flight, double t) const;
+  // A cursor asked for `reference_time` into the reference lap and `other_time` into the
+  // other, from a cursor at `t` of flight `flight`. It stays in the recording shown: a
+  // lap of another one leads it to the same place in the reference lap. So does a cursor
+  // in the reference lap already, which a pilot studying the reference keeps; else it
+  // goes to the other lap. None while no two laps are compared.
+  std::optional<CursorTarget> cursor_target(int flight, std::optional<double> t,
+                                            double reference_time, double other_time) const;
 
  signals:
   void personal_best_answered(const skyvane::review::BestAnswer& answer);
