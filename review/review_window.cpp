@@ -323,19 +323,22 @@ void ReviewWindow::say_refusal(const Refusal& refusal) {
 
 void ReviewWindow::update_lap_cursors() {
   const auto in =
-      times_.empty() ? CursorInLaps{} : comparer_->cursor_in_laps(flight_, times_[cursor_]);
+      cursor_.empty() ? CursorInLaps{} : comparer_->cursor_in_laps(flight_, cursor_.time());
   // The ghost runs the reference lap as far into it as the cursor is into its own lap.
   compare_layer_->set_ghost_time(in.into);
   // The compared plots show the cursor where it is in either lap of theirs, along the
   // reference lap.
   std::optional<std::pair<LapCompareView::Side, double>> at;
-  if (in.side == CursorInLaps::Side::Reference) at = {LapCompareView::Side::Reference, *in.into};
-  if (in.side == CursorInLaps::Side::Other) at = {LapCompareView::Side::Other, *in.into};
+  if (in.side == CursorInLaps::Side::Reference) {
+    at = std::pair(LapCompareView::Side::Reference, *in.into);
+  } else if (in.side == CursorInLaps::Side::Other) {
+    at = std::pair(LapCompareView::Side::Other, *in.into);
+  }
   compare_view_->set_cursor(at);
 }
 
 void ReviewWindow::move_cursor_to_compared(double reference_time, double other_time) {
-  const auto now = times_.empty() ? std::nullopt : std::optional(times_[cursor_]);
+  const auto now = cursor_.empty() ? std::nullopt : std::optional(cursor_.time());
   const auto target = comparer_->cursor_target(flight_, now, reference_time, other_time);
   if (!target) return;
   choose_flight(int(target->lap.id.flight) - 1);
@@ -378,10 +381,10 @@ bool ReviewWindow::open_file(const QString& path) {
   comparer_->set_recording(recording_);
   compare_layer_->clear();
   if (recording_->flights.empty()) {
-    times_.clear();
+    cursor_.set_flight({});
     cursor_panel_->clear();
     map_->show_flight(recording_->csv, FlightRows{});
-    plots_->show_flight(recording_->csv, FlightRows{}, times_);
+    plots_->show_flight(recording_->csv, FlightRows{}, {});
   } else {
     choose_flight(0);
   }
@@ -397,57 +400,47 @@ void ReviewWindow::choose_flight(int index) {
   flight_ = index;
   table_->choose_flight(index);
   const FlightRows& rows = recording_->flights[std::size_t(index)];
-  times_ = flight_times(recording_->csv, rows);
-  plots_->show_flight(recording_->csv, rows, times_);
+  cursor_.set_flight(flight_times(recording_->csv, rows));
+  plots_->show_flight(recording_->csv, rows, cursor_.times());
   map_->show_flight(recording_->csv, rows);
-  cursor_ = 1;  // set_cursor(0) below must show the row even when the cursor was at 0
   set_cursor(0);
 }
 
 std::size_t ReviewWindow::cursor_row() const {
-  return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_;
+  return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_.offset();
 }
 
 void ReviewWindow::set_cursor(std::size_t offset) { place_cursor(offset, Follow::Centre); }
 
 void ReviewWindow::place_cursor(std::size_t offset, Follow follow) {
-  if (times_.empty()) return;
-  offset = std::min(offset, times_.size() - 1);
-  const bool moved = offset != cursor_;
-  cursor_ = offset;
-  play_time_ = times_[offset];
-  // By hand also a cursor that stays: Home on a view panned away from it shows it.
-  // Playing, only a cursor that runs on: one just before a lap's chosen range stays.
-  if (moved || follow == Follow::Centre) {
-    if (const auto range = range_following(times_, cursor_, plots_->time_range(), follow)) {
-      plots_->set_time_range(*range);
-    }
-  }
-  if (!moved) return;
-  plots_->set_cursor_time(times_[offset]);
-  map_->set_cursor(offset);
-  update_lap_cursors();
-  cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
+  show_cursor(cursor_.place(offset, follow, plots_->time_range()));
 }
 
 void ReviewWindow::place_cursor_at_time(double time, Follow follow) {
-  if (!times_.empty()) place_cursor(row_at(times_, time), follow);
+  show_cursor(cursor_.place_at_time(time, follow, plots_->time_range()));
 }
 
 void ReviewWindow::move_cursor_to_time(double time) { place_cursor_at_time(time, Follow::Centre); }
 
 void ReviewWindow::advance(double sim_seconds) {
-  if (times_.empty() || cursor_ + 1 >= times_.size()) {
+  if (const auto move = cursor_.advance(sim_seconds, plots_->time_range())) {
+    show_cursor(*move);
+  } else {
     cursor_panel_->pause();
-    return;
   }
-  const double target = play_time_ + sim_seconds;
-  place_cursor(std::max(cursor_, row_at(times_, target)), Follow::Page);
-  play_time_ = target;
+}
+
+void ReviewWindow::show_cursor(const CursorMove& move) {
+  if (move.range) plots_->set_time_range(*move.range);
+  if (!move.moved) return;
+  plots_->set_cursor_time(cursor_.time());
+  map_->set_cursor(cursor_.offset());
+  update_lap_cursors();
+  cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || times_.empty()) {
+  if (event->type() != QEvent::KeyPress || cursor_.empty()) {
     return QMainWindow::eventFilter(watched, event);
   }
   const int key = static_cast<QKeyEvent*>(event)->key();
@@ -455,7 +448,7 @@ bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
     cursor_panel_->toggle_playing();
     return true;
   }
-  if (const auto offset = cursor_after_key(key, cursor_, times_.size())) {
+  if (const auto offset = cursor_after_key(key, cursor_.offset(), cursor_.rows())) {
     set_cursor(*offset);
     return true;
   }

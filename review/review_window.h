@@ -14,7 +14,7 @@
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
-#include "review/cursor/cursor_moves.h"
+#include "review/cursor/flight_cursor.h"
 #include "review/laps/lap_comparer.h"
 #include "review/recording.h"
 
@@ -72,7 +72,7 @@ class ReviewWindow : public QMainWindow {
   // The cursor as an offset into the chosen flight, and as the file's row. A cursor set
   // outside the plots' time range brings the range to it, at the same zoom.
   void set_cursor(std::size_t offset);
-  std::size_t cursor_offset() const { return cursor_; }
+  std::size_t cursor_offset() const { return cursor_.offset(); }
   std::size_t cursor_row() const;
   // Writes the report to `path` (.pdf: every flight, .png: the chosen one); a failure
   // is said in a message box.
@@ -146,6 +146,7 @@ class ReviewWindow : public QMainWindow {
   void say_refusal(const Refusal& refusal);
   void place_cursor(std::size_t offset, Follow follow);
   void place_cursor_at_time(double time, Follow follow);
+  void show_cursor(const CursorMove& move);
   void move_cursor_to_time(double time);  // by hand
   void advance(double sim_seconds);
   void update_laps();
@@ -157,9 +158,7 @@ class ReviewWindow : public QMainWindow {
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
-  std::vector<double> times_;  // flight_times of the chosen flight
-  std::size_t cursor_ = 0;
-  double play_time_ = 0.0;  // playback's own clock, finer than a row
+  FlightCursor cursor_;  // on the chosen flight
 
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
