@@ -31,9 +31,9 @@
 #include "cli/command_line.h"
 #include "cli/number.h"
 #include "cli/run_main.h"
-#include "review/flight_plots.h"
+#include "review/map/track_map.h"
+#include "review/plots/flight_plots.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
 
 namespace {
 
@@ -122,6 +122,11 @@ void wheel(QWidget* widget, QPointF at, int steps) {
   QCoreApplication::sendEvent(widget, &event);
 }
 
+// The window's panels by name, as a pilot's tools would find them.
+skyvane::review::FlightPlots* plots_of(const skyvane::review::ReviewWindow& window) {
+  return window.findChild<skyvane::review::FlightPlots*>(QStringLiteral("flight_plots"));
+}
+
 void mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
            Qt::MouseButtons held) {
   QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -144,7 +149,7 @@ void time_zoom(QWidget* plots, QPointF at, std::vector<double>& out) {
 
 Steps time_steps(skyvane::review::ReviewWindow& window) {
   Steps steps;
-  auto* plots = window.plots;
+  auto* plots = plots_of(window);
   const QRect box = plots->boxes().front()->rect();
   const QPointF middle = box.center();
   time_zoom(plots, middle, steps.zoom);
@@ -162,7 +167,7 @@ Steps time_steps(skyvane::review::ReviewWindow& window) {
           mouse(plots, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
           mouse(plots, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         },
-        {plots, window.map}));
+        {plots, window.findChild<skyvane::review::TrackMap*>(QStringLiteral("track_map"))}));
   }
   return steps;
 }
@@ -196,12 +201,12 @@ ReviewTimes review_window_ms(const QString& file) {
   window.show();
   wait_for([&] { return window.windowHandle()->isExposed(); });
   const double shown = double(clock.nsecsElapsed()) / 1e6;
-  PaintSeen painted(window.plots);
+  PaintSeen painted(plots_of(window));
   if (!window.open_file(file)) std::exit(3);
   wait_for([&] { return painted.seen; });
   const double total = double(clock.nsecsElapsed()) / 1e6;
   const double peak = peak_memory_mb();
-  return {shown, total, peak, time_steps(window), empty_zoom_ms(window.plots->size())};
+  return {shown, total, peak, time_steps(window), empty_zoom_ms(plots_of(window)->size())};
 }
 
 constexpr const char* USAGE =

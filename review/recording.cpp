@@ -19,6 +19,12 @@ std::variant<std::shared_ptr<const Recording>, CsvError> load_recording(const QS
   return recording;
 }
 
+std::variant<std::optional<GateSet>, GateError> gates_beside(const QString& path) {
+  CourseSources beside;
+  beside.recording = core_path(path);
+  return course_gates(beside);
+}
+
 std::vector<double> flight_times(const SkyvaneCsv& csv, const FlightRows& rows) {
   const auto& column = csv.columns[csv_column::SIM_TIME];
   std::vector<double> times(column.begin() + std::ptrdiff_t(rows.first),

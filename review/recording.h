@@ -5,9 +5,11 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
+#include "analysis/course_gates.h"
 #include "analysis/flight_split.h"
 #include "analysis/flight_summary.h"
 #include "analysis/skyvane_csv.h"
@@ -23,6 +25,10 @@ struct Recording {
 
 // Reads and splits the file; the error is the reader's, worded as --summary prints it.
 std::variant<std::shared_ptr<const Recording>, CsvError> load_recording(const QString& path);
+
+// The course saved beside the recording at `path`, as opening it finds it: none when
+// there is none, an error when the file there cannot be used.
+std::variant<std::optional<GateSet>, GateError> gates_beside(const QString& path);
 
 // The time axis of one flight: SimTime, each cell that is not finite or goes back (a
 // NaN does not split a flight) replaced by the time before it, so the axis never falls

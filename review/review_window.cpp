@@ -1,69 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/review_window.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include "analysis/course_gates.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
-#include "analysis/lap_output.h"
 #include "analysis/row_update.h"
-#include "library/library_report.h"
-#include "platform/utf8_path.h"
-#include "review/attitude_label.h"
-#include "review/channel_choice.h"
-#include "review/channel_dialog.h"
-#include "review/compare_layer.h"
-#include "review/cursor_values.h"
-#include "review/flight_plots.h"
-#include "review/flight_table.h"
-#include "review/gate_layer.h"
-#include "review/lap_compare_view.h"
-#include "review/lap_panel.h"
-#include "review/library_view.h"
-#include "review/map_colour_box.h"
-#include "review/personal_best_lookup.h"
-#include "review/playback.h"
-#include "review/report_writer.h"
-#include "review/track_map.h"
+#include "review/cursor/cursor_panel.h"
+#include "review/laps/compare_hint.h"
+#include "review/laps/lap_choice.h"
+#include "review/laps/lap_panel.h"
+#include "review/library/library_view.h"
+#include "review/map/compare_layer.h"
+#include "review/map/gate_layer.h"
+#include "review/map/gate_tools.h"
+#include "review/map/map_colour_box.h"
+#include "review/map/track_map.h"
+#include "review/plots/channel_choice.h"
+#include "review/plots/channel_dialog.h"
+#include "review/plots/flight_plots.h"
+#include "review/plots/lap_compare_view.h"
+#include "review/recent_menu.h"
+#include "review/report/report_dialog.h"
+#include "review/report/report_writer.h"
+#include "review/review_settings.h"
+#include "review/tables/flight_table.h"
 #include "ui/core_path.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
-
-// The system's own store unless the default format was changed (the registry on Windows,
-// a file elsewhere); the tests change it to keep settings in a folder of their own.
-QSettings settings() {
-  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
-                   SETTINGS_APPLICATION);
-}
-
-std::filesystem::path gates_path_of(const QString& csv) { return gates_file_path(core_path(csv)); }
 
 // The part of the ground a lap covers, with a margin so its gates are not on the edge.
 std::optional<QRectF> lap_bounds(const SkyvaneCsv& csv, const Lap& lap) {
@@ -87,48 +67,55 @@ ReviewWindow::ReviewWindow() {
   setPalette(dark_palette());
   // Its message boxes and dialogs as well: windows of their own.
   share_palette_with_windows(this);
+  create_panels();
+  comparer_ = new LapComparer([this] { return lap_panel_->chosen_lap(); }, this);
+  create_menus();
+  gate_tools_ = new GateTools(gate_layer_, map_, this);
+  addToolBar(gate_tools_);
+  compare_view_->clear_comparison(compare_hint());
+  // The bars along the edges on the card colour, as the panels are.
+  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
+    set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
+    bar->setAutoFillBackground(true);
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
+  connect_panels();
+  restore_placement();
+}
 
+ReviewWindow::~ReviewWindow() = default;
+
+void ReviewWindow::create_panels() {
   columns_ = new QSplitter(Qt::Horizontal, this);
   columns_->setObjectName(QStringLiteral("review_columns"));
   left_ = new QSplitter(Qt::Vertical, columns_);
   left_->setObjectName(QStringLiteral("review_left"));
-  table = new FlightTable(left_);
-  map = new TrackMap(left_);
-  gate_layer = new GateLayer(map);
-  compare_layer_ = new CompareLayer(map);
-  new MapColourBox(map);  // the map owns it
+  table_ = new FlightTable(left_);
+  map_ = new TrackMap(left_);
+  gate_layer_ = new GateLayer(map_);
+  gate_layer_->setObjectName(QStringLiteral("gate_layer"));
+  compare_layer_ = new CompareLayer(map_);
+  new MapColourBox(map_);  // the map owns it
   left_->setStretchFactor(0, 0);
   left_->setStretchFactor(1, 1);
   // The laps under the plots, as wide as they are: a course of many sectors still
   // shows every column of a lap.
   middle_ = new QSplitter(Qt::Vertical, columns_);
   middle_->setObjectName(QStringLiteral("review_middle"));
-  views = new QTabWidget(middle_);
-  views->setObjectName(QStringLiteral("review_views"));
+  views_ = new QTabWidget(middle_);
+  views_->setObjectName(QStringLiteral("review_views"));
   // Enough for a plot to be read; the splitter never squeezes them below it.
-  views->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
-  plots = new FlightPlots(views);
-  plots->set_channels(load_channel_choice());
-  compare_view = new LapCompareView(views);
-  views->addTab(plots, QStringLiteral("&Flight"));
-  views->addTab(compare_view, QStringLiteral("&Compare laps"));
-  lap_panel = new LapPanel(middle_);
+  views_->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
+  plots_ = new FlightPlots(views_);
+  plots_->set_channels(load_channel_choice());
+  compare_view_ = new LapCompareView(views_);
+  views_->addTab(plots_, QStringLiteral("&Flight"));
+  views_->addTab(compare_view_, QStringLiteral("&Compare laps"));
+  lap_panel_ = new LapPanel(middle_);
   middle_->setStretchFactor(0, 1);
   middle_->setStretchFactor(1, 0);
-  auto* side = new QWidget(columns_);
-  side->setObjectName(QStringLiteral("review_side"));
-  auto* side_column = new QVBoxLayout(side);
-  side_column->setContentsMargins(0, 4, 0, 4);
-  // The live window's values, as a narrow list: the plots get the room.
-  cursor_values = new CursorValues(side);
-  side_column->addWidget(cursor_values, 1);
-  attitude = new AttitudeLabel(side);
-  side_column->addWidget(attitude);
-  playback = new Playback(side);
-  // The drop-down's list is a window of its own, which Fusion gives the colours of a
-  // menu outside this window.
-  share_palette_with_windows(playback->speed_box());
-  side_column->addWidget(playback);
+  cursor_panel_ = new CursorPanel(columns_);
   // A splitter would hide a pane dragged to its edge: the plots, the map or the tables
   // would be gone with no sign of where. Each keeps at least its least size.
   for (QSplitter* splitter : {columns_, left_, middle_}) splitter->setChildrenCollapsible(false);
@@ -137,38 +124,31 @@ ReviewWindow::ReviewWindow() {
   columns_->setStretchFactor(1, 1);
   columns_->setStretchFactor(2, 0);
   setCentralWidget(columns_);
-  create_menus();
-  create_gate_tools();
-  compare_view->clear_comparison(compare_hint());
-  // The bars along the edges on the card colour, as the panels are.
-  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar(), statusBar()}) {
-    set_palette_colors(bar, COLOR_TEXT_PRIMARY, COLOR_CARD);
-    bar->setAutoFillBackground(true);
-  }
-  statusBar()->showMessage(
-      QStringLiteral("Open a recording: File > Open, or drop a CSV file here"));
+}
 
-  connect(table, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
-  connect(plots, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
-  connect(playback, &Playback::advance, this, &ReviewWindow::advance);
-  connect(map, &TrackMap::cursor_requested, this, &ReviewWindow::set_cursor);
-  connect(gate_layer, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
-  connect(lap_panel, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
-  connect(lap_panel, &LapPanel::compare_requested, this, [this](const LapId& other) {
-    if (compared_ && compare(compared_->first, other)) views->setCurrentWidget(compare_view);
+void ReviewWindow::connect_panels() {
+  connect(table_, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
+  connect(plots_, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
+  connect(cursor_panel_, &CursorPanel::advance, this, &ReviewWindow::advance);
+  connect(map_, &TrackMap::cursor_requested, this, &ReviewWindow::set_cursor);
+  connect(gate_layer_, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
+  connect(lap_panel_, &LapPanel::lap_chosen, this, &ReviewWindow::choose_lap);
+  connect(lap_panel_, &LapPanel::compare_requested, this, [this](const LapId& other) {
+    if (show_comparison(comparer_->with_other(other))) show_compare_tab();
   });
-  connect(lap_panel, &LapPanel::reference_requested, this, [this](const LapId& reference) {
-    const bool shown = elsewhere_ ? compare_with(reference, *elsewhere_)
-                                  : compared_ && compare(reference, compared_->second);
-    if (shown) views->setCurrentWidget(compare_view);
+  connect(lap_panel_, &LapPanel::reference_requested, this, [this](const LapId& reference) {
+    if (show_comparison(comparer_->with_reference(reference))) show_compare_tab();
   });
-  connect(compare_view, &LapCompareView::cursor_requested, this,
+  connect(comparer_, &LapComparer::personal_best_answered, this, &ReviewWindow::show_best_answer);
+  connect(compare_view_, &LapCompareView::cursor_requested, this,
           &ReviewWindow::move_cursor_to_compared);
-  plots->installEventFilter(this);
-  map->installEventFilter(this);
+  connect(recent_menu_, &RecentMenu::chosen, this, &ReviewWindow::open_file);
+  plots_->installEventFilter(this);
+  map_->installEventFilter(this);
+}
 
-  auto saved = settings();
-  if (!restoreGeometry(saved.value(QStringLiteral("geometry")).toByteArray())) {
+void ReviewWindow::restore_placement() {
+  if (!restoreGeometry(read_setting(setting::GEOMETRY))) {
     // The first start: a window that fits the screen it opens on.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const auto place = screen == nullptr
@@ -179,9 +159,9 @@ ReviewWindow::ReviewWindow() {
   }
   fit_columns(size());
   // The panes as the pilot left them, where the window remembers them.
-  columns_->restoreState(saved.value(QStringLiteral("columns")).toByteArray());
-  left_->restoreState(saved.value(QStringLiteral("left_column")).toByteArray());
-  middle_->restoreState(saved.value(QStringLiteral("middle_column")).toByteArray());
+  columns_->restoreState(read_setting(setting::COLUMNS));
+  left_->restoreState(read_setting(setting::LEFT_COLUMN));
+  middle_->restoreState(read_setting(setting::MIDDLE_COLUMN));
 }
 
 FirstPlacement first_placement(const QRect& available, const QSize& screen) {
@@ -201,20 +181,17 @@ void ReviewWindow::fit_columns(QSize window) {
   const int values = columns_->widget(2)->minimumSizeHint().width();
   columns_->setSizes({left, std::max(MIN_PLOTS_WIDTH, window.width() - left - values), values});
   left_->setSizes({window.height() / 4, window.height()});
-  const int laps = lap_panel->sizeHint().height();
+  const int laps = lap_panel_->sizeHint().height();
   middle_->setSizes({std::max(MIN_PLOTS_HEIGHT, window.height() - laps), laps});
 }
-
-ReviewWindow::~ReviewWindow() = default;
 
 void ReviewWindow::create_menus() {
   auto* file = menuBar()->addMenu(QStringLiteral("&File"));
   open_action_ = file->addAction(QStringLiteral("&Open..."), this, &ReviewWindow::action_open);
   open_action_->setShortcut(QKeySequence::Open);
-  recent_menu_ = file->addMenu(QStringLiteral("Open &Recent"));
-  connect(recent_menu_, &QMenu::aboutToShow, this, &ReviewWindow::fill_recent_menu);
-  fill_recent_menu();
-  file->addAction(QStringLiteral("Open &Library..."), this, [this] { open_library_dialog(this); });
+  recent_menu_ = new RecentMenu(file);
+  file->addMenu(recent_menu_);
+  file->addAction(QStringLiteral("Open &Library..."), this, &ReviewWindow::action_open_library);
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
   report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
@@ -229,15 +206,16 @@ void ReviewWindow::create_menus() {
       file->addAction(QStringLiteral("Compare with this course's &personal best"), this,
                       &ReviewWindow::compare_with_personal_best);
   compare_best_action_->setEnabled(false);
-  best_lookup_ = new PersonalBestLookup(this);
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
   auto* view = menuBar()->addMenu(QStringLiteral("&View"));
-  view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots, this); });
+  view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots_, this); });
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, recent_menu_, view}) menu->setAttribute(Qt::WA_WindowPropagation);
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), view}) {
+    menu->setAttribute(Qt::WA_WindowPropagation);
+  }
 }
 
 QMenu* ReviewWindow::createPopupMenu() {
@@ -246,48 +224,20 @@ QMenu* ReviewWindow::createPopupMenu() {
   return menu;
 }
 
-void ReviewWindow::create_gate_tools() {
-  auto* tools = addToolBar(QStringLiteral("Gates"));
-  tools->setObjectName(QStringLiteral("gate_tools"));
-  tools->setMovable(false);
-  set_palette_colors(tools, COLOR_TEXT_PRIMARY, COLOR_CARD);
-  auto* start = place_start_action_ = tools->addAction(QStringLiteral("Place start/finish"));
-  auto* split = add_split_action_ = tools->addAction(QStringLiteral("Add split"));
-  auto* remove = tools->addAction(QStringLiteral("Delete gate"));
-  start->setCheckable(true);
-  split->setCheckable(true);
-  start->setToolTip(QStringLiteral("Drag across the track on the map to place the start/finish"));
-  split->setToolTip(QStringLiteral("Drag across the track on the map to add a split gate"));
-  remove->setToolTip(QStringLiteral("Remove the gate chosen on the map (Delete)"));
-  connect(start, &QAction::triggered, this, [this](bool on) {
-    gate_layer->set_tool(on ? GateLayer::Tool::StartFinish : GateLayer::Tool::Choose);
-    map->setFocus();
-  });
-  connect(split, &QAction::triggered, this, [this](bool on) {
-    gate_layer->set_tool(on ? GateLayer::Tool::Split : GateLayer::Tool::Choose);
-    map->setFocus();
-  });
-  connect(remove, &QAction::triggered, gate_layer, &GateLayer::remove_chosen);
-  connect(gate_layer, &GateLayer::tool_changed, this, [start, split](GateLayer::Tool tool) {
-    start->setChecked(tool == GateLayer::Tool::StartFinish);
-    split->setChecked(tool == GateLayer::Tool::Split);
-  });
-}
-
-void ReviewWindow::set_gates(const std::optional<GateSet>& gates) { gate_layer->set_gates(gates); }
+void ReviewWindow::set_gates(const std::optional<GateSet>& gates) { gate_layer_->set_gates(gates); }
 
 bool ReviewWindow::save_gates() {
   if (!recording_) {
     QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
     return false;
   }
-  const auto gates = gate_layer->gates();
+  const auto gates = gate_layer_->gates();
   if (!gates) {
     QMessageBox::information(this, REVIEW_TITLE,
                              QStringLiteral("Place the start/finish gate on the map first."));
     return false;
   }
-  const auto path = gates_path_of(recording_->path);
+  const auto path = gates_file_path(core_path(recording_->path));
   if (const auto error = write_gates_file(path, *gates)) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
@@ -297,239 +247,104 @@ bool ReviewWindow::save_gates() {
 }
 
 void ReviewWindow::update_laps() {
-  const auto gates = gate_layer->gates();
-  laps_ =
-      recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{};
-  lap_panel->show_laps(laps_, gates.has_value());
-  table->show_laps(laps_, gates.has_value());
-  compare_best_action_->setEnabled(!laps_.laps.empty());
-  // A lap of another recording stays while the course is the one it was found on.
-  if (elsewhere_) {
-    if (gates == elsewhere_->course && compared_ && compare_with(compared_->first, *elsewhere_)) {
-      return;
-    }
-    elsewhere_.reset();
-    compared_.reset();
-  }
-  // The laps compared stay while both still exist; else the best against the next best.
-  if (compared_ && find_lap(laps_, compared_->first) != nullptr &&
-      find_lap(laps_, compared_->second) != nullptr) {
-    compare(compared_->first, compared_->second);
-    return;
-  }
-  compared_.reset();
-  if (const Lap* next = second_best_lap(laps_)) {
-    compare(laps_.laps[*laps_.best].id, next->id);
-    return;
-  }
-  compare_view->clear_comparison(compare_hint());
-  compare_layer_->clear();
+  const auto gates = gate_layer_->gates();
+  const auto shown = comparer_->set_laps(
+      recording_ && gates ? find_laps(recording_->csv, recording_->flights, *gates) : LapTable{},
+      gates);
+  lap_panel_->show_laps(laps(), gates.has_value());
+  table_->show_laps(laps(), gates.has_value());
+  compare_best_action_->setEnabled(!laps().laps.empty());
+  if (!show_comparison(shown)) clear_comparison();
 }
 
+const LapTable& ReviewWindow::laps() const { return comparer_->laps(); }
+
 QString ReviewWindow::compare_hint() const {
-  // As the menu and the tool bar say them, without their keyboard marks.
-  auto named = [](const QAction* action) {
-    return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
-  };
-  const QString place = named(place_start_action_) + QStringLiteral(" in the Gates tool bar");
-  const QString split = named(add_split_action_);
-  const QString elsewhere = QStringLiteral("File > ") + named(compare_file_action_);
-  if (!recording_) {
-    return QStringLiteral(
-               "No laps yet: open a recording (File > %1), then draw its start/finish "
-               "line on the track map with %2.")
-        .arg(named(open_action_), place);
-  }
-  if (!gate_layer->gates()) {
-    return QStringLiteral(
-               "No laps yet: draw the start/finish line across the track on the map "
-               "with %1 (and the sectors' lines with %2), or open a recording with "
-               "%3 beside it.")
-        .arg(place, split, window_path(gates_path_of(recording_->path).filename()));
-  }
-  if (laps_.laps.empty()) {
-    return QStringLiteral(
-               "No lap completed: no flight crosses the start/finish line twice. "
-               "Draw it again across the track on the map with %1.")
-        .arg(place);
-  }
-  return QStringLiteral(
-             "One lap so far: a comparison needs two. Set it against a lap of "
-             "another recording with %1.")
-      .arg(elsewhere);
+  return review::compare_hint(
+      recording_ ? std::optional(recording_->path) : std::nullopt, gate_layer_->gates().has_value(),
+      laps().laps.size(),
+      {open_action_, gate_tools_->place_start(), gate_tools_->add_split(), compare_file_action_});
 }
 
 void ReviewWindow::choose_lap(const LapId& id) {
-  const Lap* lap = recording_ ? find_lap(laps_, id) : nullptr;
+  const Lap* lap = recording_ ? find_lap(laps(), id) : nullptr;
   if (lap == nullptr) return;
   choose_flight(int(id.flight) - 1);
-  lap_panel->choose_lap(id);
-  plots->set_time_range(QCPRange(lap->start_sim_time, lap->start_sim_time + lap->time_s));
-  map->set_view(lap_bounds(recording_->csv, *lap));
+  lap_panel_->choose_lap(id);
+  plots_->set_time_range(QCPRange(lap->start_sim_time, lap->start_sim_time + lap->time_s));
+  map_->set_view(lap_bounds(recording_->csv, *lap));
   // The row at the lap's start may lie just before it: the lap's range stays as chosen.
   place_cursor_at_time(lap->start_sim_time, Follow::None);
 }
 
 bool ReviewWindow::compare(const LapId& reference, const LapId& other) {
-  const Lap* ref = recording_ ? find_lap(laps_, reference) : nullptr;
-  const Lap* oth = recording_ ? find_lap(laps_, other) : nullptr;
-  if (ref == nullptr || oth == nullptr) return false;
-  compared_ = {reference, other};
-  elsewhere_.reset();
-  compare_view->show_comparison(compare_laps(recording_->csv, *ref, recording_->csv, *oth));
-  compare_layer_->show_laps(recording_->csv, *ref, recording_->csv, *oth);
-  update_lap_cursors();
-  return true;
-}
-
-bool ReviewWindow::compare_with(const LapId& reference, LapElsewhere other) {
-  const Lap* ref = recording_ ? find_lap(laps_, reference) : nullptr;
-  if (ref == nullptr) return false;
-  compared_ = {reference, other.lap.id};
-  elsewhere_ = std::move(other);
-  const SkyvaneCsv& other_csv = elsewhere_->recording->csv;
-  compare_view->show_comparison(compare_laps(recording_->csv, *ref, other_csv, elsewhere_->lap),
-                                compared_file());
-  compare_layer_->show_laps(recording_->csv, *ref, other_csv, elsewhere_->lap);
-  update_lap_cursors();
-  return true;
-}
-
-QString ReviewWindow::compared_file() const {
-  return elsewhere_ ? QFileInfo(elsewhere_->recording->path).fileName() : QString();
-}
-
-std::optional<LapId> ReviewWindow::reference_lap() const {
-  if (const auto chosen = lap_panel->chosen_lap(); chosen && find_lap(laps_, *chosen)) {
-    return chosen;
-  }
-  if (compared_) return compared_->first;
-  if (laps_.best) return laps_.laps[*laps_.best].id;
-  return std::nullopt;
-}
-
-std::optional<ReviewWindow::LapElsewhere> ReviewWindow::laps_elsewhere(const QString& path) {
-  const auto course = gate_layer->gates();
-  if (!recording_ || !course || laps_.laps.empty()) {
-    say_no_lap_yet();
-    return std::nullopt;
-  }
-  auto loaded = load_recording(path);
-  if (const auto* error = std::get_if<CsvError>(&loaded)) {
-    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
-    return std::nullopt;
-  }
-  LapElsewhere other;
-  other.recording = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
-  const QString name = QFileInfo(path).fileName();
-  // Its own gates beside it, as opening it would find them; without any, this course.
-  CourseSources beside;
-  beside.recording = core_path(path);
-  auto chosen = course_gates(beside);
-  if (const auto* error = std::get_if<GateError>(&chosen)) {
-    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
-    return std::nullopt;
-  }
-  const auto& own = std::get<std::optional<GateSet>>(chosen);
-  if (own && *own != *course) {
-    QMessageBox::warning(
-        this, REVIEW_TITLE,
-        QStringLiteral("%1 is of another course: its gates (%2) differ from this recording's. "
-                       "Laps are compared on one course only.")
-            .arg(name, window_path(gates_path_of(path).filename())));
-    return std::nullopt;
-  }
-  other.course = *course;
-  other.laps = find_laps(other.recording->csv, other.recording->flights, *course);
-  if (other.laps.laps.empty()) {
-    QMessageBox::information(this, REVIEW_TITLE,
-                             QStringLiteral("%1 has no lap round this course.").arg(name));
-    return std::nullopt;
-  }
-  return other;
+  return show_comparison(comparer_->compare(reference, other));
 }
 
 bool ReviewWindow::compare_with_file(const QString& path, const LapId& other) {
-  const auto reference = reference_lap();
-  auto elsewhere = laps_elsewhere(path);
-  if (!elsewhere || !reference) return false;
-  const Lap* lap = find_lap(elsewhere->laps, other);
-  if (lap == nullptr) {
-    QMessageBox::warning(
-        this, REVIEW_TITLE,
-        QStringLiteral("%1 has no lap %2.")
-            .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(other))));
-    return false;
-  }
-  elsewhere->lap = *lap;
-  if (!compare_with(*reference, std::move(*elsewhere))) return false;
-  views->setCurrentWidget(compare_view);
+  if (!show_comparison(comparer_->compare_with_file(path, other))) return false;
+  show_compare_tab();
   return true;
 }
 
-const Lap* ReviewWindow::lap_at_cursor() const {
-  if (times_.empty()) return nullptr;
-  const double t = times_[cursor_];
-  for (const Lap& lap : laps_.laps) {
-    if (int(lap.id.flight) - 1 == flight_ && t >= lap.start_sim_time &&
-        t <= lap.start_sim_time + lap.time_s) {
-      return &lap;
-    }
+bool ReviewWindow::show_comparison(const std::optional<ComparedLaps>& laps) {
+  if (!laps) return false;
+  compare_view_->show_comparison(
+      compare_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other),
+      laps->other_file);
+  compare_layer_->show_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other);
+  update_lap_cursors();
+  return true;
+}
+
+bool ReviewWindow::show_comparison(const Comparison& comparison) {
+  if (const auto* refusal = std::get_if<Refusal>(&comparison)) {
+    say_refusal(*refusal);
+    return false;
   }
-  return nullptr;
+  return show_comparison(std::optional(std::get<ComparedLaps>(comparison)));
+}
+
+void ReviewWindow::show_compare_tab() { views_->setCurrentWidget(compare_view_); }
+
+void ReviewWindow::clear_comparison() {
+  compare_view_->clear_comparison(compare_hint());
+  compare_layer_->clear();
+}
+
+void ReviewWindow::say_refusal(const Refusal& refusal) {
+  if (refusal.reason.isEmpty()) return;
+  if (refusal.box == Refusal::Box::Warning) {
+    QMessageBox::warning(this, REVIEW_TITLE, refusal.reason);
+  } else {
+    QMessageBox::information(this, REVIEW_TITLE, refusal.reason);
+  }
 }
 
 void ReviewWindow::update_lap_cursors() {
-  const Lap* lap = compared_ ? lap_at_cursor() : nullptr;
-  std::optional<double> into;
-  if (lap != nullptr) into = times_[cursor_] - lap->start_sim_time;
+  const auto in =
+      cursor_.empty() ? CursorInLaps{} : comparer_->cursor_in_laps(flight_, cursor_.time());
   // The ghost runs the reference lap as far into it as the cursor is into its own lap.
-  compare_layer_->set_ghost_time(into);
+  compare_layer_->set_ghost_time(in.into);
   // The compared plots show the cursor where it is in either lap of theirs, along the
-  // reference lap; a lap of another recording is never the one this cursor is in.
+  // reference lap.
   std::optional<std::pair<LapCompareView::Side, double>> at;
-  if (lap != nullptr && lap->id == compared_->first) {
-    at = {LapCompareView::Side::Reference, *into};
-  } else if (lap != nullptr && !elsewhere_ && lap->id == compared_->second) {
-    at = {LapCompareView::Side::Other, *into};
+  if (in.side == CursorInLaps::Side::Reference) {
+    at = std::pair(LapCompareView::Side::Reference, *in.into);
+  } else if (in.side == CursorInLaps::Side::Other) {
+    at = std::pair(LapCompareView::Side::Other, *in.into);
   }
-  compare_view->set_cursor(at);
+  compare_view_->set_cursor(at);
 }
 
 void ReviewWindow::move_cursor_to_compared(double reference_time, double other_time) {
-  if (!compared_) return;
-  // The cursor stays in this recording: a lap of another one leads it to the same place
-  // in the reference lap. So does a cursor in the reference lap already, which a pilot
-  // studying the reference keeps; else it goes to the other lap.
-  const Lap* here = lap_at_cursor();
-  const bool to_reference = elsewhere_ || (here != nullptr && here->id == compared_->first);
-  const Lap* lap = find_lap(laps_, to_reference ? compared_->first : compared_->second);
-  if (lap == nullptr) return;
-  choose_flight(int(lap->id.flight) - 1);
-  move_cursor_to_time(lap->start_sim_time + (to_reference ? reference_time : other_time));
+  const auto now = cursor_.empty() ? std::nullopt : std::optional(cursor_.time());
+  const auto target = comparer_->cursor_target(flight_, now, reference_time, other_time);
+  if (!target) return;
+  choose_flight(int(target->lap.id.flight) - 1);
+  move_cursor_to_time(target->time);
   // The lap table shows the lap the cursor went to, without zooming to it.
-  lap_panel->follow_lap(lap->id);
-}
-
-void ReviewWindow::fill_recent_menu() {
-  recent_menu_->clear();
-  const QStringList recent = settings().value(QStringLiteral("recent_files")).toStringList();
-  for (const QString& path : recent) {
-    recent_menu_->addAction(path, this, [this, path] { open_file(path); });
-  }
-  recent_menu_->setEnabled(!recent.isEmpty());
-}
-
-void ReviewWindow::remember_recent(const QString& path) {
-  auto s = settings();
-  QStringList recent = s.value(QStringLiteral("recent_files")).toStringList();
-  // As the system writes paths: the menu shows them.
-  const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  recent.removeAll(absolute);
-  recent.prepend(absolute);
-  while (recent.size() > MAX_RECENT) recent.removeLast();
-  s.setValue(QStringLiteral("recent_files"), recent);
-  fill_recent_menu();
+  lap_panel_->follow_lap(target->lap.id);
 }
 
 bool ReviewWindow::open_file(const QString& path) {
@@ -538,13 +353,13 @@ bool ReviewWindow::open_file(const QString& path) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
   }
-  playback->pause();
+  cursor_panel_->pause();
   // The plots and the map read the shown flight's rows where they lie, and a replot
   // may repaint the map before it is given the new flight: the old recording stays
   // until this function has handed every view the new one.
   const std::shared_ptr<const Recording> previous = std::move(recording_);
   recording_ = std::get<std::shared_ptr<const Recording>>(std::move(loaded));
-  remember_recent(path);
+  recent_menu_->remember(path);
   setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + REVIEW_TITLE);
   QStringList notes;
   for (const auto& note : recording_->csv.notes) notes << QString::fromStdString(note);
@@ -553,31 +368,26 @@ bool ReviewWindow::open_file(const QString& path) {
                                                  .arg(recording_->flights.size())
                                            : notes.join(QStringLiteral("; ")));
   flight_ = -1;
-  table->show_flights(recording_->summaries);
+  table_->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
-  CourseSources beside;
-  beside.recording = core_path(path);
-  auto chosen = course_gates(beside);
-  if (auto* gates = std::get_if<std::optional<GateSet>>(&chosen)) {
+  auto beside = gates_beside(path);
+  if (auto* gates = std::get_if<std::optional<GateSet>>(&beside)) {
     course = std::move(*gates);
   } else {
-    statusBar()->showMessage(QString::fromStdString(std::get<GateError>(chosen).message));
+    statusBar()->showMessage(QString::fromStdString(std::get<GateError>(beside).message));
   }
   // The layer reads the rows of the recording it was given, which is gone now.
-  compared_.reset();
-  elsewhere_.reset();
+  comparer_->set_recording(recording_);
   compare_layer_->clear();
   if (recording_->flights.empty()) {
-    times_.clear();
-    cursor_values->reset();
-    attitude->clear_attitude();
-    map->show_flight(recording_->csv, FlightRows{});
-    plots->show_flight(recording_->csv, FlightRows{}, times_);
-    set_gates(course);
-    return true;
+    cursor_.set_flight({});
+    cursor_panel_->clear();
+    map_->show_flight(recording_->csv, FlightRows{});
+    plots_->show_flight(recording_->csv, FlightRows{}, {});
+  } else {
+    choose_flight(0);
   }
-  choose_flight(0);
   set_gates(course);
   return true;
 }
@@ -586,96 +396,63 @@ void ReviewWindow::choose_flight(int index) {
   if (!recording_ || index < 0 || index >= int(recording_->flights.size()) || index == flight_) {
     return;
   }
-  playback->pause();
+  cursor_panel_->pause();
   flight_ = index;
-  table->choose_flight(index);
+  table_->choose_flight(index);
   const FlightRows& rows = recording_->flights[std::size_t(index)];
-  times_ = flight_times(recording_->csv, rows);
-  plots->show_flight(recording_->csv, rows, times_);
-  map->show_flight(recording_->csv, rows);
-  cursor_ = 1;  // set_cursor(0) below must show the row even when the cursor was at 0
+  cursor_.set_flight(flight_times(recording_->csv, rows));
+  plots_->show_flight(recording_->csv, rows, cursor_.times());
+  map_->show_flight(recording_->csv, rows);
   set_cursor(0);
 }
 
 std::size_t ReviewWindow::cursor_row() const {
-  return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_;
+  return flight_ < 0 ? 0 : recording_->flights[std::size_t(flight_)].first + cursor_.offset();
 }
 
 void ReviewWindow::set_cursor(std::size_t offset) { place_cursor(offset, Follow::Centre); }
 
 void ReviewWindow::place_cursor(std::size_t offset, Follow follow) {
-  if (times_.empty()) return;
-  offset = std::min(offset, times_.size() - 1);
-  const bool moved = offset != cursor_;
-  cursor_ = offset;
-  play_time_ = times_[offset];
-  // By hand also a cursor that stays: Home on a view panned away from it shows it.
-  // Playing, only a cursor that runs on: one just before a lap's chosen range stays.
-  if (moved || follow == Follow::Centre) keep_cursor_in_view(follow);
-  if (!moved) return;
-  plots->set_cursor_time(times_[offset]);
-  map->set_cursor(offset);
-  update_lap_cursors();
-  const TelemetryUpdate row = row_update(recording_->csv, cursor_row());
-  cursor_values->show_update(row);
-  attitude->show_attitude(row.telemetry.attitude);
-}
-
-void ReviewWindow::keep_cursor_in_view(Follow follow) {
-  if (follow == Follow::None) return;
-  const double t = times_[cursor_];
-  const QCPRange view = plots->time_range();
-  if (view.contains(t)) return;
-  const double width = view.size();
-  double lower = follow == Follow::Page ? t : t - width / 2;
-  // No page beyond the flight's ends while the flight is wider than the view.
-  const double first = times_.front();
-  const double last = times_.back();
-  if (last - first >= width) lower = std::clamp(lower, first, last - width);
-  plots->set_time_range(QCPRange(lower, lower + width));
+  show_cursor(cursor_.place(offset, follow, plots_->time_range()));
 }
 
 void ReviewWindow::place_cursor_at_time(double time, Follow follow) {
-  if (!times_.empty()) place_cursor(row_at(times_, time), follow);
+  show_cursor(cursor_.place_at_time(time, follow, plots_->time_range()));
 }
 
 void ReviewWindow::move_cursor_to_time(double time) { place_cursor_at_time(time, Follow::Centre); }
 
 void ReviewWindow::advance(double sim_seconds) {
-  if (times_.empty() || cursor_ + 1 >= times_.size()) {
-    playback->pause();
-    return;
+  if (const auto move = cursor_.advance(sim_seconds, plots_->time_range())) {
+    show_cursor(*move);
+  } else {
+    cursor_panel_->pause();
   }
-  const double target = play_time_ + sim_seconds;
-  place_cursor(std::max(cursor_, row_at(times_, target)), Follow::Page);
-  play_time_ = target;
+}
+
+void ReviewWindow::show_cursor(const CursorMove& move) {
+  if (move.range) plots_->set_time_range(*move.range);
+  if (!move.moved) return;
+  plots_->set_cursor_time(cursor_.time());
+  map_->set_cursor(cursor_.offset());
+  update_lap_cursors();
+  cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || times_.empty()) {
+  if (event->type() != QEvent::KeyPress || cursor_.empty()) {
     return QMainWindow::eventFilter(watched, event);
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const std::size_t last = times_.size() - 1;
-  switch (key->key()) {
-    case Qt::Key_Left:
-      set_cursor(cursor_ == 0 ? 0 : cursor_ - 1);
-      return true;
-    case Qt::Key_Right:
-      set_cursor(std::min(cursor_ + 1, last));
-      return true;
-    case Qt::Key_Home:
-      set_cursor(0);
-      return true;
-    case Qt::Key_End:
-      set_cursor(last);
-      return true;
-    case Qt::Key_Space:
-      playback->toggle();
-      return true;
-    default:
-      return QMainWindow::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Space) {
+    cursor_panel_->toggle_playing();
+    return true;
   }
+  if (const auto offset = cursor_after_key(key, cursor_.offset(), cursor_.rows())) {
+    set_cursor(*offset);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void ReviewWindow::action_open() {
@@ -685,130 +462,80 @@ void ReviewWindow::action_open() {
   if (!path.isEmpty()) open_file(path);
 }
 
-void ReviewWindow::say_no_lap_yet() {
-  QMessageBox::information(this, REVIEW_TITLE,
-                           QStringLiteral("No lap to compare yet: open a recording and place "
-                                          "its start/finish gate on the map."));
-}
-
 void ReviewWindow::action_compare_with_file() {
-  const auto reference = reference_lap();
+  const auto reference = comparer_->reference_lap();
   if (!reference) {
-    say_no_lap_yet();
+    say_refusal({Refusal::Box::Information, NO_LAP_YET});
     return;
   }
   const QString path =
       QFileDialog::getOpenFileName(this, QStringLiteral("Compare with a lap of another recording"),
                                    QString(), QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  auto other = laps_elsewhere(path);
-  if (!other) return;
-  QStringList choices;
-  for (const Lap& lap : other->laps.laps) {
-    choices << QStringLiteral("%1  %2 s%3")
-                   .arg(QString::fromStdString(lap_id_text(lap.id)),
-                        QString::fromStdString(time_text(lap.time_s)),
-                        lap.best ? QStringLiteral("  best") : QString());
+  auto found = comparer_->laps_elsewhere(path);
+  if (const auto* refusal = std::get_if<Refusal>(&found)) {
+    say_refusal(*refusal);
+    return;
   }
-  bool chosen = false;
-  const QString choice = QInputDialog::getItem(
-      this, QStringLiteral("Compare with a lap of another recording"),
-      QStringLiteral("Lap of %1 to set against lap %2:")
-          .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(*reference))),
-      choices, int(other->laps.best.value_or(0)), false, &chosen);
-  const auto index = choices.indexOf(choice);
-  if (!chosen || index < 0) return;
-  other->lap = other->laps.laps[std::size_t(index)];
-  if (compare_with(*reference, std::move(*other))) views->setCurrentWidget(compare_view);
+  auto& other = std::get<LapElsewhere>(found);
+  const auto index = ask_lap_elsewhere(this, path, other.laps, *reference);
+  if (!index) return;
+  other.lap = other.laps.laps[*index];
+  if (show_comparison(comparer_->compare_with(*reference, std::move(other)))) show_compare_tab();
 }
 
 void ReviewWindow::compare_with_personal_best() {
-  const auto gates = gate_layer->gates();
-  if (!recording_ || !gates || !reference_lap()) {
-    say_no_lap_yet();
-    emit best_compare_done();
-    return;
-  }
   const QString folder = remembered_library_folder();
-  if (folder.isEmpty()) {
-    QMessageBox::information(this, REVIEW_TITLE,
-                             QStringLiteral("No library chosen yet: choose the folder of your "
-                                            "recordings with File > Open Library..., then "
-                                            "compare again."));
+  const BestRequest request = comparer_->find_personal_best(folder);
+  if (request.state == BestRequest::State::Refused) {
+    say_refusal(request.refusal);
     emit best_compare_done();
-    return;
-  }
-  const QString path = recording_->path;
-  const bool started =
-      best_lookup_->find(folder, core_path(path), *gates,
-                         [this, folder, path, gates](const PersonalBestAnswer& answer) {
-                           show_personal_best(answer, folder, path, gates);
-                         });
-  if (started) {
+  } else if (request.state == BestRequest::State::Looking) {
     statusBar()->showMessage(QStringLiteral("Looking for the personal best in %1 ...").arg(folder));
   }
 }
 
-void ReviewWindow::show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
-                                      const QString& path, const std::optional<GateSet>& gates) {
+void ReviewWindow::show_best_answer(const BestAnswer& answer) {
   statusBar()->clearMessage();
-  const auto reference = reference_lap();
-  // The pilot may have moved on while the library was read: an answer about a recording
-  // or a course no longer shown is of no use.
-  if (!recording_ || recording_->path != path || gate_layer->gates() != gates || !reference) {
-    emit best_compare_done();
-    return;
-  }
-  const auto recording = core_path(path);
-  const QString lap_text = QString::fromStdString(lap_id_text(*reference));
-  if (answer.error) {
-    QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(*answer.error));
-  } else if (!answer.best) {
-    QMessageBox::information(
-        this, REVIEW_TITLE,
-        QStringLiteral("This recording's course is not in the library at %1: no course there "
-                       "has the gates shown on the map.")
-            .arg(folder));
-  } else if (answer.best->best_first.empty()) {
-    QMessageBox::information(
-        this, REVIEW_TITLE,
-        QStringLiteral("The course %1 has no personal best yet: the library has no valid lap "
-                       "of it.")
-            .arg(QString::fromStdString(answer.best->course)));
-  } else if (const CourseLapAt* against =
-                 best_against(*answer.best, recording, reference->flight, reference->lap)) {
-    const LapId other{against->place.flight, against->place.lap};
-    const bool here = same_file(against->path, recording);
-    // A lap of this very recording is compared as any two of its laps are.
-    const bool shown =
-        here ? compare(*reference, other)
-             : compare_with_file(QString::fromStdString(utf8_name(against->path)), other);
-    if (shown) {
-      views->setCurrentWidget(compare_view);
-      const bool next = against != &answer.best->best_first.front();
-      const QString course = QString::fromStdString(answer.best->course);
-      const QString where = QStringLiteral("%1 (%2 s)")
-                                .arg(QString::fromStdString(lap_place_text(against->place)),
-                                     QString::fromStdString(time_text(against->time_s)));
-      statusBar()->showMessage(
-          next ? QStringLiteral("Lap %1 is the personal best of %2: set against the next best, %3")
-                     .arg(lap_text, course, where)
-               : QStringLiteral("Lap %1 set against the personal best of %2, %3")
-                     .arg(lap_text, course, where));
-    } else if (here) {
-      QMessageBox::warning(this, REVIEW_TITLE,
-                           QStringLiteral("The personal best, lap %1, is not a lap here on the "
-                                          "gates shown.")
-                               .arg(QString::fromStdString(lap_id_text(other))));
-    }
-  } else {
-    QMessageBox::information(
-        this, REVIEW_TITLE,
-        QStringLiteral("Lap %1 is the personal best of %2, and the course has no other lap to "
-                       "set against it yet.")
-            .arg(lap_text, QString::fromStdString(answer.best->course)));
+  if (show_comparison(answer.comparison)) {
+    show_compare_tab();
+    statusBar()->showMessage(answer.status);
   }
   emit best_compare_done();
+}
+
+void ReviewWindow::action_open_library() {
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Library"),
+                                                           library_dialog_start());
+  if (!folder.isEmpty()) show_library(folder);
+}
+
+LibraryView* ReviewWindow::show_library(const QString& folder) {
+  // A window of its own, closed with the review window it opens laps in.
+  auto* view = new LibraryView(this);
+  view->setWindowFlag(Qt::Window);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  connect(view, &LibraryView::recording_chosen, this, &ReviewWindow::open_file);
+  connect(view, &LibraryView::lap_chosen, this, &ReviewWindow::open_library_lap);
+  connect(view, &LibraryView::best_compare_requested, this,
+          [this](const LapToOpen& lap, const QString& best_path, const LapId& best) {
+            if (open_library_lap(lap)) compare_with_file(best_path, best);
+          });
+  remember_library_folder(folder);
+  view->open_folder(folder);
+  view->show();
+  return view;
+}
+
+bool ReviewWindow::open_library_lap(const LapToOpen& lap) {
+  if (!open_file(lap.path)) return false;
+  // A course of the library lives in a gates file of its own, not beside the recording:
+  // the window takes its gates, so that it finds the same laps.
+  if (lap.gates) set_gates(*lap.gates);
+  choose_lap(lap.lap);
+  raise();
+  activateWindow();
+  return true;
 }
 
 void ReviewWindow::action_export() {
@@ -816,24 +543,13 @@ void ReviewWindow::action_export() {
     QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
     return;
   }
-  QFileDialog dialog(this, QStringLiteral("Export report"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("PDF, every flight (*.pdf)"),
-                         QStringLiteral("PNG image, this flight (*.png)")});
-  dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter.contains(QStringLiteral("png")) ? QStringLiteral("png")
-                                                                   : QStringLiteral("pdf"));
-  });
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    export_report(dialog.selectedFiles().constFirst());
-  }
+  if (const QString path = ask_report_path(this); !path.isEmpty()) export_report(path);
 }
 
 bool ReviewWindow::export_report(const QString& path) {
   if (!recording_) return false;
-  const QString failure = write_report(*recording_, path, std::max(flight_, 0), gate_layer->gates(),
-                                       lap_panel->chosen_lap());
+  const QString failure = write_report(*recording_, path, std::max(flight_, 0),
+                                       gate_layer_->gates(), lap_panel_->chosen_lap());
   if (!failure.isEmpty()) {
     QMessageBox::warning(this, REVIEW_TITLE, failure);
     return false;
@@ -843,12 +559,11 @@ bool ReviewWindow::export_report(const QString& path) {
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
-  playback->pause();
-  auto saved = settings();
-  saved.setValue(QStringLiteral("geometry"), saveGeometry());
-  saved.setValue(QStringLiteral("columns"), columns_->saveState());
-  saved.setValue(QStringLiteral("left_column"), left_->saveState());
-  saved.setValue(QStringLiteral("middle_column"), middle_->saveState());
+  cursor_panel_->pause();
+  write_setting(setting::GEOMETRY, saveGeometry());
+  write_setting(setting::COLUMNS, columns_->saveState());
+  write_setting(setting::LEFT_COLUMN, left_->saveState());
+  write_setting(setting::MIDDLE_COLUMN, middle_->saveState());
   event->accept();
 }
 

@@ -14,6 +14,8 @@
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "review/cursor/flight_cursor.h"
+#include "review/laps/lap_comparer.h"
 #include "review/recording.h"
 
 class QAction;
@@ -23,21 +25,19 @@ class QTabWidget;
 
 namespace skyvane::review {
 
-class AttitudeLabel;
 class CompareLayer;
-class CursorValues;
+class CursorPanel;
 class FlightPlots;
 class FlightTable;
 class GateLayer;
+class GateTools;
 class LapCompareView;
 class LapPanel;
-class PersonalBestLookup;
-class Playback;
+class LibraryView;
+class RecentMenu;
 class TrackMap;
-struct PersonalBestAnswer;
+struct LapToOpen;
 
-inline const QString SETTINGS_ORGANISATION = QStringLiteral("Skyvane");
-inline const QString SETTINGS_APPLICATION = QStringLiteral("skyvane-review");
 inline const QString REVIEW_TITLE = QStringLiteral("skyvane-review");
 
 // Where the window opens the first time: maximised on a screen of 1366x768 or smaller,
@@ -51,12 +51,12 @@ FirstPlacement first_placement(const QRect& available, const QSize& screen);
 // The flight table and the track map on the left, the plots in the middle over the lap
 // table, the values at the cursor with the playback controls in a narrow column on the
 // right. One cursor, a row of the chosen flight, is shared by all of them. The panes'
-// widths are remembered with the window's geometry. GUI thread only.
+// widths are remembered with the window's geometry. The window composes its panels and
+// wires their signals; each panel keeps its own widgets. GUI thread only.
 class ReviewWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int MAX_RECENT = 8;
   static constexpr int MIN_PLOTS_WIDTH = 320;
   static constexpr int MIN_PLOTS_HEIGHT = 240;
 
@@ -72,7 +72,7 @@ class ReviewWindow : public QMainWindow {
   // The cursor as an offset into the chosen flight, and as the file's row. A cursor set
   // outside the plots' time range brings the range to it, at the same zoom.
   void set_cursor(std::size_t offset);
-  std::size_t cursor_offset() const { return cursor_; }
+  std::size_t cursor_offset() const { return cursor_.offset(); }
   std::size_t cursor_row() const;
   // Writes the report to `path` (.pdf: every flight, .png: the chosen one); a failure
   // is said in a message box.
@@ -84,7 +84,7 @@ class ReviewWindow : public QMainWindow {
   // Writes the map's gates to FILE.gates.json beside the recording; a failure is said
   // in a message box.
   bool save_gates();
-  const LapTable& laps() const { return laps_; }
+  const LapTable& laps() const;
   // Shows the lap's flight with the plots and the map zoomed to the lap.
   void choose_lap(const LapId& id);
   // Sets the two laps side by side (plots by distance, paths on the map); false when
@@ -97,27 +97,20 @@ class ReviewWindow : public QMainWindow {
   bool compare_with_file(const QString& path, const LapId& other);
   // The laps compared, the reference first; the second is of compared_file() when that
   // is not empty.
-  std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
-  QString compared_file() const;
+  std::optional<std::pair<LapId, LapId>> compared() const { return comparer_->compared(); }
+  QString compared_file() const { return comparer_->compared_file(); }
   const CompareLayer* compare_layer() const { return compare_layer_; }
   // Sets the chosen lap (as compare_with_file) against the personal best of this
   // recording's course in the library opened last, found on a thread of its own; the
   // next best when the personal best is that very lap. What stops it is said in a message
   // box. best_compare_done() tells when it compared or said why not.
   void compare_with_personal_best();
+  // Shows the library in `folder` in a view of its own beside this window, which opens
+  // its laps here, and remembers the folder.
+  LibraryView* show_library(const QString& folder);
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
-  CursorValues* cursor_values = nullptr;
-  AttitudeLabel* attitude = nullptr;  // roll, pitch, yaw at the cursor
-  FlightTable* table = nullptr;
-  FlightPlots* plots = nullptr;
-  TrackMap* map = nullptr;
-  Playback* playback = nullptr;
-  LapPanel* lap_panel = nullptr;
-  GateLayer* gate_layer = nullptr;
-  LapCompareView* compare_view = nullptr;
-  QTabWidget* views = nullptr;                          // the flight's plots, the lap comparison
   QSplitter* columns() const { return columns_; }       // the tables, the views, the values
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
@@ -132,73 +125,61 @@ class ReviewWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void create_panels();
   void create_menus();
-  void fill_recent_menu();
-  void remember_recent(const QString& path);
+  void connect_panels();
+  void restore_placement();
+  void fit_columns(QSize window);
   void action_open();
   void action_export();
   void action_compare_with_file();
-  // What the library answered about the recording at `path` shown on `gates`.
-  void show_personal_best(const PersonalBestAnswer& answer, const QString& folder,
-                          const QString& path, const std::optional<GateSet>& gates);
-  void say_no_lap_yet();
-  // How the plots' time range follows a cursor that leaves it; a cursor inside it never
-  // changes the range.
-  enum class Follow {
-    None,    // the range was just chosen with the cursor
-    Page,    // playing: the next page, the cursor at its start
-    Centre,  // moved by hand: the cursor in the middle
-  };
+  void action_open_library();
+  // A lap the library asked for: its recording opened, on the library's course.
+  bool open_library_lap(const LapToOpen& lap);
+  void show_best_answer(const BestAnswer& answer);
+  // Laps shown in the compare tab and on the map (false for none), or a refusal in its
+  // box; the tab itself is brought forward only where the pilot asked to compare.
+  bool show_comparison(const std::optional<ComparedLaps>& laps);
+  bool show_comparison(const Comparison& comparison);
+  void show_compare_tab();
+  void clear_comparison();
+  void say_refusal(const Refusal& refusal);
   void place_cursor(std::size_t offset, Follow follow);
   void place_cursor_at_time(double time, Follow follow);
+  void show_cursor(const CursorMove& move);
   void move_cursor_to_time(double time);  // by hand
-  void keep_cursor_in_view(Follow follow);
   void advance(double sim_seconds);
-  void create_gate_tools();
   void update_laps();
-  // The lap of the chosen flight the cursor is in, none between laps.
-  const Lap* lap_at_cursor() const;
   // The ghost on the map and the line on the compared laps' plots.
   void update_lap_cursors();
   void move_cursor_to_compared(double reference_time, double other_time);
   // What the compare tab says while it has no two laps to compare.
   QString compare_hint() const;
-  // A lap of another recording, with the recording it reads and the course it was
-  // found on.
-  struct LapElsewhere {
-    std::shared_ptr<const Recording> recording;
-    GateSet course;
-    LapTable laps;
-    Lap lap;
-  };
-  // The laps of the recording at `path` round this window's course; none after a
-  // message box saying why.
-  std::optional<LapElsewhere> laps_elsewhere(const QString& path);
-  std::optional<LapId> reference_lap() const;
-  bool compare_with(const LapId& reference, LapElsewhere other);
-  void fit_columns(QSize window);
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
-  std::vector<double> times_;  // flight_times of the chosen flight
-  std::size_t cursor_ = 0;
-  double play_time_ = 0.0;  // playback's own clock, finer than a row
-  QMenu* recent_menu_ = nullptr;
-  // Named in the compare tab's hint, as the pilot finds them.
-  QAction* place_start_action_ = nullptr;
-  QAction* add_split_action_ = nullptr;
-  QAction* open_action_ = nullptr;
-  QAction* compare_file_action_ = nullptr;
-  QAction* compare_best_action_ = nullptr;
-  PersonalBestLookup* best_lookup_ = nullptr;
+  FlightCursor cursor_;  // on the chosen flight
+
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
   QSplitter* middle_ = nullptr;
+  FlightTable* table_ = nullptr;
+  TrackMap* map_ = nullptr;
+  GateLayer* gate_layer_ = nullptr;
   CompareLayer* compare_layer_ = nullptr;
-  LapTable laps_;
-  std::optional<std::pair<LapId, LapId>> compared_;
-  // The compared lap when it is of another recording, which it keeps alive.
-  std::optional<LapElsewhere> elsewhere_;
+  QTabWidget* views_ = nullptr;  // the flight's plots, the lap comparison
+  FlightPlots* plots_ = nullptr;
+  LapCompareView* compare_view_ = nullptr;
+  LapPanel* lap_panel_ = nullptr;
+  CursorPanel* cursor_panel_ = nullptr;
+  GateTools* gate_tools_ = nullptr;
+  LapComparer* comparer_ = nullptr;
+
+  RecentMenu* recent_menu_ = nullptr;
+  // Named in the compare tab's hint, as the pilot finds them.
+  QAction* open_action_ = nullptr;
+  QAction* compare_file_action_ = nullptr;
+  QAction* compare_best_action_ = nullptr;
 };
 
 }  // namespace skyvane::review

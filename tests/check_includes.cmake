@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming each file and line, when a source file includes a header from a folder
-# that is not below its own (the floors of cmake/Layers.cmake). Run by CTest:
+# that is not below its own (the floors of cmake/Layers.cmake), or a panel of the review
+# window includes the window. Run by CTest:
 #   cmake -DSOURCE_DIR=... -P tests/check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(below_platform platform)
@@ -30,6 +31,16 @@ foreach(layer IN LISTS layers)
         string(APPEND wrong "  ${name}: ${line}\n")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+# Inside review/, the panels in its folders never include the window that composes them:
+# they talk to it by signals, so a new panel is composed and wired in the window alone.
+file(GLOB_RECURSE panels ${SOURCE_DIR}/review/*/*.h ${SOURCE_DIR}/review/*/*.cpp)
+foreach(file IN LISTS panels)
+  file(STRINGS ${file} includes REGEX "^#include \"review/review_window\\.h\"")
+  foreach(line IN LISTS includes)
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+    string(APPEND wrong "  ${name}: ${line} (a panel of the window)\n")
   endforeach()
 endforeach()
 if(wrong)

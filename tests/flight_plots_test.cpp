@@ -12,19 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "review/channel_catalog.h"
-#include "review/channel_dialog.h"
-#include "review/flight_plots.h"
-#include "review/paper_plot.h"
+#include "review/plots/channel_catalog.h"
+#include "review/plots/channel_dialog.h"
+#include "review/plots/flight_plots.h"
 #include "review/recording.h"
+#include "review/report/paper_plot.h"
 #include "review/review_window.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
 namespace {
+
+using test::panels;
 
 namespace col = csv_column;
 
@@ -129,10 +132,10 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
     ReviewWindow window;
     open_at(window, k.window);
     window.set_cursor(1234);
-    window.plots->replot();
-    const auto legend = window.plots->legend(k.box);
+    panels(window).plots->replot();
+    const auto legend = panels(window).plots->legend(k.box);
     ASSERT_EQ(legend.size(), k.names.size());
-    QCPAxisRect* box = window.plots->boxes()[k.box];
+    QCPAxisRect* box = panels(window).plots->boxes()[k.box];
     SCOPED_TRACE(QStringLiteral("window %1 px, box %2 px")
                      .arg(window.width())
                      .arg(box->width())
@@ -178,13 +181,13 @@ TEST_F(FlightPlotsTest, TheLegendsGiveEachLinesValueAtTheCursor) {
   for (const std::size_t row : {std::size_t(0), SPIKE, std::size_t(1234), ROWS - 1}) {
     SCOPED_TRACE("row " + std::to_string(row));
     window.set_cursor(row);
-    EXPECT_EQ(texts_of(window.plots->legend(0)),
+    EXPECT_EQ(texts_of(panels(window).plots->legend(0)),
               QStringList{"Speed " + QString::number(speed_at(row), 'f', 1)});
-    EXPECT_EQ(texts_of(window.plots->legend(2))[0],
+    EXPECT_EQ(texts_of(panels(window).plots->legend(2))[0],
               "Throttle " + QString::number(throttle_at(row) * 100.0, 'f', 1));
-    EXPECT_EQ(texts_of(window.plots->legend(3)),
+    EXPECT_EQ(texts_of(panels(window).plots->legend(3)),
               QStringList{"Voltage " + QString::number(voltage_at(row), 'f', 2)});
-    EXPECT_EQ(texts_of(window.plots->legend(4))[0], "M1 " + QString::number(20000 + row));
+    EXPECT_EQ(texts_of(panels(window).plots->legend(4))[0], "M1 " + QString::number(20000 + row));
   }
 }
 
@@ -222,25 +225,25 @@ TEST_F(FlightPlotsTest, ZoomedIntoAStretchEachBoxFitsWhatItShows) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    window.plots->set_time_range(k.time);
-    const QCPRange speed = window.plots->boxes()[0]->axis(QCPAxis::atLeft)->range();
+    panels(window).plots->set_time_range(k.time);
+    const QCPRange speed = panels(window).plots->boxes()[0]->axis(QCPAxis::atLeft)->range();
     const double margin = (k.high - k.low) * 0.1;
     EXPECT_LE(speed.lower, k.low);
     EXPECT_GE(speed.lower, k.low - margin);
     EXPECT_GE(speed.upper, k.high);
     EXPECT_LE(speed.upper, k.high + margin);
-    const QCPRange sticks = window.plots->boxes()[2]->axis(QCPAxis::atLeft)->range();
+    const QCPRange sticks = panels(window).plots->boxes()[2]->axis(QCPAxis::atLeft)->range();
     EXPECT_LE(sticks.lower, -100.0);
     EXPECT_GE(sticks.upper, 100.0);
   }
   // A turn of the wheel over the plots zooms about the mouse and fits the boxes alike.
-  window.plots->set_time_range(QCPRange(11.0, 19.0));
-  QCPAxisRect* box = window.plots->boxes()[0];
+  panels(window).plots->set_time_range(QCPRange(11.0, 19.0));
+  QCPAxisRect* box = panels(window).plots->boxes()[0];
   const QPoint centre = box->rect().center();
-  QWheelEvent wheel(centre, window.plots->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+  QWheelEvent wheel(centre, panels(window).plots->mapToGlobal(centre), QPoint(), QPoint(0, 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(window.plots, &wheel);
-  const QCPRange zoomed = window.plots->time_range();
+  QCoreApplication::sendEvent(panels(window).plots, &wheel);
+  const QCPRange zoomed = panels(window).plots->time_range();
   EXPECT_LT(zoomed.size(), 8.0);
   const QCPRange speed = box->axis(QCPAxis::atLeft)->range();
   EXPECT_GE(speed.lower, 45.0);
@@ -269,19 +272,19 @@ TEST_F(FlightPlotsTest, AChosenChannelShowsAndANewWindowRestoresTheChoice) {
           dialog->accept();
         });
     ASSERT_TRUE(asked);
-    EXPECT_EQ(titles_of(*window.plots), chosen_titles);
+    EXPECT_EQ(titles_of(*panels(window).plots), chosen_titles);
     window.set_cursor(100);
-    EXPECT_EQ(texts_of(window.plots->legend(5)), QStringList{"Climb 2.00"});
-    EXPECT_EQ(texts_of(window.plots->legend(6)),
+    EXPECT_EQ(texts_of(panels(window).plots->legend(5)), QStringList{"Climb 2.00"});
+    EXPECT_EQ(texts_of(panels(window).plots->legend(6)),
               QStringList{"Cell (2S) " + QString::number(voltage_at(100) / 2, 'f', 2)});
   }
   ReviewWindow later;
   later.show();
-  EXPECT_EQ(titles_of(*later.plots), chosen_titles);
-  EXPECT_EQ(later.plots->channels().cells, 2);
+  EXPECT_EQ(titles_of(*panels(later).plots), chosen_titles);
+  EXPECT_EQ(panels(later).plots->channels().cells, 2);
   ASSERT_TRUE(later.open_file(QString::fromStdString(csv)));
   later.set_cursor(1500);
-  EXPECT_EQ(texts_of(later.plots->legend(5)), QStringList{"Climb 2.00"});
+  EXPECT_EQ(texts_of(panels(later).plots->legend(5)), QStringList{"Climb 2.00"});
 }
 
 // The voltage per cell with no count chosen divides by the cells the flight's full
@@ -292,20 +295,20 @@ TEST_F(FlightPlotsTest, EveryCatalogueBoxShowsOverAFlight) {
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   for (const PlotBox& box : plot_box_catalog()) {
     SCOPED_TRACE(box.id.toStdString());
-    window.plots->set_channels({{box.id}, 0});
-    ASSERT_EQ(window.plots->boxes().size(), 1);
-    EXPECT_EQ(window.plots->boxes()[0]->axis(QCPAxis::atLeft)->label(), box.title);
+    panels(window).plots->set_channels({{box.id}, 0});
+    ASSERT_EQ(panels(window).plots->boxes().size(), 1);
+    EXPECT_EQ(panels(window).plots->boxes()[0]->axis(QCPAxis::atLeft)->label(), box.title);
     window.set_cursor(7);
     window.set_cursor(8);
-    const auto legend = window.plots->legend(0);
+    const auto legend = panels(window).plots->legend(0);
     ASSERT_EQ(legend.size(), qsizetype(box.lines.size()));
     for (qsizetype i = 0; i < legend.size(); ++i) {
       EXPECT_TRUE(legend[i]->text().startsWith(box.lines[std::size_t(i)].name))
           << legend[i]->text().toStdString();
     }
-    window.plots->replot();
+    panels(window).plots->replot();
   }
-  EXPECT_EQ(window.plots->cell_count(), 4);
+  EXPECT_EQ(panels(window).plots->cell_count(), 4);
 }
 
 }  // namespace

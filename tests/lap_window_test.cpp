@@ -19,22 +19,25 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/compare_layer.h"
-#include "review/flight_plots.h"
-#include "review/gate_layer.h"
-#include "review/lap_compare_view.h"
-#include "review/lap_panel.h"
-#include "review/lap_report_page.h"
+#include "review/laps/lap_panel.h"
+#include "review/map/compare_layer.h"
+#include "review/map/gate_layer.h"
+#include "review/map/track_map.h"
+#include "review/plots/flight_plots.h"
+#include "review/plots/lap_compare_view.h"
+#include "review/report/lap_report_page.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/lap_times.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
 namespace {
+
+using test::panels;
 
 using test::TempDir;
 
@@ -65,19 +68,19 @@ TEST_F(LapWindowTest, GatesBesideTheRecordingGiveTheLapTableAndTheComparison) {
   ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
   ReviewWindow window;
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-  EXPECT_EQ(rows_of(*window.lap_panel->table()),
+  EXPECT_EQ(rows_of(*panels(window).lap_panel->table()),
             (std::vector<std::string>{"1.1|39.000|+12.000|10.000|29.000|30.00",
                                       "1.2|27.000|best|8.000|19.000|41.00"}));
-  EXPECT_EQ(window.lap_panel->summary_text(),
+  EXPECT_EQ(panels(window).lap_panel->summary_text(),
             "Best sectors: 8.000 19.000   Theoretical best: 27.000 s");
-  EXPECT_EQ(window.lap_panel->table()->accessibleName(), "Laps");
+  EXPECT_EQ(panels(window).lap_panel->table()->accessibleName(), "Laps");
 
   // The best lap is the reference, the next best set against it.
   ASSERT_TRUE(window.compared().has_value());
   EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
-  EXPECT_EQ(window.compare_view->title(), "Lap 1.2 (reference) against lap 1.1");
-  EXPECT_GT(window.compare_view->graph(4)->dataCount(), 300);  // the delta, every metre
+  EXPECT_EQ(panels(window).compare_view->title(), "Lap 1.2 (reference) against lap 1.1");
+  EXPECT_GT(panels(window).compare_view->graph(4)->dataCount(), 300);  // the delta, every metre
 
   // The ghost is where the reference lap was as long into it as the cursor is into its
   // lap: 15 s into lap 1.1 (row 2) is 59 s of the clock in lap 1.2, half-way along the
@@ -94,14 +97,14 @@ TEST_F(LapWindowTest, ChoosingALapZoomsThePlotsAndMovesTheCursorToItsStart) {
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.set_gates(COURSE);
   // With the keyboard, as a pilot would: into the table, down to the second lap.
-  auto* table = window.lap_panel->table();
+  auto* table = panels(window).lap_panel->table();
   table->setCurrentCell(0, 0);
-  EXPECT_EQ(window.plots->time_range().lower, 5.0);
-  EXPECT_EQ(window.plots->time_range().upper, 44.0);
+  EXPECT_EQ(panels(window).plots->time_range().lower, 5.0);
+  EXPECT_EQ(panels(window).plots->time_range().upper, 44.0);
   QTest::keyClick(table, Qt::Key_Down);
-  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
-  EXPECT_EQ(window.plots->time_range().lower, 44.0);
-  EXPECT_EQ(window.plots->time_range().upper, 71.0);
+  EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{1, 2}));
+  EXPECT_EQ(panels(window).plots->time_range().lower, 44.0);
+  EXPECT_EQ(panels(window).plots->time_range().upper, 71.0);
   EXPECT_EQ(window.cursor_row(), 4U) << "the last row at or before the lap's start";
 }
 
@@ -112,21 +115,21 @@ TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.set_gates(GateSet{test::COURSE_START_FINISH, {}});
-  auto* table = window.lap_panel->table();
+  auto* table = panels(window).lap_panel->table();
   EXPECT_EQ(table->columnCount(), 5) << "lap, time, gap, one sector, top speed";
 
   // "Add split", then a drag across the right edge of the square, as the mouse does it.
-  window.gate_layer->set_tool(GateLayer::Tool::Split);
-  const auto frame = window.map->frame(window.map->rect());
+  panels(window).gate_layer->set_tool(GateLayer::Tool::Split);
+  const auto frame = panels(window).map->frame(panels(window).map->rect());
   ASSERT_TRUE(frame.has_value());
   const QPoint from = frame->to_screen(95, 50).toPoint();
   const QPoint to = frame->to_screen(105, 50).toPoint();
-  QTest::mousePress(window.map, Qt::LeftButton, {}, from);
-  QTest::mouseMove(window.map, to);
-  QTest::mouseRelease(window.map, Qt::LeftButton, {}, to);
+  QTest::mousePress(panels(window).map, Qt::LeftButton, {}, from);
+  QTest::mouseMove(panels(window).map, to);
+  QTest::mouseRelease(panels(window).map, Qt::LeftButton, {}, to);
 
-  EXPECT_EQ(window.gate_layer->tool(), GateLayer::Tool::Choose);
-  ASSERT_EQ(window.gate_layer->split_count(), 1U);
+  EXPECT_EQ(panels(window).gate_layer->tool(), GateLayer::Tool::Choose);
+  ASSERT_EQ(panels(window).gate_layer->split_count(), 1U);
   EXPECT_EQ(table->columnCount(), 6);
   const auto rows = rows_of(*table);
   ASSERT_EQ(rows.size(), 2U);
@@ -134,25 +137,25 @@ TEST_F(LapWindowTest, AGateDraggedOnTheMapChangesTheLapTableAndDeleteRemovesIt) 
   // times are near 10 and 8 s.
   const double s1 = table->item(1, 3)->text().toDouble();
   EXPECT_NEAR(s1, 8.0, 0.1) << rows[1];
-  EXPECT_NE(window.lap_panel->summary_text().indexOf("Theoretical best: 27.000 s"), -1)
-      << window.lap_panel->summary_text().toStdString();
+  EXPECT_NE(panels(window).lap_panel->summary_text().indexOf("Theoretical best: 27.000 s"), -1)
+      << panels(window).lap_panel->summary_text().toStdString();
 
   // Dragging an end of the start/finish gate off the track loses the laps.
   const QPoint end = frame->to_screen(50, 5).toPoint();
-  QTest::mousePress(window.map, Qt::LeftButton, {}, end);
-  QTest::mouseMove(window.map, frame->to_screen(40, -4).toPoint());
-  QTest::mouseRelease(window.map, Qt::LeftButton, {}, frame->to_screen(40, -4).toPoint());
+  QTest::mousePress(panels(window).map, Qt::LeftButton, {}, end);
+  QTest::mouseMove(panels(window).map, frame->to_screen(40, -4).toPoint());
+  QTest::mouseRelease(panels(window).map, Qt::LeftButton, {}, frame->to_screen(40, -4).toPoint());
   EXPECT_EQ(table->rowCount(), 0);
-  EXPECT_EQ(window.gate_layer->chosen(), GateLayer::START_FINISH);
-  window.gate_layer->move_end(GateLayer::START_FINISH, 1, QPointF(50, 5));
+  EXPECT_EQ(panels(window).gate_layer->chosen(), GateLayer::START_FINISH);
+  panels(window).gate_layer->move_end(GateLayer::START_FINISH, 1, QPointF(50, 5));
   EXPECT_EQ(table->rowCount(), 2);
 
   // Choose the split by a press on its line, and Delete: back to one sector.
-  window.map->setFocus();
-  QTest::mouseClick(window.map, Qt::LeftButton, {}, frame->to_screen(100, 50).toPoint());
-  EXPECT_EQ(window.gate_layer->chosen(), 0);
-  QTest::keyClick(window.map, Qt::Key_Delete);
-  EXPECT_EQ(window.gate_layer->split_count(), 0U);
+  panels(window).map->setFocus();
+  QTest::mouseClick(panels(window).map, Qt::LeftButton, {}, frame->to_screen(100, 50).toPoint());
+  EXPECT_EQ(panels(window).gate_layer->chosen(), 0);
+  QTest::keyClick(panels(window).map, Qt::Key_Delete);
+  EXPECT_EQ(panels(window).gate_layer->split_count(), 0U);
   EXPECT_EQ(table->columnCount(), 5);
 }
 
@@ -160,7 +163,7 @@ TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
   {
     ReviewWindow window;
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-    EXPECT_EQ(window.lap_panel->table()->rowCount(), 0);
+    EXPECT_EQ(panels(window).lap_panel->table()->rowCount(), 0);
     window.set_gates(COURSE);
     ASSERT_TRUE(window.save_gates());
   }
@@ -170,8 +173,8 @@ TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
 
   ReviewWindow again;
   ASSERT_TRUE(again.open_file(QString::fromStdString(csv)));
-  EXPECT_EQ(again.gate_layer->gates(), COURSE);
-  EXPECT_EQ(again.lap_panel->table()->rowCount(), 2);
+  EXPECT_EQ(panels(again).gate_layer->gates(), COURSE);
+  EXPECT_EQ(panels(again).lap_panel->table()->rowCount(), 2);
 }
 
 // The File menu's action whose text starts with `text`, none when there is no such action.
@@ -222,12 +225,12 @@ TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
-  EXPECT_EQ(window.views->currentWidget(), window.compare_view);
-  EXPECT_EQ(window.compare_view->title(),
+  EXPECT_EQ(panels(window).views->currentWidget(), panels(window).compare_view);
+  EXPECT_EQ(panels(window).compare_view->title(),
             QStringLiteral("Lap 1.1 (reference) against lap 1.1 of other.csv"));
   // Along the reference's 400 m: at the split (100 m) 10 s against 10 s, at the finish
   // 40 s against 39 s.
-  const auto delta = window.compare_view->graph(4)->data();
+  const auto delta = panels(window).compare_view->graph(4)->data();
   ASSERT_GT(delta->size(), 400);
   EXPECT_NEAR(delta->at(100)->key, 100.0, 1e-9);
   EXPECT_NEAR(delta->at(100)->value, 0.0, 1e-9);
@@ -235,10 +238,10 @@ TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   EXPECT_NEAR((delta->constEnd() - 1)->value, 1.0, 1e-9);
 
   // Making the other lap of this file the reference keeps the lap of the other day.
-  emit window.lap_panel->reference_requested({1, 2});
+  emit panels(window).lap_panel->reference_requested({1, 2});
   EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
   EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
-  EXPECT_NEAR((window.compare_view->graph(4)->data()->constEnd() - 1)->value, 13.0, 1e-9);
+  EXPECT_NEAR((panels(window).compare_view->graph(4)->data()->constEnd() - 1)->value, 13.0, 1e-9);
 
   // The other day's gates moved: another course, refused, and the comparison stays.
   const GateSet moved{test::COURSE_START_FINISH, {{95, 40, 105, 40}}};
@@ -305,9 +308,9 @@ TEST_F(LapWindowTest, TheComparedPlotsShowTheCursorAlongTheReferenceLap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     window.set_cursor(c.row);
-    const auto shown = window.compare_view->cursor_distance();
+    const auto shown = panels(window).compare_view->cursor_distance();
     ASSERT_EQ(shown.has_value(), c.distance.has_value());
-    const auto lines = compare_cursor_lines(*window.compare_view);
+    const auto lines = compare_cursor_lines(*panels(window).compare_view);
     ASSERT_EQ(lines.size(), 3U) << "one line in each box";
     for (const auto& line : lines) {
       ASSERT_EQ(line.has_value(), c.distance.has_value());
@@ -318,9 +321,9 @@ TEST_F(LapWindowTest, TheComparedPlotsShowTheCursorAlongTheReferenceLap) {
   }
   // A comparison that does not hold the cursor's lap hides the line.
   window.set_cursor(2);
-  ASSERT_TRUE(window.compare_view->cursor_distance().has_value());
+  ASSERT_TRUE(panels(window).compare_view->cursor_distance().has_value());
   ASSERT_TRUE(window.compare({1, 2}, {1, 2}));
-  EXPECT_FALSE(window.compare_view->cursor_distance().has_value());
+  EXPECT_FALSE(panels(window).compare_view->cursor_distance().has_value());
 }
 
 TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollows) {
@@ -332,9 +335,9 @@ TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollow
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   ASSERT_TRUE(window.compare({1, 2}, {2, 1}));
-  window.views->setCurrentWidget(window.compare_view);
+  panels(window).views->setCurrentWidget(panels(window).compare_view);
   window.choose_lap({1, 1});  // in neither compared lap
-  LapCompareView& view = *window.compare_view;
+  LapCompareView& view = *panels(window).compare_view;
   view.replot();
 
   // The legend names the laps above the boxes, never over their lines.
@@ -362,26 +365,26 @@ TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollow
   };
   QTest::mousePress(&view, Qt::LeftButton, {}, at(160));
   EXPECT_EQ(window.chosen_flight(), 1);
-  EXPECT_EQ(window.plots->cursor_time(), 20.0);
-  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{2, 1}));
+  EXPECT_EQ(panels(window).plots->cursor_time(), 20.0);
+  EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{2, 1}));
   ASSERT_TRUE(view.cursor_distance().has_value());
   EXPECT_NEAR(*view.cursor_distance(), 150.0, 1e-9);
 
   // Dragged on to 260 m: the row at 30 s, the top left corner.
   QTest::mouseMove(&view, at(260));
   QTest::mouseRelease(&view, Qt::LeftButton, {}, at(260));
-  EXPECT_EQ(window.plots->cursor_time(), 30.0);
+  EXPECT_EQ(panels(window).plots->cursor_time(), 30.0);
   ASSERT_TRUE(view.cursor_distance().has_value());
   EXPECT_NEAR(*view.cursor_distance(), 250.0, 1e-9);
-  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{2, 1}));
+  EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{2, 1}));
 
   // With the cursor in the reference lap, a click keeps it there.
   window.choose_lap({1, 2});
   window.set_cursor(5);  // 48 s, 4 s into lap 1.2
   QTest::mouseClick(&view, Qt::LeftButton, {}, at(160));
   EXPECT_EQ(window.chosen_flight(), 0);
-  EXPECT_EQ(window.plots->cursor_time(), 56.0) << "lap 1.2 at the top right corner";
-  EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
+  EXPECT_EQ(panels(window).plots->cursor_time(), 56.0) << "lap 1.2 at the top right corner";
+  EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{1, 2}));
 }
 
 TEST_F(LapWindowTest, ClickingTheChosenLapShowsItAgain) {
@@ -392,7 +395,7 @@ TEST_F(LapWindowTest, ClickingTheChosenLapShowsItAgain) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-  QTableWidget* table = window.lap_panel->table();
+  QTableWidget* table = panels(window).lap_panel->table();
   ASSERT_EQ(table->rowCount(), 3);
   auto click_lap = [&](const QString& lap) {
     const auto found = table->findItems(lap, Qt::MatchExactly);
@@ -405,7 +408,7 @@ TEST_F(LapWindowTest, ClickingTheChosenLapShowsItAgain) {
     std::function<void()> away;  // what the pilot does between the two clicks
   } cases[] = {
       {"another flight shown", [&] { window.choose_flight(1); }},
-      {"the plots zoomed out", [&] { window.plots->set_time_range(QCPRange(0, 76)); }},
+      {"the plots zoomed out", [&] { panels(window).plots->set_time_range(QCPRange(0, 76)); }},
       {"the cursor moved on", [&] { window.set_cursor(7); }},
   };
   for (const Case& c : cases) {
@@ -413,10 +416,10 @@ TEST_F(LapWindowTest, ClickingTheChosenLapShowsItAgain) {
     click_lap(QStringLiteral("1.2"));
     c.away();
     click_lap(QStringLiteral("1.2"));
-    EXPECT_EQ(window.lap_panel->chosen_lap(), (LapId{1, 2}));
+    EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{1, 2}));
     EXPECT_EQ(window.chosen_flight(), 0);
-    EXPECT_EQ(window.plots->time_range().lower, 44.0);
-    EXPECT_EQ(window.plots->time_range().upper, 71.0);
+    EXPECT_EQ(panels(window).plots->time_range().lower, 44.0);
+    EXPECT_EQ(panels(window).plots->time_range().upper, 71.0);
     EXPECT_EQ(window.cursor_row(), 4U) << "the last row at or before the lap's start";
   }
 }
@@ -453,8 +456,8 @@ TEST_F(LapWindowTest, WithoutTwoLapsTheCompareTabSaysHowToGetThem) {
       ASSERT_TRUE(window.open_file(QString::fromStdString(c.file)));
       window.set_gates(c.gates);
     }
-    const QString hint = window.compare_view->hint();
-    EXPECT_EQ(window.compare_view->has_comparison(), c.said.empty()) << hint.toStdString();
+    const QString hint = panels(window).compare_view->hint();
+    EXPECT_EQ(panels(window).compare_view->has_comparison(), c.said.empty()) << hint.toStdString();
     EXPECT_EQ(hint.isEmpty(), c.said.empty()) << hint.toStdString();
     for (const QString& piece : c.said) {
       EXPECT_TRUE(hint.contains(piece)) << hint.toStdString() << "\nlacks " << piece.toStdString();

@@ -14,8 +14,9 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/library_progression.h"
-#include "review/library_view.h"
+#include "review/library/library_progression.h"
+#include "review/library/library_view.h"
+#include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
@@ -42,7 +43,7 @@ class LibraryWindowTest : public ::testing::Test {
 
   // The view once the library is read.
   LibraryView* open_library(ReviewWindow& window) {
-    LibraryView* view = show_library(&window, QString::fromStdString(dir.str()));
+    LibraryView* view = window.show_library(QString::fromStdString(dir.str()));
     QSignalSpy loaded(view, &LibraryView::loaded);
     EXPECT_TRUE(view->is_loaded() || loaded.wait(60000));
     return view;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/gates_file.h"
+#include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"

@@ -17,17 +17,20 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/cursor_values.h"
-#include "review/flight_table.h"
-#include "review/lap_panel.h"
+#include "review/cursor/cursor_values.h"
+#include "review/laps/lap_panel.h"
+#include "review/map/track_map.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
+#include "review/tables/flight_table.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
 namespace {
+
+using test::panels;
 
 using test::TempDir;
 
@@ -92,7 +95,7 @@ class ReviewLayoutTest : public ::testing::Test {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-    ASSERT_EQ(window.lap_panel->table()->rowCount(), 2);
+    ASSERT_EQ(panels(window).lap_panel->table()->rowCount(), 2);
     // The tables' new widths reach the splitters through the panes between.
     for (int round = 0; round < 3; ++round) QApplication::processEvents();
   }
@@ -104,12 +107,12 @@ TEST_F(ReviewLayoutTest, ThePlotsGetMostOfTheScreenAndTheTablesShowEveryColumn) 
     ReviewWindow window;
     open_at(window, size);
     ASSERT_EQ(window.width(), size.width());
-    const int plots = window.views->width();
+    const int plots = panels(window).views->width();
     std::cout << "plot area at " << size.width() << "x" << size.height() << ": " << plots
               << " px\n";
     EXPECT_GE(plots, 0.55 * window.width());
-    for (const QTableWidget* table : {static_cast<QTableWidget*>(window.lap_panel->table()),
-                                      static_cast<QTableWidget*>(window.table)}) {
+    for (const QTableWidget* table : {static_cast<QTableWidget*>(panels(window).lap_panel->table()),
+                                      static_cast<QTableWidget*>(panels(window).table)}) {
       SCOPED_TRACE(table->objectName().toStdString());
       EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
       EXPECT_LE(columns_width(*table), table->viewport()->width());
@@ -135,9 +138,9 @@ TEST_F(ReviewLayoutTest, TheValuesAtTheCursorShowWholeInTheirNarrowColumn) {
   far.telemetry.gyro = {-999.99, -999.99, -999.99};
   far.start_pos = {-999.9, -999.9, -999.9};
   far.speed_kmh = 199.99;
-  window.cursor_values->show_update(far);
+  panels(window).cursor_values->show_update(far);
   QApplication::processEvents();
-  const QTreeWidget& tree = *window.cursor_values;
+  const QTreeWidget& tree = *panels(window).cursor_values;
   EXPECT_LE(tree.width(), 0.2 * window.width()) << "a narrow column";
   const QAbstractItemModel& model = *tree.model();
   for (int s = 0; s < model.rowCount(); ++s) {
@@ -176,12 +179,12 @@ TEST_F(ReviewLayoutTest, NoPaneCanBeDraggedAway) {
   }
   // The plots and the map, squeezed from both sides, still show something to read.
   window.columns()->setSizes({5000, 0, 5000});
-  EXPECT_GE(window.views->width(), ReviewWindow::MIN_PLOTS_WIDTH);
+  EXPECT_GE(panels(window).views->width(), ReviewWindow::MIN_PLOTS_WIDTH);
   window.middle_column()->setSizes({0, 5000});
-  EXPECT_GE(window.views->height(), ReviewWindow::MIN_PLOTS_HEIGHT);
+  EXPECT_GE(panels(window).views->height(), ReviewWindow::MIN_PLOTS_HEIGHT);
   window.left_column()->setSizes({5000, 0});
-  EXPECT_GE(window.map->height(), 100);
-  EXPECT_GE(window.map->width(), 100);
+  EXPECT_GE(panels(window).map->height(), 100);
+  EXPECT_GE(panels(window).map->width(), 100);
 }
 
 TEST_F(ReviewLayoutTest, ThePanesComeBackAsTheyWereLeft) {
@@ -237,15 +240,15 @@ TEST(FirstPlacement, FitsTheScreen) {
 TEST_F(ReviewLayoutTest, TheTablesShowTheFiguresAPilotComparesByWhole) {
   ReviewWindow window;
   open_at(window, QSize(1366, 768));
-  EXPECT_EQ(shown_titles(*window.table),
+  EXPECT_EQ(shown_titles(*panels(window).table),
             (QStringList{"flight", "duration s", "flown m", "top m/s", "laps", "best lap s"}));
-  EXPECT_EQ(window.table->shown_titles(), shown_titles(*window.table));
+  EXPECT_EQ(panels(window).table->shown_titles(), shown_titles(*panels(window).table));
   // The course's laps: two, the best 27 s.
-  const int laps = window.table->columnCount() - 2;
-  EXPECT_EQ(window.table->item(0, laps)->text(), "2");
-  EXPECT_EQ(window.table->item(0, laps + 1)->text(), "27.000");
+  const int laps = panels(window).table->columnCount() - 2;
+  EXPECT_EQ(panels(window).table->item(0, laps)->text(), "2");
+  EXPECT_EQ(panels(window).table->item(0, laps + 1)->text(), "27.000");
 
-  const QTableWidget& lap_table = *window.lap_panel->table();
+  const QTableWidget& lap_table = *panels(window).lap_panel->table();
   EXPECT_EQ(shown_titles(lap_table),
             (QStringList{"lap", "time s", "gap s", "S1 s", "S2 s", "S3 s", "S4 s", "top m/s"}));
   // The best lap's time, whole and marked; the best of each sector marked, the others not.
@@ -263,15 +266,15 @@ TEST_F(ReviewLayoutTest, TheTablesShowTheFiguresAPilotComparesByWhole) {
     EXPECT_EQ(lap_table.item(1, c)->font().bold(), b <= a);
   }
   expect_whole_cells(lap_table);
-  expect_whole_cells(*window.table);
+  expect_whole_cells(*panels(window).table);
 
   // The best sectors' line breaks only between figures: never narrower than one.
-  auto* summary = window.lap_panel->findChild<QLabel*>(QStringLiteral("lap_summary"));
+  auto* summary = panels(window).lap_panel->findChild<QLabel*>(QStringLiteral("lap_summary"));
   ASSERT_NE(summary, nullptr);
   EXPECT_GE(summary->minimumWidth(),
             QFontMetrics(summary->font()).horizontalAdvance(QStringLiteral("Theoretical best:")));
-  EXPECT_TRUE(window.lap_panel->summary_text().startsWith("Best sectors: "))
-      << window.lap_panel->summary_text().toStdString();
+  EXPECT_TRUE(panels(window).lap_panel->summary_text().startsWith("Best sectors: "))
+      << panels(window).lap_panel->summary_text().toStdString();
 }
 
 }  // namespace

@@ -28,20 +28,22 @@
 #include <vector>
 
 #include "app/telemetry_app.h"
-#include "review/attitude_label.h"
-#include "review/channel_dialog.h"
-#include "review/cursor_values.h"
-#include "review/flight_plots.h"
-#include "review/flight_table.h"
-#include "review/lap_report_page.h"
-#include "review/playback.h"
-#include "review/report_writer.h"
+#include "review/cursor/attitude_label.h"
+#include "review/cursor/cursor_values.h"
+#include "review/cursor/playback.h"
+#include "review/map/track_map.h"
+#include "review/plots/channel_dialog.h"
+#include "review/plots/flight_plots.h"
+#include "review/report/lap_report_page.h"
+#include "review/report/report_writer.h"
+#include "review/review_settings.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
+#include "review/tables/flight_table.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/widget_look.h"
 #include "ui/dashboard_panel.h"
@@ -50,6 +52,8 @@
 
 namespace skyvane::review {
 namespace {
+
+using test::panels;
 
 namespace col = csv_column;
 using test::TempDir;
@@ -159,11 +163,11 @@ TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   ASSERT_EQ(window.recording()->flights.size(), 2U);
   EXPECT_EQ(window.chosen_flight(), 0);
-  EXPECT_EQ(window.table->item(0, 1)->text(), "3");
+  EXPECT_EQ(panels(window).table->item(0, 1)->text(), "3");
 
   // The second flight, by keyboard in the table.
-  window.table->setFocus();
-  QTest::keyClick(window.table, Qt::Key_Down);
+  panels(window).table->setFocus();
+  QTest::keyClick(panels(window).table, Qt::Key_Down);
   ASSERT_EQ(window.chosen_flight(), 1);
   EXPECT_EQ(window.cursor_row(), FIRST_OF_SECOND);
 
@@ -171,20 +175,20 @@ TEST_F(ReviewWindowTest, TheCursorsRowShowsAsTheLiveWindowShowedIt) {
   auto expect_row = [&](std::size_t row) {
     EXPECT_EQ(window.cursor_row(), row);
     live.dashboard->update_dashboard_values(expected_update(row));
-    EXPECT_EQ(shown(*window.cursor_values), shown(*live.dashboard)) << "row " << row;
+    EXPECT_EQ(shown(*panels(window).cursor_values), shown(*live.dashboard)) << "row " << row;
   };
   expect_row(FIRST_OF_SECOND);
-  window.plots->setFocus();
-  QTest::keyClick(window.plots, Qt::Key_Right);
+  panels(window).plots->setFocus();
+  QTest::keyClick(panels(window).plots, Qt::Key_Right);
   expect_row(FIRST_OF_SECOND + 1);
-  EXPECT_EQ(window.cursor_values->value_of("Roll:"), "150.0%");
-  QTest::keyClick(window.plots, Qt::Key_End);
+  EXPECT_EQ(panels(window).cursor_values->value_of("Roll:"), "150.0%");
+  QTest::keyClick(panels(window).plots, Qt::Key_End);
   expect_row(ROWS.size() - 1);
-  QTest::keyClick(window.plots, Qt::Key_Right);  // stays on the flight's last row
+  QTest::keyClick(panels(window).plots, Qt::Key_Right);  // stays on the flight's last row
   expect_row(ROWS.size() - 1);
-  QTest::keyClick(window.map, Qt::Key_Home);
+  QTest::keyClick(panels(window).map, Qt::Key_Home);
   expect_row(FIRST_OF_SECOND);
-  QTest::keyClick(window.map, Qt::Key_Left);  // stays on the flight's first row
+  QTest::keyClick(panels(window).map, Qt::Key_Left);  // stays on the flight's first row
   expect_row(FIRST_OF_SECOND);
 }
 
@@ -217,8 +221,9 @@ TEST_F(ReviewWindowTest, TheCursorsAttitudeInDegreesBesideTheQuaternion) {
   for (std::size_t row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
     window.set_cursor(row);
-    EXPECT_EQ(window.attitude->text(), expected[row]);
-    EXPECT_EQ(window.cursor_values->value_of(QStringLiteral("Quaternion (X,Y,Z,W):"))
+    EXPECT_EQ(panels(window).attitude->text(), expected[row]);
+    EXPECT_EQ(panels(window)
+                  .cursor_values->value_of(QStringLiteral("Quaternion (X,Y,Z,W):"))
                   .count(QLatin1Char(',')),
               3)
         << "quaternion kept";
@@ -230,12 +235,12 @@ TEST_F(ReviewWindowTest, AClickOnAPlotMovesTheCursorToThatTime) {
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  auto* time_axis = window.plots->boxes().front()->axis(QCPAxis::atBottom);
+  auto* time_axis = panels(window).plots->boxes().front()->axis(QCPAxis::atBottom);
   const int x = int(time_axis->coordToPixel(10.6));
-  const int y = window.plots->boxes().front()->rect().center().y();
-  QTest::mouseClick(window.plots, Qt::LeftButton, {}, QPoint(x, y));
+  const int y = panels(window).plots->boxes().front()->rect().center().y();
+  QTest::mouseClick(panels(window).plots, Qt::LeftButton, {}, QPoint(x, y));
   EXPECT_EQ(window.cursor_row(), 1U) << "the last row at or before 10.6 s";
-  EXPECT_DOUBLE_EQ(window.plots->cursor_time(), 10.5);
+  EXPECT_DOUBLE_EQ(panels(window).plots->cursor_time(), 10.5);
 }
 
 // A flight of more rows than the plots have pixels: the graphs hold only what the
@@ -259,10 +264,10 @@ TEST_F(ReviewWindowTest, ALongFlightsPlotsKeepSpikesAndGapsAndShowEveryRowZoomed
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(long_csv)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.plots->replot();
+  panels(window).plots->replot();
   const auto& times = window.recording()->csv.columns[col::SIM_TIME];
-  const auto* speed = window.plots->graph(0);
-  const int width = window.plots->boxes().front()->width();
+  const auto* speed = panels(window).plots->graph(0);
+  const int width = panels(window).plots->boxes().front()->width();
   ASSERT_GT(width, 50);
   auto& points = *speed->data();
   EXPECT_LE(points.size(), 3 * width + 2) << "at most a few points a pixel column";
@@ -276,8 +281,8 @@ TEST_F(ReviewWindowTest, ALongFlightsPlotsKeepSpikesAndGapsAndShowEveryRowZoomed
 
   // A second of the flight holds fewer rows than pixels: each is drawn, with the rows
   // just outside, so the line reaches the box's edges.
-  window.plots->set_time_range(QCPRange(100.0, 101.0));
-  window.plots->replot();
+  panels(window).plots->set_time_range(QCPRange(100.0, 101.0));
+  panels(window).plots->replot();
   std::vector<double> keys, values;
   for (const auto& p : *speed->data()) {
     keys.push_back(p.key);
@@ -296,14 +301,14 @@ TEST_F(ReviewWindowTest, SortingKeepsTheChosenFlight) {
   ReviewWindow window;
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.choose_flight(1);
-  window.table->sortByColumn(0, Qt::DescendingOrder);
-  EXPECT_EQ(window.table->item(0, 0)->text(), "2");
-  EXPECT_EQ(window.table->chosen_flight(), 1);
+  panels(window).table->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(panels(window).table->item(0, 0)->text(), "2");
+  EXPECT_EQ(panels(window).table->chosen_flight(), 1);
   EXPECT_EQ(window.chosen_flight(), 1);
   // Sorting "rows" goes by the number: 3 rows in both, then by the next sort.
-  window.table->sortByColumn(2, Qt::AscendingOrder);  // start s: 0.000 before 10.000
-  EXPECT_EQ(window.table->item(0, 2)->text(), "0.000");
-  EXPECT_EQ(window.table->item(1, 2)->text(), "10.000");
+  panels(window).table->sortByColumn(2, Qt::AscendingOrder);  // start s: 0.000 before 10.000
+  EXPECT_EQ(panels(window).table->item(0, 2)->text(), "0.000");
+  EXPECT_EQ(panels(window).table->item(1, 2)->text(), "10.000");
 }
 
 TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFlight) {
@@ -311,7 +316,7 @@ TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFligh
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.choose_flight(1);
-  const auto before = shown(*window.cursor_values);
+  const auto before = shown(*panels(window).cursor_values);
   test::write_bytes(dir.path() / "other.csv", "a,b,c\n1,2,3\n");
   struct Case {
     std::string file;
@@ -331,11 +336,11 @@ TEST_F(ReviewWindowTest, AFileThatIsNotARecordingIsToldAndTheWindowKeepsItsFligh
     EXPECT_TRUE(box->text.toStdString().starts_with(c.says)) << box->text.toStdString();
     EXPECT_EQ(window.recording()->path.toStdString(), csv);
     EXPECT_EQ(window.chosen_flight(), 1);
-    EXPECT_EQ(shown(*window.cursor_values), before);
+    EXPECT_EQ(shown(*panels(window).cursor_values), before);
   }
   // Still usable: the cursor moves and the next good file opens.
-  window.plots->setFocus();
-  QTest::keyClick(window.plots, Qt::Key_End);
+  panels(window).plots->setFocus();
+  QTest::keyClick(panels(window).plots, Qt::Key_End);
   EXPECT_EQ(window.cursor_row(), ROWS.size() - 1);
   EXPECT_TRUE(window.open_file(QString::fromStdString(csv)));
 }
@@ -345,18 +350,19 @@ TEST_F(ReviewWindowTest, ARecordingWithoutRowsOpensEmptyAndHasNoReport) {
   ReviewWindow window;
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-  window.plots->setFocus();
-  QTest::keyClick(window.plots, Qt::Key_End);
+  panels(window).plots->setFocus();
+  QTest::keyClick(panels(window).plots, Qt::Key_End);
   test::write_bytes(dir.path() / "empty.csv", make_csv_header());
   const auto no_box = test::answer_box(
       [&] { EXPECT_TRUE(window.open_file(QString::fromStdString(dir.file("empty.csv")))); });
   EXPECT_FALSE(no_box.has_value());
-  EXPECT_EQ(window.table->rowCount(), 0);
+  EXPECT_EQ(panels(window).table->rowCount(), 0);
   EXPECT_EQ(window.chosen_flight(), -1);
-  EXPECT_EQ(window.cursor_values->value_of("Simulation Time:"), "0.000 s");
+  EXPECT_EQ(panels(window).cursor_values->value_of("Simulation Time:"), "0.000 s");
   const DashboardPanel idle;
-  EXPECT_EQ(shown(*window.cursor_values), shown(idle)) << "the live window's texts before any row";
-  QTest::keyClick(window.plots, Qt::Key_Right);  // nothing to step through
+  EXPECT_EQ(shown(*panels(window).cursor_values), shown(idle))
+      << "the live window's texts before any row";
+  QTest::keyClick(panels(window).plots, Qt::Key_Right);  // nothing to step through
   const auto box = test::answer_box(
       [&] { EXPECT_FALSE(window.export_report(QString::fromStdString(dir.file("r.pdf")))); });
   ASSERT_TRUE(box.has_value());
@@ -469,7 +475,7 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
   QMenu* file_menu = window.menuBar()->actions().front()->menu();
   ASSERT_NE(file_menu, nullptr);
   file_menu->popup(window.mapToGlobal(QPoint(0, 0)));
-  window.playback->speed_box()->showPopup();
+  panels(window).playback->speed_box()->showPopup();
   struct Part {
     const char* name;
     QWidget* widget;
@@ -479,17 +485,17 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
       {"menu bar", window.menuBar(), true},
       {"File menu", file_menu, true},
       {"tool bar", window.findChild<QToolBar*>(QStringLiteral("gate_tools")), true},
-      {"tab bar", window.views->tabBar(), true},
-      {"flight table", window.table, true},
-      {"flight table's header", window.table->horizontalHeader(), true},
-      {"flight table's scroll bar", window.table->horizontalScrollBar(), false},
+      {"tab bar", panels(window).views->tabBar(), true},
+      {"flight table", panels(window).table, true},
+      {"flight table's header", panels(window).table->horizontalHeader(), true},
+      {"flight table's scroll bar", panels(window).table->horizontalScrollBar(), false},
       {"lap table", window.findChild<QWidget*>(QStringLiteral("lap_table")), true},
-      {"plots", window.plots, true},
-      {"track map", window.map, true},
-      {"values at the cursor", window.cursor_values, true},
-      {"playback", window.playback, true},
-      {"speed box", window.playback->speed_box(), true},
-      {"speed box's list", window.playback->speed_box()->view(), true},
+      {"plots", panels(window).plots, true},
+      {"track map", panels(window).map, true},
+      {"values at the cursor", panels(window).cursor_values, true},
+      {"playback", panels(window).playback, true},
+      {"speed box", panels(window).playback->speed_box(), true},
+      {"speed box's list", panels(window).playback->speed_box()->view(), true},
       {"status bar", window.statusBar(), true},
   };
   for (const Part& part : parts) {
@@ -505,15 +511,15 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
     }
   }
   file_menu->close();
-  window.playback->speed_box()->hidePopup();
+  panels(window).playback->speed_box()->hidePopup();
 
   // The flight table: figures in green on the card colour, the chosen flight's row in
   // the accent colour with text in the background colour, grid lines in the border
   // colour at the bottom and right of each cell.
-  ASSERT_EQ(window.table->chosen_flight(), 0);
-  const QImage table = window.table->viewport()->grab().toImage();
+  ASSERT_EQ(panels(window).table->chosen_flight(), 0);
+  const QImage table = panels(window).table->viewport()->grab().toImage();
   auto cell = [&](int row, int column) {
-    return window.table->visualRect(window.table->model()->index(row, column));
+    return panels(window).table->visualRect(panels(window).table->model()->index(row, column));
   };
   // Whether the row shows text of that colour on that background: a pixel at least
   // half-way from the background to the colour and close to the line between them.
@@ -556,7 +562,7 @@ TEST_F(ReviewWindowTest, EveryPartIsDarkWithLightTextAndNoWidgetHasAStyleSheet) 
   EXPECT_EQ(table.pixelColor(1, other.bottom() + 4).name(), COLOR_CARD);
 
   // The play button: green on the card colour, the border colour while held down.
-  FlatButton* play = window.playback->play_button();
+  FlatButton* play = panels(window).playback->play_button();
   const auto button = test::drawn_colours(play);
   EXPECT_EQ(button.background, COLOR_CARD);
   EXPECT_EQ(button.text, COLOR_GREEN);
@@ -611,15 +617,15 @@ TEST_F(ReviewWindowTest, NoLightBarInTheWindowItsDropDownListOrItsDialogs) {
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   // The flight table as wide as its columns and more, so its header has an empty end.
-  window.table->setMinimumWidth(window.table->horizontalHeader()->length() + 200);
-  for (int tab = 0; tab < window.views->count(); ++tab) {
-    SCOPED_TRACE(window.views->tabText(tab).toStdString());
-    window.views->setCurrentIndex(tab);
+  panels(window).table->setMinimumWidth(panels(window).table->horizontalHeader()->length() + 200);
+  for (int tab = 0; tab < panels(window).views->count(); ++tab) {
+    SCOPED_TRACE(panels(window).views->tabText(tab).toStdString());
+    panels(window).views->setCurrentIndex(tab);
     const QImage shot = window.grab().toImage();
     const auto rows = light_rows(shot);
     EXPECT_TRUE(rows.empty()) << rows.size() << " light rows, from " << first_rows(rows);
   }
-  QHeaderView* header = window.table->horizontalHeader();
+  QHeaderView* header = panels(window).table->horizontalHeader();
   ASSERT_GT(header->width(), header->length() + 20) << "the header has an empty end";
   const QImage captions = header->grab().toImage();
   EXPECT_FALSE(light(captions.pixel(header->length() + 10, captions.height() / 2)))
@@ -627,7 +633,7 @@ TEST_F(ReviewWindowTest, NoLightBarInTheWindowItsDropDownListOrItsDialogs) {
   EXPECT_TRUE(light_rows(captions).empty());
 
   // The open list: its own window, drawn in the drop-down's colours, with light text.
-  QComboBox* speeds = window.playback->speed_box();
+  QComboBox* speeds = panels(window).playback->speed_box();
   speeds->showPopup();
   QWidget* list = speeds->view()->window();
   ASSERT_NE(list, &window);
@@ -694,15 +700,15 @@ class FollowTest : public ReviewWindowTest {
 };
 
 TEST_F(FollowTest, PlayingFromAZoomedViewPagesOnAtTheSameZoom) {
-  window.plots->set_time_range(QCPRange(5, 25));
+  panels(window).plots->set_time_range(QCPRange(5, 25));
   window.set_cursor(1);  // 10 s
-  QCPRange before = window.plots->time_range();
+  QCPRange before = panels(window).plots->time_range();
   std::vector<double> pages;  // where each new page starts
   // The steps the timer would ask for; 4 s of the flight each, several within a row.
   for (int step = 0; step < 100 && window.cursor_offset() + 1 < 10; ++step) {
-    emit window.playback->advance(4.0);
-    const double t = window.plots->cursor_time();
-    const QCPRange view = window.plots->time_range();
+    emit panels(window).playback->advance(4.0);
+    const double t = panels(window).plots->cursor_time();
+    const QCPRange view = panels(window).plots->time_range();
     SCOPED_TRACE("cursor at " + std::to_string(t));
     EXPECT_TRUE(view.contains(t)) << view.lower << " to " << view.upper;
     EXPECT_DOUBLE_EQ(view.size(), 20.0);
@@ -721,13 +727,13 @@ TEST_F(FollowTest, PlayingFromAZoomedViewPagesOnAtTheSameZoom) {
   // A cursor on the row just before a chosen range (a lap's start lies between rows)
   // leaves the range as chosen while playing keeps it on that row.
   window.set_cursor(4);  // 40 s
-  window.plots->set_time_range(QCPRange(44, 71));
+  panels(window).plots->set_time_range(QCPRange(44, 71));
   for (double step : {1.0, 7.0}) {  // still at 40 s, then at 48 s
-    emit window.playback->advance(step);
-    EXPECT_EQ(window.plots->time_range().lower, 44.0);
-    EXPECT_EQ(window.plots->time_range().upper, 71.0);
+    emit panels(window).playback->advance(step);
+    EXPECT_EQ(panels(window).plots->time_range().lower, 44.0);
+    EXPECT_EQ(panels(window).plots->time_range().upper, 71.0);
   }
-  EXPECT_EQ(window.plots->cursor_time(), 48.0);
+  EXPECT_EQ(panels(window).plots->cursor_time(), 48.0);
 }
 
 TEST_F(FollowTest, ACursorMovedByHandOutOfAZoomedViewComesToItsMiddle) {
@@ -744,17 +750,17 @@ TEST_F(FollowTest, ACursorMovedByHandOutOfAZoomedViewComesToItsMiddle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     window.set_cursor(1);
-    window.plots->set_time_range(QCPRange(5, 25));
+    panels(window).plots->set_time_range(QCPRange(5, 25));
     window.set_cursor(c.row);
-    EXPECT_EQ(window.plots->time_range().lower, c.lower);
-    EXPECT_EQ(window.plots->time_range().upper, c.lower + 20);
+    EXPECT_EQ(panels(window).plots->time_range().lower, c.lower);
+    EXPECT_EQ(panels(window).plots->time_range().upper, c.lower + 20);
   }
   // Home with the cursor already on the first row, the view panned away: it comes back.
   window.set_cursor(0);
-  window.plots->set_time_range(QCPRange(40, 60));
-  QTest::keyClick(window.plots, Qt::Key_Home);
-  EXPECT_EQ(window.plots->time_range().lower, 0.0);
-  EXPECT_EQ(window.plots->time_range().upper, 20.0);
+  panels(window).plots->set_time_range(QCPRange(40, 60));
+  QTest::keyClick(panels(window).plots, Qt::Key_Home);
+  EXPECT_EQ(panels(window).plots->time_range().lower, 0.0);
+  EXPECT_EQ(panels(window).plots->time_range().upper, 20.0);
 }
 
 TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
@@ -762,18 +768,18 @@ TEST_F(ReviewWindowTest, PlaybackMovesCursorMapAndDashboardOnAndStopsAtTheEnd) {
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   window.choose_flight(1);
-  window.playback->speed_box()->setCurrentText("0.25x");
-  EXPECT_EQ(window.playback->speed(), 0.25);
-  window.playback->play_button()->click();
-  EXPECT_TRUE(window.playback->playing());
-  EXPECT_EQ(window.playback->play_button()->text(), "Pause");
+  panels(window).playback->speed_box()->setCurrentText("0.25x");
+  EXPECT_EQ(panels(window).playback->speed(), 0.25);
+  panels(window).playback->play_button()->click();
+  EXPECT_TRUE(panels(window).playback->playing());
+  EXPECT_EQ(panels(window).playback->play_button()->text(), "Pause");
   // 0.04 s of the flight at a quarter speed: about 0.16 s, then it stops by itself.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.playback->playing(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panels(window).playback->playing(); }, 5000));
   EXPECT_EQ(window.cursor_row(), ROWS.size() - 1);
   TelemetryApp live;
   live.dashboard->update_dashboard_values(expected_update(ROWS.size() - 1));
-  EXPECT_EQ(shown(*window.cursor_values), shown(*live.dashboard));
-  EXPECT_EQ(window.playback->play_button()->text(), "Play");
+  EXPECT_EQ(shown(*panels(window).cursor_values), shown(*live.dashboard));
+  EXPECT_EQ(panels(window).playback->play_button()->text(), "Play");
 }
 
 }  // namespace

@@ -17,19 +17,22 @@
 #include <variant>
 #include <vector>
 
-#include "review/gate_layer.h"
-#include "review/label_placer.h"
-#include "review/map_colour_box.h"
+#include "review/map/gate_layer.h"
+#include "review/map/label_placer.h"
+#include "review/map/map_colour_box.h"
+#include "review/map/track_map.h"
 #include "review/recording.h"
 #include "review/review_window.h"
-#include "review/track_map.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/widget_look.h"
 
 namespace skyvane::review {
 namespace {
+
+using test::panels;
 
 using test::TempDir;
 
@@ -166,7 +169,7 @@ class TrackMapWindowTest : public TrackMapTest {
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   }
   static QPoint on_map(const ReviewWindow& window, double x, double z) {
-    return window.map->frame(window.map->rect())->to_screen(x, z).toPoint();
+    return panels(window).map->frame(panels(window).map->rect())->to_screen(x, z).toPoint();
   }
 };
 
@@ -175,25 +178,25 @@ TEST_F(TrackMapWindowTest, AClickOrDragOnTheMapMovesTheCursorToTheNearestRow) {
   open(window);
   // The square is flown twice and a half: each corner has two or three rows. A click
   // takes the one nearest in time to the cursor.
-  QTest::mouseClick(window.map, Qt::LeftButton, {}, on_map(window, 97, 104));
+  QTest::mouseClick(panels(window).map, Qt::LeftButton, {}, on_map(window, 97, 104));
   EXPECT_EQ(window.cursor_offset(), 2U);
   window.set_cursor(9);
-  QTest::mouseClick(window.map, Qt::LeftButton, {}, on_map(window, 97, 104));
+  QTest::mouseClick(panels(window).map, Qt::LeftButton, {}, on_map(window, 97, 104));
   EXPECT_EQ(window.cursor_offset(), 6U);
   // A drag follows the pointer along the lap it began on.
   window.set_cursor(0);
-  QTest::mousePress(window.map, Qt::LeftButton, {}, on_map(window, 102, 3));
+  QTest::mousePress(panels(window).map, Qt::LeftButton, {}, on_map(window, 102, 3));
   EXPECT_EQ(window.cursor_offset(), 1U);
-  QTest::mouseMove(window.map, on_map(window, 3, 98));
+  QTest::mouseMove(panels(window).map, on_map(window, 3, 98));
   EXPECT_EQ(window.cursor_offset(), 3U);
-  QTest::mouseRelease(window.map, Qt::LeftButton, {}, on_map(window, 3, 98));
-  EXPECT_EQ(window.map->row_at(on_map(window, 0, 0)), 4U) << "nearest the cursor's row 3";
+  QTest::mouseRelease(panels(window).map, Qt::LeftButton, {}, on_map(window, 3, 98));
+  EXPECT_EQ(panels(window).map->row_at(on_map(window, 0, 0)), 4U) << "nearest the cursor's row 3";
 }
 
 TEST_F(TrackMapWindowTest, WheelZoomsAboutThePointerDragPansAndFitShowsItAll) {
   ReviewWindow window;
   open(window);
-  TrackMap* map = window.map;
+  TrackMap* map = panels(window).map;
   const MapFrame whole = *map->frame(map->rect());
   const QPoint at = on_map(window, 80, 20);
   const QPointF ground = whole.to_ground(at);
@@ -243,7 +246,7 @@ TEST_F(TrackMapWindowTest, TimeGainedOrLostNeedsAComparisonAndTheChoiceIsRemembe
   {
     ReviewWindow window;
     open(window);
-    TrackMap* map = window.map;
+    TrackMap* map = panels(window).map;
     auto* box = map->findChild<MapColourBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(window.compared().has_value()) << "no gates, no laps";
@@ -297,7 +300,7 @@ TEST_F(TrackMapWindowTest, TimeGainedOrLostNeedsAComparisonAndTheChoiceIsRemembe
     window.close();
   }
   ReviewWindow again;
-  EXPECT_EQ(again.map->colour_by(),
+  EXPECT_EQ(panels(again).map->colour_by(),
             (MapColour{MapColour::Kind::Channel, csv_column::INPUT_THROTTLE}));
 }
 
@@ -314,32 +317,32 @@ TEST_F(TrackMapWindowTest, TheColourDropDownKeepsToItsCornerLetsTheWheelZoomAndI
   } restore{desktop};
   ReviewWindow window;
   open(window);
-  auto* box = window.map->findChild<MapColourBox*>();
+  auto* box = panels(window).map->findChild<MapColourBox*>();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
-  EXPECT_LT(box->geometry().bottom(), window.map->height()) << "whole, in the map's corner";
-  EXPECT_GE(box->geometry().top(), window.map->scale_band().top()) << "in the scale's band";
+  EXPECT_LT(box->geometry().bottom(), panels(window).map->height()) << "whole, in the map's corner";
+  EXPECT_GE(box->geometry().top(), panels(window).map->scale_band().top()) << "in the scale's band";
   // A wheel turned over it zooms the map and leaves the colours as they are.
   const QPoint over = box->rect().center();
   QWheelEvent turn(over, box->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(box, &turn);
   EXPECT_EQ(box->currentIndex(), MapColourBox::SPEED_ITEM);
-  EXPECT_TRUE(window.map->view().has_value());
+  EXPECT_TRUE(panels(window).map->view().has_value());
 
   // However narrow the map, the scale's ends show whole, clear of the drop-down.
   for (const int width : {420, 240, 170}) {
     SCOPED_TRACE(width);
-    window.map->setFixedWidth(width);
+    panels(window).map->setFixedWidth(width);
     for (const int item :
          {MapColourBox::SPEED_ITEM, box->item_of({MapColour::Kind::Channel, csv_column::POS_X})}) {
       emit box->activated(item);
-      window.map->grab();
-      const QRectF ends = window.map->scale_ends();
+      panels(window).map->grab();
+      const QRectF ends = panels(window).map->scale_ends();
       EXPECT_FALSE(ends.isEmpty());
       EXPECT_FALSE(ends.intersects(box->geometry())) << "scale under the drop-down";
-      EXPECT_TRUE(window.map->scale_band().contains(ends));
-      EXPECT_TRUE(window.map->rect().contains(box->geometry()));
+      EXPECT_TRUE(panels(window).map->scale_band().contains(ends));
+      EXPECT_TRUE(panels(window).map->rect().contains(box->geometry()));
     }
   }
   emit box->activated(MapColourBox::SPEED_ITEM);

@@ -5,7 +5,8 @@
 #include <iostream>
 
 #include "analysis/course_gates.h"
-#include "review/report_writer.h"
+#include "review/report/report_writer.h"
+#include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tools/review/review_runner.h"
 

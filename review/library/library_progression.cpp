@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/library/library_progression.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "library/local_date.h"
+#include "review/plots/plot_style.h"
+#include "ui/palette.h"
+
+namespace skyvane::review {
+namespace {
+
+// Noon of the local day, in seconds since the epoch as the date axis counts: a point in
+// the middle of its day, whatever the day's length.
+double day_key(const std::string& date) {
+  const QDate day = QDate::fromString(QString::fromStdString(date), Qt::ISODate);
+  return double(QDateTime(day, QTime(12, 0)).toSecsSinceEpoch());
+}
+
+}  // namespace
+
+LibraryProgression::LibraryProgression(QWidget* parent) : QCustomPlot(parent) {
+  setObjectName(QStringLiteral("library_progression"));
+  setAccessibleName(QStringLiteral("Progression"));
+  setAccessibleDescription(
+      QStringLiteral("The best lap of each day on the chosen course; the personal best in green"));
+  setBackground(QColor(COLOR_BG));
+  axisRect()->setBackground(QColor(COLOR_CARD));
+  dark_axis(xAxis);
+  dark_axis(yAxis);
+  auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+  ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
+  xAxis->setTicker(ticker);
+  yAxis->setLabel(QStringLiteral("Best lap of the day s"));
+  days_ = addGraph();
+  days_->setPen(QPen(QColor(COLOR_ACCENT), 1.6));
+  days_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(COLOR_ACCENT), 6));
+  best_ = addGraph();
+  best_->setLineStyle(QCPGraph::lsNone);
+  best_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssStar, QColor(COLOR_GREEN), 14));
+  setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
+}
+
+void LibraryProgression::show_progression(const std::vector<DayBest>& days,
+                                          const std::optional<TimedPlace>& best) {
+  QVector<double> x;
+  QVector<double> y;
+  for (const DayBest& d : days) {
+    x << day_key(d.date);
+    y << d.best_s;
+  }
+  days_->setData(x, y, true);
+  best_->data()->clear();
+  if (best && best->start_ms) best_->addData(day_key(local_date(*best->start_ms)), best->time_s);
+  if (!days.empty()) {
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    const double margin = std::max(0.5, (*high - *low) * 0.1);
+    yAxis->setRange(*low - margin, *high + margin);
+    // A day's width either side, so a single day still shows as a point with its date.
+    xAxis->setRange(x.front() - 86400.0, x.back() + 86400.0);
+  }
+  replot();
+}
+
+}  // namespace skyvane::review

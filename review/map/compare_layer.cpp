@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/map/compare_layer.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "analysis/lap_compare.h"
+#include "review/map/map_frame.h"
+#include "review/map/track_map.h"
+#include "ui/palette.h"
+
+namespace skyvane::review {
+
+QPolygonF lap_ground_path(const SkyvaneCsv& csv, const Lap& lap) {
+  const auto& xs = csv.columns[csv_column::POS_X];
+  const auto& zs = csv.columns[csv_column::POS_Z];
+  QPolygonF path;
+  const std::size_t first = lap.start.row == 0 ? 0 : lap.start.row - 1;
+  for (std::size_t r = first; r <= lap.end.row && r < xs.size(); ++r) {
+    if (std::isfinite(xs[r]) && std::isfinite(zs[r])) path << QPointF(xs[r], zs[r]);
+  }
+  return path;
+}
+
+CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
+  map_->add_overlay([this](QPainter& painter, const MapFrame& frame) {
+    if (!reference_) return;
+    painter.save();
+    // Coloured by the time gained or lost, the track is the reference lap's path already,
+    // and the other lap's line goes thin, so it shows the line without hiding the colours.
+    const bool gain = map_->colour_by().kind == MapColour::Kind::TimeGain;
+    auto draw = [&](const QPolygonF& ground, QColor colour) {
+      QPolygonF screen;
+      for (const QPointF& p : ground) screen << frame.to_screen(p.x(), p.y());
+      if (gain) colour.setAlphaF(0.7F);
+      painter.setPen(QPen(colour, gain ? 1.0 : 2.0, Qt::DashLine));
+      painter.drawPolyline(screen);
+    };
+    draw(other_path_, QColor(COLOR_AMBER));
+    if (!gain) draw(reference_path_, QColor(COLOR_ACCENT));
+    if (ghost_) {
+      painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1.5));
+      painter.setBrush(QColor(COLOR_ACCENT));
+      painter.drawEllipse(frame.to_screen(ghost_->x(), ghost_->y()), 6, 6);
+    }
+    painter.restore();
+  });
+}
+
+void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& reference,
+                             const SkyvaneCsv& other_csv, const Lap& other) {
+  csv_ = &reference_csv;
+  reference_ = reference;
+  reference_path_ = lap_ground_path(reference_csv, reference);
+  other_path_ = lap_ground_path(other_csv, other);
+  ghost_.reset();
+  // The map can colour the reference lap by where the other gained or lost time.
+  map_->set_gain_laps(
+      GainLaps{reference, compare_laps(reference_csv, reference, other_csv, other)});
+  map_->update();
+}
+
+void CompareLayer::clear() {
+  reference_.reset();
+  csv_ = nullptr;
+  ghost_.reset();
+  map_->set_gain_laps(std::nullopt);
+  map_->update();
+}
+
+void CompareLayer::set_ghost_time(std::optional<double> seconds) {
+  std::optional<QPointF> ghost;
+  if (reference_ && csv_ != nullptr && seconds && *seconds >= 0 && *seconds <= reference_->time_s) {
+    // The rows of a lap go forward in time: the last row at or before the moment, and
+    // the step to the next one, interpolated.
+    const auto& ts = csv_->columns[csv_column::SIM_TIME];
+    const auto& xs = csv_->columns[csv_column::POS_X];
+    const auto& zs = csv_->columns[csv_column::POS_Z];
+    const double t = reference_->start_sim_time + *seconds;
+    std::size_t r = reference_->start.row == 0 ? 0 : reference_->start.row - 1;
+    while (r + 1 <= reference_->end.row && r + 1 < ts.size() && ts[r + 1] <= t) ++r;
+    const std::size_t n = std::min(r + 1, ts.size() - 1);
+    const double span = ts[n] - ts[r];
+    const double f = span > 0 ? std::clamp((t - ts[r]) / span, 0.0, 1.0) : 0.0;
+    const QPointF p(xs[r] + f * (xs[n] - xs[r]), zs[r] + f * (zs[n] - zs[r]));
+    if (std::isfinite(p.x()) && std::isfinite(p.y())) ghost = p;
+  }
+  if (ghost == ghost_) return;
+  ghost_ = ghost;
+  map_->update();
+}
+
+}  // namespace skyvane::review

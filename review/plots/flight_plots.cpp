@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/plots/flight_plots.h"
+
+#include <QFontMetrics>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include "review/plots/channel_catalog.h"
+#include "review/plots/plot_style.h"
+#include "review/recording.h"
+#include "ui/palette.h"
+
+namespace skyvane::review {
+namespace {
+
+constexpr int LEGEND_POINT_SIZE = 8;
+constexpr int LEGEND_GAP_PX = 10;  // between one line's entry and the next
+
+// A value at the cursor as the legend gives it; a missing one as a dash, not "nan".
+QString value_text(double value, int decimals) {
+  if (!std::isfinite(value)) return QStringLiteral("\u2013");
+  // A value that rounds to zero reads "0.0", not "-0.0", which would seem below zero.
+  const QString text = QString::number(value, 'f', decimals);
+  return text.toDouble() == 0.0 ? QString::number(0.0, 'f', decimals) : text;
+}
+
+}  // namespace
+
+FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
+  setObjectName(QStringLiteral("flight_plots"));
+  setAccessibleName(QStringLiteral("Flight plots"));
+  setAccessibleDescription(QStringLiteral(
+      "The chosen channels over simulation time, each box with its legend and the values at "
+      "the cursor. Click to place the cursor, wheel to zoom, right button to pan, arrow keys "
+      "to step a row"));
+  setFocusPolicy(Qt::StrongFocus);
+  setBackground(QColor(COLOR_BG));
+  setInteractions(QCP::iRangeZoom);
+  setNoAntialiasingOnDrag(true);
+
+  addLayer(QStringLiteral("cursor"), layer(QStringLiteral("main")), limAbove);
+  cursor_layer_ = layer(QStringLiteral("cursor"));
+  cursor_layer_->setMode(QCPLayer::lmBuffered);
+
+  legend_font_ = ui_font(LEGEND_POINT_SIZE);
+  choice_ = default_channel_choice();
+  build_boxes();
+  // The legends know their boxes' widths only once laid out.
+  connect(this, &QCustomPlot::afterLayout, this, &FlightPlots::show_values);
+
+  connect(this, &QCustomPlot::mousePress, this, &FlightPlots::on_press);
+  connect(this, &QCustomPlot::mouseMove, this, &FlightPlots::on_move);
+  connect(this, &QCustomPlot::mouseRelease, this, &FlightPlots::on_release);
+}
+
+QList<QCPAxisRect*> FlightPlots::boxes() const {
+  QList<QCPAxisRect*> out;
+  for (const ShownBox& s : shown_) out.append(s.box);
+  return out;
+}
+
+QList<QCPItemText*> FlightPlots::legend(int box) const {
+  return box >= 0 && box < int(shown_.size()) ? shown_[std::size_t(box)].legend
+                                              : QList<QCPItemText*>();
+}
+
+void FlightPlots::build_boxes() {
+  clearItems();
+  clearGraphs();
+  plotLayout()->clear();
+  delete margins_;
+  shown_.clear();
+  plotLayout()->setRowSpacing(0);
+  margins_ = new QCPMarginGroup(this);
+
+  // The legend's row above the box's data, so it never covers a line.
+  const int legend_height = QFontMetrics(legend_font_).height() + 2;
+  int row = 0;
+  for (const QString& id : choice_.boxes) {
+    const PlotBox* plan = find_plot_box(id);
+    if (plan == nullptr) continue;
+    ShownBox shown;
+    shown.plan = plan;
+    auto* box = new QCPAxisRect(this);
+    shown.box = box;
+    box->setRangeZoom(Qt::Horizontal);
+    box->setRangeDrag(Qt::Orientations());
+    box->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+    box->setMinimumMargins(QMargins(0, legend_height, 0, 0));
+    box->setBackground(QColor(COLOR_CARD));
+    auto* time = box->axis(QCPAxis::atBottom);
+    auto* value = box->axis(QCPAxis::atLeft);
+    dark_axis(time);
+    dark_axis(value);
+    value->setLabel(plan->title);
+    if (plan->fixed_range) value->setRange(plan->fixed_range->low, plan->fixed_range->high);
+    plotLayout()->addElement(row++, 0, box);
+    QCPItemText* previous = nullptr;
+    for (const PlotLine& line : plan->lines) {
+      auto* graph = new EnvelopeGraph(time, value);
+      graph->setName(line.name);
+      // A pen of one pixel at most takes Qt's fast line drawing; a wider one is stroked
+      // as a polygon, which for an envelope zigzagging up and down every pixel column
+      // cost over a second a replot.
+      graph->setPen(QPen(QColor(line.color), 1.0));
+      shown.graphs.append(graph);
+
+      auto* entry = new QCPItemText(this);
+      entry->setLayer(cursor_layer_);
+      entry->setClipToAxisRect(false);
+      entry->setFont(legend_font_);
+      entry->setColor(QColor(line.color));
+      entry->setPadding(QMargins(0, 0, 0, 1));
+      entry->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+      if (previous == nullptr) {
+        entry->position->setType(QCPItemPosition::ptAxisRectRatio);
+        entry->position->setAxisRect(box);
+        entry->position->setCoords(0, 0);
+      } else {
+        entry->position->setParentAnchor(previous->bottomRight);
+        entry->position->setCoords(LEGEND_GAP_PX, 0);
+      }
+      entry->setText(line.name);
+      shown.legend.append(entry);
+      shown.names.append(line.name);
+      shown.short_names.append(line.name.size() > 2 ? line.name.left(1) : line.name);
+      previous = entry;
+    }
+    connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &FlightPlots::follow_time_range);
+
+    auto* cursor = new QCPItemStraightLine(this);
+    cursor->setLayer(cursor_layer_);
+    cursor->setClipAxisRect(box);
+    cursor->point1->setAxes(time, value);
+    cursor->point2->setAxes(time, value);
+    cursor->setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1, Qt::DashLine));
+    cursor->setVisible(false);
+    shown.cursor = cursor;
+    shown_.push_back(std::move(shown));
+  }
+  // Only the bottom box tells the time; the others share it.
+  for (std::size_t i = 0; i + 1 < shown_.size(); ++i) {
+    shown_[i].box->axis(QCPAxis::atBottom)->setTickLabels(false);
+  }
+  if (!shown_.empty()) {
+    shown_.back().box->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("SimTime s"));
+  }
+}
+
+void FlightPlots::fill_graphs() {
+  derived_.clear();
+  if (csv_ == nullptr) return;
+  cells_ = choice_.cells != 0 ? choice_.cells : estimate_cell_count(highest_voltage(*csv_, rows_));
+  for (ShownBox& shown : shown_) {
+    for (qsizetype i = 0; i < shown.graphs.size(); ++i) {
+      const PlotLine& line = shown.plan->lines[std::size_t(i)];
+      std::span<const double> values;
+      if (line.derived) {
+        auto found = derived_.find(*line.derived);
+        if (found == derived_.end()) {
+          found =
+              derived_.emplace(*line.derived, derive_channel(*csv_, rows_, *line.derived, cells_))
+                  .first;
+        }
+        values = found->second;
+      } else {
+        values = std::span(csv_->columns[line.column]).subspan(rows_.first, rows_.size());
+      }
+      shown.graphs[i]->show(times_, values, line.scale);
+      if (line.derived == DerivedChannel::CELL_VOLTAGE) {
+        shown.names[i] = QStringLiteral("%1 (%2S)").arg(line.name).arg(cells_);
+      }
+    }
+  }
+}
+
+void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
+                              std::vector<double> times) {
+  csv_ = &csv;
+  rows_ = rows;
+  times_ = std::move(times);
+  fill_graphs();
+  const double first = times_.empty() ? 0.0 : times_.front();
+  const double last = times_.empty() ? 1.0 : times_.back();
+  // Every box at once and one replot below: through follow_time_range the new range
+  // would queue a second full replot, which for a million rows costs as much again.
+  following_ = true;
+  for (const ShownBox& s : shown_) {
+    s.box->axis(QCPAxis::atBottom)->setRange(first, last > first ? last : first + 1.0);
+  }
+  following_ = false;
+  fit_values();
+  emit time_range_changed(time_range());
+  cursor_time_ = first;
+  // The names alone until a cursor is placed: a report shows no cursor.
+  cursor_placed_ = false;
+  for (const ShownBox& s : shown_) {
+    s.cursor->setVisible(true);
+    s.cursor->point1->setCoords(first, 0);
+    s.cursor->point2->setCoords(first, 1);
+  }
+  show_values();
+  replot();
+}
+
+void FlightPlots::set_channels(const ChannelChoice& choice) {
+  const ChannelChoice checked = checked_channel_choice(choice);
+  if (checked == choice_) return;
+  const QCPRange range = time_range();
+  choice_ = checked;
+  build_boxes();
+  fill_graphs();
+  following_ = true;
+  for (const ShownBox& s : shown_) s.box->axis(QCPAxis::atBottom)->setRange(range);
+  following_ = false;
+  fit_values();
+  for (const ShownBox& s : shown_) {
+    s.cursor->setVisible(csv_ != nullptr);
+    s.cursor->point1->setCoords(cursor_time_, 0);
+    s.cursor->point2->setCoords(cursor_time_, 1);
+  }
+  show_values();
+  replot();
+}
+
+void FlightPlots::fit_values() {
+  if (shown_.empty()) return;
+  const QCPRange time = time_range();
+  for (const ShownBox& s : shown_) {
+    auto* axis = s.box->axis(QCPAxis::atLeft);
+    if (s.plan->fixed_range) {
+      axis->setRange(s.plan->fixed_range->low, s.plan->fixed_range->high);
+      continue;
+    }
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const EnvelopeGraph* graph : s.graphs) {
+      double line_low = 0.0, line_high = 0.0;
+      if (graph->value_extent(time.lower, time.upper, line_low, line_high)) {
+        low = std::min(low, line_low);
+        high = std::max(high, line_high);
+      }
+    }
+    // Nothing shown keeps the range it had, as does a value too large to draw.
+    if (!(low <= high) || !std::isfinite(high - low)) continue;
+    // A little room above and below, so the highest and lowest points do not lie on
+    // the box's edges; a flat line sits in the middle of a small range around it.
+    const double pad = high > low ? (high - low) * 0.05 : std::max(std::abs(low) * 0.05, 0.5);
+    axis->setRange(low - pad, high + pad);
+  }
+}
+
+void FlightPlots::show_values() {
+  const bool values = cursor_placed_ && !times_.empty();
+  const std::size_t offset = values ? row_at(times_, cursor_time_) : 0;
+  const QFontMetrics metrics(legend_font_);
+  QStringList texts;
+  for (const ShownBox& s : shown_) {
+    QStringList shown_values;
+    for (qsizetype i = 0; i < s.legend.size(); ++i) {
+      const int decimals = s.plan->lines[std::size_t(i)].decimals;
+      shown_values.append(values ? value_text(s.graphs[i]->value_at(offset), decimals) : QString());
+    }
+    // A narrow box names its lines by their first letters, so that every value still
+    // shows; the colours tell the lines apart.
+    auto with = [&](const QStringList& names) {
+      texts.clear();
+      int width = 0;
+      for (qsizetype i = 0; i < names.size(); ++i) {
+        texts.append(values ? names[i] + QLatin1Char(' ') + shown_values[i] : names[i]);
+        // As QCPItemText measures its text, a pixel over for its rounding.
+        width += metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, texts.back())
+                     .width() +
+                 1 + (i > 0 ? LEGEND_GAP_PX : 0);
+      }
+      return width;
+    };
+    const int room = s.box->width();
+    if (with(s.names) > room && room > 0) with(s.short_names);
+    for (qsizetype i = 0; i < s.legend.size(); ++i) s.legend[i]->setText(texts[i]);
+  }
+}
+
+void FlightPlots::set_cursor_time(double time) {
+  cursor_time_ = time;
+  cursor_placed_ = true;
+  for (const ShownBox& s : shown_) {
+    s.cursor->point1->setCoords(time, 0);
+    s.cursor->point2->setCoords(time, 1);
+  }
+  show_values();
+  // Only the cursor's own layer is drawn again, legends included; the graphs keep
+  // their buffer.
+  cursor_layer_->replot();
+}
+
+QCPRange FlightPlots::time_range() const {
+  return shown_.empty() ? QCPRange(0, 1) : shown_.front().box->axis(QCPAxis::atBottom)->range();
+}
+
+void FlightPlots::set_time_range(const QCPRange& range) {
+  if (!shown_.empty()) shown_.front().box->axis(QCPAxis::atBottom)->setRange(range);
+}
+
+void FlightPlots::follow_time_range(const QCPRange& range) {
+  if (following_) return;
+  following_ = true;
+  for (const ShownBox& s : shown_) s.box->axis(QCPAxis::atBottom)->setRange(range);
+  following_ = false;
+  fit_values();
+  emit time_range_changed(range);
+  replot(rpQueuedReplot);
+}
+
+double FlightPlots::time_at(double x) const {
+  return shown_.front().box->axis(QCPAxis::atBottom)->pixelToCoord(x);
+}
+
+void FlightPlots::on_press(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_cursor_ = true;
+    emit cursor_requested(time_at(event->position().x()));
+  } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    pan_from_x_ = event->position().x();
+    pan_from_range_ = time_range();
+  }
+}
+
+void FlightPlots::on_move(QMouseEvent* event) {
+  if (dragging_cursor_) {
+    emit cursor_requested(time_at(event->position().x()));
+  } else if (panning_) {
+    auto* time = shown_.front().box->axis(QCPAxis::atBottom);
+    const double per_pixel = pan_from_range_.size() / std::max(1, time->axisRect()->width());
+    const double shift = (event->position().x() - pan_from_x_) * per_pixel;
+    set_time_range(QCPRange(pan_from_range_.lower - shift, pan_from_range_.upper - shift));
+  }
+}
+
+void FlightPlots::on_release(QMouseEvent*) {
+  dragging_cursor_ = false;
+  panning_ = false;
+}
+
+}  // namespace skyvane::review
