@@ -73,7 +73,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The figures too: what a look at the library shows, not only the index.
-  const LibraryReport report = library_report(index);
+  const auto reported = library_report(index);
+  if (auto* error = std::get_if<LibraryError>(&reported)) {
+    std::cerr << error->message << '\n';
+    return 1;
+  }
+  const LibraryReport& report = std::get<LibraryReport>(reported);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::size_t laps = 0;

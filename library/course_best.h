@@ -30,8 +30,9 @@ struct CourseBest {
 };
 
 // None when the recording's course is not in the library.
-std::optional<CourseBest> course_best(const LibraryIndex& index,
-                                      const std::filesystem::path& recording, const GateSet& gates);
+LibraryResult<std::optional<CourseBest>> course_best(const LibraryIndex& index,
+                                                     const std::filesystem::path& recording,
+                                                     const GateSet& gates);
 
 // The lap to set against lap `lap` of flight `flight` of `recording`: the personal best,
 // or the next best when the personal best is that very lap; none when the course has no

@@ -42,8 +42,38 @@ CREATE TABLE assignments(path TEXT NOT NULL, flight INTEGER NOT NULL, course TEX
   PRIMARY KEY(path, flight));
 )";
 
+// A failure of SQLite inside this file. It never leaves it: guarded() below turns it,
+// and any other exception, into the LibraryError that each operation returns.
+struct IndexFault {
+  std::string message;
+};
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-  throw LibraryError{what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
+  throw IndexFault{what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
+}
+
+template <typename Work>
+auto guarded(Work&& work) -> LibraryResult<decltype(work())> {
+  try {
+    return work();
+  } catch (const IndexFault& fault) {
+    return LibraryError{LibraryErrorKind::index, fault.message};
+  } catch (const std::bad_alloc&) {
+    return LibraryError{LibraryErrorKind::memory, "the library's index: out of memory"};
+  } catch (const std::exception& e) {
+    return LibraryError{LibraryErrorKind::index, std::string("the library's index: ") + e.what()};
+  }
+}
+
+// The same for an operation that answers nothing but its failure.
+template <typename Work>
+std::optional<LibraryError> guarded_change(Work&& work) {
+  auto done = guarded([&] {
+    work();
+    return true;
+  });
+  if (auto* error = std::get_if<LibraryError>(&done)) return std::move(*error);
+  return std::nullopt;
 }
 
 // A name as an SQL identifier: in double quotes, each double quote in it doubled.
@@ -61,7 +91,7 @@ void exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     std::string text = message ? message : "unknown error";
     sqlite3_free(message);
-    throw LibraryError{"the library's index: " + text};
+    throw IndexFault{"the library's index: " + text};
   }
 }
 
@@ -225,11 +255,10 @@ LibraryIndex::~LibraryIndex() = default;
 
 fs::path LibraryIndex::path_of(const std::string& file) const { return folder_ / utf8_path(file); }
 
-std::variant<std::unique_ptr<LibraryIndex>, LibraryError> LibraryIndex::open(
-    const fs::path& folder) {
+LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    return LibraryError{utf8_name(folder) + ": not a folder"};
+    return LibraryError{LibraryErrorKind::folder, utf8_name(folder) + ": not a folder"};
   }
   const fs::path file = folder / LIBRARY_INDEX_NAME;
   // A file that is not an index of this version (damaged, older, newer) is only a cache:
@@ -239,7 +268,8 @@ std::variant<std::unique_ptr<LibraryIndex>, LibraryError> LibraryIndex::open(
     const std::string name = utf8_name(file);
     if (sqlite3_open_v2(name.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
-      return LibraryError{name + ": " + (db->handle ? sqlite3_errmsg(db->handle) : "cannot open")};
+      return LibraryError{LibraryErrorKind::index,
+                          name + ": " + (db->handle ? sqlite3_errmsg(db->handle) : "cannot open")};
     }
     try {
       sqlite3_busy_timeout(db->handle, 2000);
@@ -267,17 +297,24 @@ std::variant<std::unique_ptr<LibraryIndex>, LibraryError> LibraryIndex::open(
         exec(db->handle, "COMMIT");
       }
       return std::unique_ptr<LibraryIndex>(new LibraryIndex(folder, std::move(db)));
-    } catch (const LibraryError& error) {
-      if (attempt == 1) return LibraryError{name + ": " + error.message};
+    } catch (const IndexFault& fault) {
+      if (attempt == 1) return LibraryError{LibraryErrorKind::index, name + ": " + fault.message};
       db.reset();
       fs::remove(file, ec);
+    } catch (const std::bad_alloc&) {
+      return LibraryError{LibraryErrorKind::memory, name + ": out of memory"};
     }
   }
-  return LibraryError{"unreachable"};
+  return LibraryError{LibraryErrorKind::index, utf8_name(file) + ": cannot be made"};
 }
 
-std::variant<LibraryUpdate, LibraryError> LibraryIndex::update(unsigned threads) {
-  try {
+LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
+  std::error_code ec;
+  if (!fs::is_directory(folder_, ec)) {
+    // Gone since open() (a stick pulled out): not a folder of no recordings.
+    return LibraryError{LibraryErrorKind::folder, utf8_name(folder_) + ": not a folder"};
+  }
+  return guarded([&] {
     sqlite3* db = db_->handle;
     const Found found = scan(folder_);
     const std::set<std::string> recording_set(found.recordings.begin(), found.recordings.end());
@@ -379,7 +416,17 @@ std::variant<LibraryUpdate, LibraryError> LibraryIndex::update(unsigned threads)
           choice.beside_name = stem_of(jobs[j].file, 4);
         }
         if (auto it = by_hand.find(jobs[j].file); it != by_hand.end()) choice.by_hand = it->second;
-        contents[j] = read_recording(path, choice);
+        // A recording too big to read, or odd enough to make its reader fail, is listed
+        // with the reason like any damaged file; the others go on.
+        try {
+          contents[j] = read_recording(path, choice);
+        } catch (const std::bad_alloc&) {
+          contents[j] = RecordingContent{};
+          contents[j].error = utf8_name(path) + ": too big to read: out of memory";
+        } catch (const std::exception& e) {
+          contents[j] = RecordingContent{};
+          contents[j].error = utf8_name(path) + ": " + e.what();
+        }
       }
     };
     unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
@@ -470,129 +517,149 @@ std::variant<LibraryUpdate, LibraryError> LibraryIndex::update(unsigned threads)
       throw;
     }
     return result;
-  } catch (const LibraryError& error) {
-    return error;
-  }
+  });
 }
 
-std::vector<LibraryCourseInfo> LibraryIndex::courses() const {
-  std::vector<LibraryCourseInfo> list;
-  Statement s(db_->handle, "SELECT name, sectors, gates_file FROM courses ORDER BY name");
-  while (s.step()) list.push_back({s.text(0), std::size_t(s.integer(1)), s.maybe_text(2)});
-  Statement extra(db_->handle,
-                  "SELECT course, MAX(sectors) FROM flights WHERE course IS NOT NULL AND course "
-                  "NOT IN (SELECT name FROM courses) GROUP BY course ORDER BY course");
-  while (extra.step()) list.push_back({extra.text(0), std::size_t(extra.integer(1)), std::nullopt});
-  return list;
+LibraryResult<std::vector<LibraryCourseInfo>> LibraryIndex::courses() const {
+  return guarded([&] {
+    std::vector<LibraryCourseInfo> list;
+    Statement s(db_->handle, "SELECT name, sectors, gates_file FROM courses ORDER BY name");
+    while (s.step()) list.push_back({s.text(0), std::size_t(s.integer(1)), s.maybe_text(2)});
+    Statement extra(db_->handle,
+                    "SELECT course, MAX(sectors) FROM flights WHERE course IS NOT NULL AND course "
+                    "NOT IN (SELECT name FROM courses) GROUP BY course ORDER BY course");
+    while (extra.step())
+      list.push_back({extra.text(0), std::size_t(extra.integer(1)), std::nullopt});
+    return list;
+  });
 }
 
-std::vector<LibraryLap> LibraryIndex::course_laps(const std::string& course) const {
-  std::vector<LibraryLap> laps;
-  Statement s(db_->handle,
-              "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms, e.reason "
-              "FROM laps l JOIN recordings r ON r.id = l.recording "
-              "LEFT JOIN exclusions e ON e.path = r.path AND e.flight = l.flight AND e.lap = l.lap "
-              "WHERE l.course = ? ORDER BY r.path, l.flight, l.lap");
-  s.bind(1, course);
-  while (s.step()) {
-    LibraryLap lap;
-    lap.place = {s.text(0), std::size_t(s.integer(1)), std::size_t(s.integer(2))};
-    lap.time_s = s.real(3);
-    lap.sectors_s = sectors_from(s.text(4));
-    lap.start_ms = s.maybe_integer(5);
-    lap.excluded = !s.null(6);
-    lap.reason = s.text(6);
-    laps.push_back(std::move(lap));
-  }
-  return laps;
-}
-
-std::vector<LibrarySession> LibraryIndex::sessions() const {
-  std::vector<LibrarySession> list;
-  std::map<std::int64_t, std::size_t> at;
-  {
-    Statement s(db_->handle,
-                "SELECT id, path, rows, start_ms, end_ms, flights FROM recordings "
-                "WHERE error IS NULL ORDER BY start_ms, path");
+LibraryResult<std::vector<LibraryLap>> LibraryIndex::course_laps(const std::string& course) const {
+  return guarded([&] {
+    std::vector<LibraryLap> laps;
+    Statement s(
+        db_->handle,
+        "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms, e.reason "
+        "FROM laps l JOIN recordings r ON r.id = l.recording "
+        "LEFT JOIN exclusions e ON e.path = r.path AND e.flight = l.flight AND e.lap = l.lap "
+        "WHERE l.course = ? ORDER BY r.path, l.flight, l.lap");
+    s.bind(1, course);
     while (s.step()) {
-      LibrarySession session;
-      session.file = s.text(1);
-      session.rows = std::size_t(s.integer(2));
-      session.start_ms = s.maybe_integer(3);
-      session.end_ms = s.maybe_integer(4);
-      session.flights = std::size_t(s.integer(5));
-      at[s.integer(0)] = list.size();
-      list.push_back(std::move(session));
+      LibraryLap lap;
+      lap.place = {s.text(0), std::size_t(s.integer(1)), std::size_t(s.integer(2))};
+      lap.time_s = s.real(3);
+      lap.sectors_s = sectors_from(s.text(4));
+      lap.start_ms = s.maybe_integer(5);
+      lap.excluded = !s.null(6);
+      lap.reason = s.text(6);
+      laps.push_back(std::move(lap));
     }
-  }
-  Statement laps(db_->handle,
-                 "SELECT recording, COUNT(*), MIN(time_s) FROM laps GROUP BY recording");
-  while (laps.step()) {
-    auto it = at.find(laps.integer(0));
-    if (it == at.end()) continue;
-    list[it->second].laps = std::size_t(laps.integer(1));
-    list[it->second].best_lap_s = laps.real(2);
-  }
-  Statement flights(db_->handle,
-                    "SELECT recording, duration_s, course FROM flights ORDER BY recording, flight");
-  while (flights.step()) {
-    auto it = at.find(flights.integer(0));
-    if (it == at.end()) continue;
-    LibrarySession& session = list[it->second];
-    if (auto d = flights.maybe_real(1)) session.duration_s = session.duration_s.value_or(0.0) + *d;
-    if (auto c = flights.maybe_text(2)) {
-      if (std::find(session.courses.begin(), session.courses.end(), *c) == session.courses.end()) {
-        session.courses.push_back(*c);
+    return laps;
+  });
+}
+
+LibraryResult<std::vector<LibrarySession>> LibraryIndex::sessions() const {
+  return guarded([&] {
+    std::vector<LibrarySession> list;
+    std::map<std::int64_t, std::size_t> at;
+    {
+      Statement s(db_->handle,
+                  "SELECT id, path, rows, start_ms, end_ms, flights FROM recordings "
+                  "WHERE error IS NULL ORDER BY start_ms, path");
+      while (s.step()) {
+        LibrarySession session;
+        session.file = s.text(1);
+        session.rows = std::size_t(s.integer(2));
+        session.start_ms = s.maybe_integer(3);
+        session.end_ms = s.maybe_integer(4);
+        session.flights = std::size_t(s.integer(5));
+        at[s.integer(0)] = list.size();
+        list.push_back(std::move(session));
       }
     }
-  }
-  return list;
+    Statement laps(db_->handle,
+                   "SELECT recording, COUNT(*), MIN(time_s) FROM laps GROUP BY recording");
+    while (laps.step()) {
+      auto it = at.find(laps.integer(0));
+      if (it == at.end()) continue;
+      list[it->second].laps = std::size_t(laps.integer(1));
+      list[it->second].best_lap_s = laps.real(2);
+    }
+    Statement flights(
+        db_->handle,
+        "SELECT recording, duration_s, course FROM flights ORDER BY recording, flight");
+    while (flights.step()) {
+      auto it = at.find(flights.integer(0));
+      if (it == at.end()) continue;
+      LibrarySession& session = list[it->second];
+      if (auto d = flights.maybe_real(1))
+        session.duration_s = session.duration_s.value_or(0.0) + *d;
+      if (auto c = flights.maybe_text(2)) {
+        if (std::find(session.courses.begin(), session.courses.end(), *c) ==
+            session.courses.end()) {
+          session.courses.push_back(*c);
+        }
+      }
+    }
+    return list;
+  });
 }
 
-std::vector<UnmatchedFlight> LibraryIndex::unmatched() const {
-  std::vector<UnmatchedFlight> list;
-  Statement s(db_->handle,
-              "SELECT r.path, f.flight FROM flights f JOIN recordings r ON r.id = f.recording "
-              "WHERE f.course IS NULL ORDER BY r.path, f.flight");
-  while (s.step()) list.push_back({s.text(0), std::size_t(s.integer(1))});
-  return list;
-}
-
-std::vector<LibraryFileError> LibraryIndex::errors() const {
-  std::vector<LibraryFileError> list = course_errors_;
-  Statement s(db_->handle,
-              "SELECT path, error FROM recordings WHERE error IS NOT NULL ORDER BY path");
-  while (s.step()) list.push_back({s.text(0), s.text(1)});
-  std::sort(list.begin(), list.end(),
-            [](const LibraryFileError& a, const LibraryFileError& b) { return a.file < b.file; });
-  return list;
-}
-
-void LibraryIndex::exclude_lap(const LapPlace& lap, const std::string& reason) {
-  Statement s(db_->handle,
-              "INSERT OR REPLACE INTO exclusions(path, flight, lap, reason) VALUES(?,?,?,?)");
-  s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap));
-  s.bind(4, reason).run();
-}
-
-void LibraryIndex::include_lap(const LapPlace& lap) {
-  Statement s(db_->handle, "DELETE FROM exclusions WHERE path=? AND flight=? AND lap=?");
-  s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap)).run();
-}
-
-void LibraryIndex::assign_course(const std::string& file, std::size_t flight,
-                                 const std::optional<std::string>& course) {
-  if (course) {
+LibraryResult<std::vector<UnmatchedFlight>> LibraryIndex::unmatched() const {
+  return guarded([&] {
+    std::vector<UnmatchedFlight> list;
     Statement s(db_->handle,
-                "INSERT OR REPLACE INTO assignments(path, flight, course) VALUES(?,?,?)");
-    s.bind(1, file).bind(2, std::int64_t(flight)).bind(3, *course).run();
-  } else {
-    Statement s(db_->handle, "DELETE FROM assignments WHERE path=? AND flight=?");
-    s.bind(1, file).bind(2, std::int64_t(flight)).run();
-  }
-  // A size no file has: the next update reads the recording again with its new course.
-  Statement stale(db_->handle, "UPDATE recordings SET size=-1 WHERE path=?");
-  stale.bind(1, file).run();
+                "SELECT r.path, f.flight FROM flights f JOIN recordings r ON r.id = f.recording "
+                "WHERE f.course IS NULL ORDER BY r.path, f.flight");
+    while (s.step()) list.push_back({s.text(0), std::size_t(s.integer(1))});
+    return list;
+  });
+}
+
+LibraryResult<std::vector<LibraryFileError>> LibraryIndex::errors() const {
+  return guarded([&] {
+    std::vector<LibraryFileError> list = course_errors_;
+    Statement s(db_->handle,
+                "SELECT path, error FROM recordings WHERE error IS NOT NULL ORDER BY path");
+    while (s.step()) list.push_back({s.text(0), s.text(1)});
+    std::sort(list.begin(), list.end(),
+              [](const LibraryFileError& a, const LibraryFileError& b) { return a.file < b.file; });
+    return list;
+  });
+}
+
+std::optional<LibraryError> LibraryIndex::exclude_lap(const LapPlace& lap,
+                                                      const std::string& reason) {
+  return guarded_change([&] {
+    Statement s(db_->handle,
+                "INSERT OR REPLACE INTO exclusions(path, flight, lap, reason) VALUES(?,?,?,?)");
+    s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap));
+    s.bind(4, reason).run();
+  });
+}
+
+std::optional<LibraryError> LibraryIndex::include_lap(const LapPlace& lap) {
+  return guarded_change([&] {
+    Statement s(db_->handle, "DELETE FROM exclusions WHERE path=? AND flight=? AND lap=?");
+    s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap)).run();
+  });
+}
+
+std::optional<LibraryError> LibraryIndex::assign_course(const std::string& file, std::size_t flight,
+                                                        const std::optional<std::string>& course) {
+  return guarded_change([&] {
+    if (course) {
+      Statement s(db_->handle,
+                  "INSERT OR REPLACE INTO assignments(path, flight, course) VALUES(?,?,?)");
+      s.bind(1, file).bind(2, std::int64_t(flight)).bind(3, *course).run();
+    } else {
+      Statement s(db_->handle, "DELETE FROM assignments WHERE path=? AND flight=?");
+      s.bind(1, file).bind(2, std::int64_t(flight)).run();
+    }
+    // A size no file has: the next update reads the recording again with its new course.
+    Statement stale(db_->handle, "UPDATE recordings SET size=-1 WHERE path=?");
+    stale.bind(1, file).run();
+  });
 }
 
 }  // namespace skyvane

@@ -33,9 +33,23 @@ namespace skyvane {
 
 inline constexpr const char* LIBRARY_INDEX_NAME = ".skyvane-library.sqlite";
 
+// What went wrong, for a program to choose its exit status and a window its words; the
+// message says it in full (with SQLite's own text where the index failed).
+enum class LibraryErrorKind {
+  folder,  // the library's folder cannot be read
+  index,   // the index could not be opened, read or written
+  memory,  // out of memory
+};
+
 struct LibraryError {
+  LibraryErrorKind kind = LibraryErrorKind::index;
   std::string message;
 };
+
+// Every operation of the library returns its answer or the error that stopped it; no
+// exception leaves the library.
+template <typename T>
+using LibraryResult = std::variant<T, LibraryError>;
 
 // A file of the library that could not be read, relative to the folder.
 struct LibraryFileError {
@@ -77,34 +91,34 @@ struct LibraryCourseInfo {
 class LibraryIndex {
  public:
   // Opens (or creates) the index of `folder`; nothing is read until update().
-  static std::variant<std::unique_ptr<LibraryIndex>, LibraryError> open(
-      const std::filesystem::path& folder);
+  static LibraryResult<std::unique_ptr<LibraryIndex>> open(const std::filesystem::path& folder);
   ~LibraryIndex();
   LibraryIndex(const LibraryIndex&) = delete;
   LibraryIndex& operator=(const LibraryIndex&) = delete;
 
   // Brings the index up to date with the folder. `threads` 0: one per core.
-  std::variant<LibraryUpdate, LibraryError> update(unsigned threads = 0);
+  LibraryResult<LibraryUpdate> update(unsigned threads = 0);
 
   const std::filesystem::path& folder() const noexcept { return folder_; }
   std::filesystem::path path_of(const std::string& file) const;  // a relative name
 
   // The courses: the library's gates files, then courses made by beside files, by name.
-  std::vector<LibraryCourseInfo> courses() const;
+  LibraryResult<std::vector<LibraryCourseInfo>> courses() const;
   // The laps of a course, in order of file, flight and lap, with their exclusions.
-  std::vector<LibraryLap> course_laps(const std::string& course) const;
-  std::vector<LibrarySession> sessions() const;
-  std::vector<UnmatchedFlight> unmatched() const;
+  LibraryResult<std::vector<LibraryLap>> course_laps(const std::string& course) const;
+  LibraryResult<std::vector<LibrarySession>> sessions() const;
+  LibraryResult<std::vector<UnmatchedFlight>> unmatched() const;
   // Recordings and gates files that could not be read, by file.
-  std::vector<LibraryFileError> errors() const;
+  LibraryResult<std::vector<LibraryFileError>> errors() const;
 
-  // The pilot's choices, kept across updates and re-reads of the recording.
-  void exclude_lap(const LapPlace& lap, const std::string& reason);
-  void include_lap(const LapPlace& lap);
+  // The pilot's choices, kept across updates and re-reads of the recording; none, or
+  // why the choice could not be kept.
+  std::optional<LibraryError> exclude_lap(const LapPlace& lap, const std::string& reason);
+  std::optional<LibraryError> include_lap(const LapPlace& lap);
   // Assigns a flight to a course by hand (none: back to the rules); the recording is
   // read again at the next update().
-  void assign_course(const std::string& file, std::size_t flight,
-                     const std::optional<std::string>& course);
+  std::optional<LibraryError> assign_course(const std::string& file, std::size_t flight,
+                                            const std::optional<std::string>& course);
 
   struct Db;
 

@@ -7,6 +7,7 @@
 #include "analysis/json_number.h"
 #include "gamelink/json_text.h"
 #include "library/local_date.h"
+#include "recording/number_text.h"
 
 namespace skyvane {
 namespace {
@@ -24,11 +25,7 @@ std::string json_date(const std::optional<std::int64_t>& ms) {
   return out;
 }
 
-std::string seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f s", s);
-  return text;
-}
+std::string seconds(double s) { return fixed_text(s, 3) + " s"; }
 
 std::string when(const std::optional<std::int64_t>& ms) {
   return ms ? local_date(*ms) + " " + local_time_of_day(*ms) : std::string("no date");
@@ -99,19 +96,32 @@ std::string lap_place_text(const LapPlace& place) {
   return std::to_string(place.flight) + "." + std::to_string(place.lap) + " in " + place.file;
 }
 
-CourseReport course_report(const LibraryIndex& index, const LibraryCourseInfo& course) {
+LibraryResult<CourseReport> course_report(const LibraryIndex& index,
+                                          const LibraryCourseInfo& course) {
+  auto laps = index.course_laps(course.name);
+  if (auto* error = std::get_if<LibraryError>(&laps)) return std::move(*error);
   CourseReport report;
   report.course = course;
-  report.laps = index.course_laps(course.name);
+  report.laps = std::move(std::get<std::vector<LibraryLap>>(laps));
   report.figures = course_figures(report.laps, course.sectors);
   return report;
 }
 
-LibraryReport library_report(const LibraryIndex& index) {
+LibraryResult<LibraryReport> library_report(const LibraryIndex& index) {
   LibraryReport report;
-  for (const auto& course : index.courses()) report.courses.push_back(course_report(index, course));
-  report.unmatched = index.unmatched();
-  report.errors = index.errors();
+  auto courses = index.courses();
+  if (auto* error = std::get_if<LibraryError>(&courses)) return std::move(*error);
+  for (const auto& course : std::get<std::vector<LibraryCourseInfo>>(courses)) {
+    auto one = course_report(index, course);
+    if (auto* error = std::get_if<LibraryError>(&one)) return std::move(*error);
+    report.courses.push_back(std::move(std::get<CourseReport>(one)));
+  }
+  auto unmatched = index.unmatched();
+  if (auto* error = std::get_if<LibraryError>(&unmatched)) return std::move(*error);
+  report.unmatched = std::move(std::get<std::vector<UnmatchedFlight>>(unmatched));
+  auto errors = index.errors();
+  if (auto* error = std::get_if<LibraryError>(&errors)) return std::move(*error);
+  report.errors = std::move(std::get<std::vector<LibraryFileError>>(errors));
   return report;
 }
 

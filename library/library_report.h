@@ -25,8 +25,9 @@ struct LibraryReport {
   std::vector<LibraryFileError> errors;
 };
 
-CourseReport course_report(const LibraryIndex& index, const LibraryCourseInfo& course);
-LibraryReport library_report(const LibraryIndex& index);
+LibraryResult<CourseReport> course_report(const LibraryIndex& index,
+                                          const LibraryCourseInfo& course);
+LibraryResult<LibraryReport> library_report(const LibraryIndex& index);
 
 // {"courses": [...], "unmatched": [...], "errors": [...]}, as the README shows it.
 std::string library_json(const LibraryReport& report);

@@ -144,5 +144,23 @@ TEST(SkyvaneReviewLibrary, WhatFails) {
   }
 }
 
+// Every page of the index after the first overwritten, as a failing disk leaves it: the
+// program says what SQLite found, with the library's exit status.
+TEST(SkyvaneReviewLibrary, ADamagedIndexIsToldInSQLitesWords) {
+  TempDir dir;
+  make_library(dir);
+  ASSERT_EQ(run_program(PROGRAM, {"--library", dir.str()}).status, exit_code::DONE);
+  const auto index = dir.path() / LIBRARY_INDEX_NAME;
+  std::string bytes = test::read_bytes(index);
+  ASSERT_GT(bytes.size(), 4096u);
+  for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(0x5a ^ (i * 31));
+  test::write_bytes(index, bytes);
+  const auto run = run_program(PROGRAM, {"--library", dir.str()});
+  EXPECT_EQ(run.status, exit_code::UNREADABLE);
+  EXPECT_EQ(run.err.rfind("skyvane-review: --library: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("malformed"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("unexpected"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace skyvane::review

@@ -12,13 +12,16 @@
 #include "library/library_index.h"
 #include "library/library_report.h"
 #include "tests/support/json_tree.h"
+#include "tests/support/library_result.h"
 #include "tests/support/square_laps.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane {
 namespace {
 
+using test::answer;
 using test::FlightPlan;
+using test::kept;
 using test::RecordingText;
 using test::SquareLap;
 using test::TempDir;
@@ -56,8 +59,8 @@ void write_courses(const TempDir& dir) {
 std::vector<std::string> courses_of_flights(const LibraryIndex& index, const std::string& file,
                                             std::size_t flights) {
   std::vector<std::string> courses(flights);
-  for (const auto& course : index.courses()) {
-    for (const auto& lap : index.course_laps(course.name)) {
+  for (const auto& course : answer(index.courses())) {
+    for (const auto& lap : answer(index.course_laps(course.name))) {
       if (lap.place.file == file) courses.at(lap.place.flight - 1) = course.name;
     }
   }
@@ -155,28 +158,28 @@ TEST(LibraryIndex, MatchesEachFlightToTheOneCourseItFlies) {
 
   EXPECT_EQ(courses_of_flights(*index, "2026/march/four.csv", 4),
             (std::vector<std::string>{"A", "B", "", ""}));
-  const auto unmatched = index->unmatched();
+  const auto unmatched = answer(index->unmatched());
   ASSERT_EQ(unmatched.size(), 2u);
   EXPECT_EQ(unmatched[0].file, "2026/march/four.csv");
   EXPECT_EQ(unmatched[0].flight, 3u);
   EXPECT_EQ(unmatched[1].flight, 4u);
-  for (const auto& session : index->sessions()) {
+  for (const auto& session : answer(index->sessions())) {
     if (session.file != "told.csv") continue;
     EXPECT_EQ(session.courses, (std::vector<std::string>{"B"}));
     EXPECT_EQ(session.laps, 0u) << "told.csv's flight is B's and has no lap there";
   }
-  EXPECT_TRUE(index->course_laps("told").empty())
+  EXPECT_TRUE(answer(index->course_laps("told")).empty())
       << "gates equal to B's make no course of their own";
-  const auto own = index->course_laps("own");
+  const auto own = answer(index->course_laps("own"));
   ASSERT_EQ(own.size(), 1u);
   EXPECT_EQ(own[0].time_s, 35.0);
   std::vector<std::string> names;
-  for (const auto& c : index->courses()) names.push_back(c.name);
+  for (const auto& c : answer(index->courses())) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "own"}));
 
   // The pilot puts the flight on both courses on A by hand: it is read again, and stays
   // on A across later updates.
-  index->assign_course("2026/march/four.csv", 3, "A");
+  kept(index->assign_course("2026/march/four.csv", 3, "A"));
   const auto after = update(*index);
   EXPECT_EQ(after.read, 1u);
   EXPECT_EQ(courses_of_flights(*index, "2026/march/four.csv", 4),
@@ -216,7 +219,7 @@ class LibraryFigures : public ::testing::Test {
     update(*index);
   }
   CourseFigures figures_of_a() const {
-    return course_report(*index, index->courses().at(0)).figures;
+    return answer(course_report(*index, answer(index->courses()).at(0))).figures;
   }
 
   TempDir dir;
@@ -224,7 +227,7 @@ class LibraryFigures : public ::testing::Test {
 };
 
 TEST_F(LibraryFigures, BestsAcrossTwoRecordings) {
-  ASSERT_EQ(index->courses().at(0).name, "A");
+  ASSERT_EQ(answer(index->courses()).at(0).name, "A");
   const CourseFigures f = figures_of_a();
   EXPECT_EQ(f.valid_laps, 9u);
   ASSERT_TRUE(f.personal_best);
@@ -253,7 +256,7 @@ TEST_F(LibraryFigures, BestsAcrossTwoRecordings) {
 // Excluding the best lap by hand: the next best of equals, the first flown, takes over,
 // the sector it held passes on, and the library says the excluded lap was faster.
 TEST_F(LibraryFigures, AnExcludedLapIsNeverABestButIsNamed) {
-  index->exclude_lap({"b.csv", 1, 1}, "cut the corner");
+  kept(index->exclude_lap({"b.csv", 1, 1}, "cut the corner"));
   // Reading the recording again keeps the pilot's choice.
   test::write_bytes(dir.path() / "b.csv", test::read_bytes(dir.path() / "b.csv") + "\n");
   EXPECT_EQ(update(*index).read, 1u);
@@ -265,7 +268,7 @@ TEST_F(LibraryFigures, AnExcludedLapIsNeverABestButIsNamed) {
   EXPECT_EQ(f.sectors[1]->time_s, 18.0);
   EXPECT_EQ(f.sectors[1]->place, (LapPlace{"a.csv", 1, 3}));
   EXPECT_EQ(f.excluded_faster, (std::vector<LapPlace>{{"b.csv", 1, 1}}));
-  index->include_lap({"b.csv", 1, 1});
+  kept(index->include_lap({"b.csv", 1, 1}));
   EXPECT_EQ(figures_of_a().personal_best->time_s, 27.0);
 }
 
@@ -293,13 +296,13 @@ TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
   EXPECT_EQ(f.valid_laps, 2u);
   EXPECT_EQ(f.personal_best->time_s, 26.0);
   EXPECT_EQ(f.personal_best->place, (LapPlace{"a.csv", 1, 1}));
-  const auto errors = index->errors();
+  const auto errors = answer(index->errors());
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].file, "cut.csv");
   EXPECT_EQ(errors[1].file, "shopping.csv");
   EXPECT_NE(errors[0].message.find("cut.csv"), std::string::npos) << errors[0].message;
   std::vector<std::string> files;
-  for (const auto& s : index->sessions()) files.push_back(s.file);
+  for (const auto& s : answer(index->sessions())) files.push_back(s.file);
   EXPECT_EQ(files, (std::vector<std::string>{"a.csv"}));
 
   // The index deleted (or damaged) is only rebuilt.
@@ -361,7 +364,7 @@ TEST_F(LibraryFigures, JsonHasTheDocumentedKeys) {
   test::write_bytes(dir.path() / "nowhere.csv",
                     RecordingText().flight({.laps = {}, .hover = true}).text());
   update(*index);
-  const std::string text = library_json(library_report(*index));
+  const std::string text = library_json(answer(library_report(*index)));
   const auto json = test::JsonReader::parse(text);
   ASSERT_TRUE(json) << text;
   EXPECT_EQ(json->keys(), (std::vector<std::string>{"courses", "unmatched", "errors"}));

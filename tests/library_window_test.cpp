@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -172,6 +173,36 @@ TEST_F(LibraryWindowTest, AnExcludedLapGivesUpThePersonalBest) {
     if (cell(laps, r, 0) == "25.000") named = cell(laps, r, 4) == "excluded: cut the corner";
   }
   EXPECT_TRUE(named);
+}
+
+// The library's folder taken away while the view shows it (a stick pulled out): the
+// pilot's choice that cannot be kept, and the reading that cannot be made, are each
+// told in a box in the library's own words, and the view stays.
+TEST_F(LibraryWindowTest, ALibraryGoneMidSessionIsToldInABox) {
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  const std::filesystem::path away = dir.path().string() + " away";
+  std::filesystem::rename(dir.path(), away);
+
+  const auto kept = test::answer_box([&] {
+    view->exclude_lap({"monday.csv", 1, 2}, QStringLiteral("cut the corner"));
+  });
+  ASSERT_TRUE(kept.has_value()) << "no box for a choice that could not be kept";
+  EXPECT_EQ(kept->icon, QMessageBox::Warning);
+  EXPECT_FALSE(kept->text.isEmpty());
+  EXPECT_FALSE(kept->text.contains(QStringLiteral("unexpected"))) << kept->text.toStdString();
+
+  QSignalSpy loaded(view, &LibraryView::loaded);
+  const auto read = test::answer_box([&] {
+    view->open_folder(QString::fromStdString(dir.str()));
+    EXPECT_TRUE(loaded.wait(60000));
+  });
+  ASSERT_TRUE(read.has_value()) << "no box for a library that could not be read";
+  EXPECT_EQ(read->text.toStdString(), dir.str() + ": not a folder");
+  EXPECT_EQ(view->course_table()->rowCount(), 0);
+  EXPECT_EQ(view->progression()->empty_text(), QStringLiteral("The library could not be read"));
+  std::filesystem::rename(away, dir.path());
 }
 
 }  // namespace

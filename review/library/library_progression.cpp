@@ -40,10 +40,45 @@ LibraryProgression::LibraryProgression(QWidget* parent) : QCustomPlot(parent) {
   best_->setLineStyle(QCPGraph::lsNone);
   best_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssStar, QColor(COLOR_GREEN), 14));
   setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
+  empty_ = new QCPItemText(this);
+  empty_->position->setType(QCPItemPosition::ptAxisRectRatio);
+  empty_->position->setCoords(0.5, 0.5);
+  empty_->setColor(QColor(COLOR_TEXT_MUTED));
+  empty_->setFont(ui_font(10));
+  show_nothing(QStringLiteral("No course chosen"));
+}
+
+QString LibraryProgression::empty_text() const {
+  return empty_->visible() ? empty_->text() : QString();
+}
+
+void LibraryProgression::show_axes(bool shown) {
+  // Without days the axes' own ranges would read as a chart of 0-5 s in 1970.
+  for (QCPAxis* axis : {xAxis, yAxis}) {
+    axis->setTickLabels(shown);
+    axis->setTicks(shown);
+    axis->grid()->setVisible(shown);
+  }
+  yAxis->setLabel(shown ? QStringLiteral("Best lap of the day s") : QString());
+}
+
+void LibraryProgression::show_nothing(const QString& why) {
+  days_->data()->clear();
+  best_->data()->clear();
+  show_axes(false);
+  empty_->setText(why);
+  empty_->setVisible(true);
+  replot();
 }
 
 void LibraryProgression::show_progression(const std::vector<DayBest>& days,
                                           const std::optional<TimedPlace>& best) {
+  if (days.empty()) {
+    show_nothing(QStringLiteral("No valid lap of this course yet"));
+    return;
+  }
+  show_axes(true);
+  empty_->setVisible(false);
   QVector<double> x;
   QVector<double> y;
   for (const DayBest& d : days) {
@@ -53,13 +88,11 @@ void LibraryProgression::show_progression(const std::vector<DayBest>& days,
   days_->setData(x, y, true);
   best_->data()->clear();
   if (best && best->start_ms) best_->addData(day_key(local_date(*best->start_ms)), best->time_s);
-  if (!days.empty()) {
-    const auto [low, high] = std::minmax_element(y.begin(), y.end());
-    const double margin = std::max(0.5, (*high - *low) * 0.1);
-    yAxis->setRange(*low - margin, *high + margin);
-    // A day's width either side, so a single day still shows as a point with its date.
-    xAxis->setRange(x.front() - 86400.0, x.back() + 86400.0);
-  }
+  const auto [low, high] = std::minmax_element(y.begin(), y.end());
+  const double margin = std::max(0.5, (*high - *low) * 0.1);
+  yAxis->setRange(*low - margin, *high + margin);
+  // A day's width either side, so a single day still shows as a point with its date.
+  xAxis->setRange(x.front() - 86400.0, x.back() + 86400.0);
   replot();
 }
 

@@ -19,15 +19,22 @@ class LibraryProgression : public QCustomPlot {
   explicit LibraryProgression(QWidget* parent = nullptr);
 
   // The days' bests, earliest first, and the personal best to mark (its day and time);
-  // empty shows an empty chart.
+  // without days, says the course has no valid lap yet.
   void show_progression(const std::vector<DayBest>& days, const std::optional<TimedPlace>& best);
+  // No chart, only `why` in its middle (no course chosen, the library not read).
+  void show_nothing(const QString& why);
 
   QCPGraph* days_graph() const { return days_; }
   QCPGraph* best_graph() const { return best_; }
+  // What the chart says in place of days, empty while it shows some.
+  QString empty_text() const;
 
  private:
+  void show_axes(bool shown);
+
   QCPGraph* days_ = nullptr;
   QCPGraph* best_ = nullptr;
+  QCPItemText* empty_ = nullptr;
 };
 
 }  // namespace skyvane::review

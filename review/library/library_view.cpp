@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/library/library_view.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "analysis/gates_file.h"
 #include "library/local_date.h"
 #include "platform/utf8_path.h"
+#include "recording/number_text.h"
 #include "review/library/library_progression.h"
 #include "review/review_settings.h"
 #include "review/tables/figure_item.h"
@@ -31,12 +30,8 @@ constexpr int FILE_ROLE = Qt::UserRole;
 constexpr int FLIGHT_ROLE = Qt::UserRole + 1;
 constexpr int LAP_ROLE = Qt::UserRole + 2;
 
-std::string seconds_text(const std::optional<double>& s) {
-  if (!s) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", *s);
-  return text;
-}
+// Written as every number of the program is, with a "." whatever the desktop's locale.
+std::string seconds_text(const std::optional<double>& s) { return s ? fixed_text(*s, 3) : "-"; }
 
 std::string when_text(const std::optional<std::int64_t>& ms) {
   return ms ? local_date(*ms) + " " + local_time_of_day(*ms) : std::string("-");
@@ -76,19 +71,42 @@ struct LibraryView::Reading {
   std::unique_ptr<LibraryIndex> index;
   LibraryReport report;
   std::vector<LibrarySession> sessions;
-  std::optional<std::string> error;
+  std::optional<LibraryError> error;
 };
 
-// The reader's result, posted to the view.
-class ReadingEvent : public QEvent {
- public:
-  static QEvent::Type type_id() {
-    static const auto id = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return id;
+namespace {
+
+// Opens the index unless given one, brings it up to date and reads what the view shows;
+// stops at the first error.
+void read_library(LibraryView::Reading& reading, const std::filesystem::path& folder) {
+  if (!reading.index) {
+    auto opened = LibraryIndex::open(folder);
+    if (auto* error = std::get_if<LibraryError>(&opened)) {
+      reading.error = std::move(*error);
+      return;
+    }
+    reading.index = std::move(std::get<std::unique_ptr<LibraryIndex>>(opened));
   }
-  explicit ReadingEvent(std::shared_ptr<void> r) : QEvent(type_id()), reading(std::move(r)) {}
-  std::shared_ptr<void> reading;  // a LibraryView::Reading
-};
+  auto updated = reading.index->update();
+  if (auto* error = std::get_if<LibraryError>(&updated)) {
+    reading.error = std::move(*error);
+    return;
+  }
+  auto report = library_report(*reading.index);
+  if (auto* error = std::get_if<LibraryError>(&report)) {
+    reading.error = std::move(*error);
+    return;
+  }
+  reading.report = std::move(std::get<LibraryReport>(report));
+  auto sessions = reading.index->sessions();
+  if (auto* error = std::get_if<LibraryError>(&sessions)) {
+    reading.error = std::move(*error);
+    return;
+  }
+  reading.sessions = std::move(std::get<std::vector<LibrarySession>>(sessions));
+}
+
+}  // namespace
 
 LibraryView::LibraryView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("library_view"));
@@ -139,10 +157,7 @@ LibraryView::LibraryView(QWidget* parent) : QWidget(parent) {
   resize(1100, 700);
 }
 
-LibraryView::~LibraryView() {
-  // The reader posts its result to this view: it must be done before the view goes.
-  if (reader_.joinable()) reader_.join();
-}
+LibraryView::~LibraryView() = default;
 
 void LibraryView::open_folder(const QString& folder) {
   if (reading_) return;
@@ -156,47 +171,24 @@ void LibraryView::read_again() {
   if (reading_) return;
   reading_ = true;
   status_->setText(QStringLiteral("Reading the library in %1 ...").arg(folder_));
-  if (reader_.joinable()) reader_.join();
   const std::filesystem::path folder = utf8_path(folder_.toStdString());
-  reader_ = std::jthread([this, folder, index = std::move(index_)]() mutable {
-    auto reading = std::make_shared<Reading>();
-    if (!index) {
-      auto opened = LibraryIndex::open(folder);
-      if (auto* error = std::get_if<LibraryError>(&opened)) {
-        reading->error = error->message;
-      } else {
-        index = std::move(std::get<std::unique_ptr<LibraryIndex>>(opened));
-      }
-    }
-    if (index) {
-      auto updated = index->update();
-      if (auto* error = std::get_if<LibraryError>(&updated)) {
-        reading->error = error->message;
-      } else {
-        reading->report = library_report(*index);
-        reading->sessions = index->sessions();
-      }
-    }
-    reading->index = std::move(index);
-    // Posted, not a queued call: the event and the reading it holds are deleted on the GUI
-    // thread once shown, so this thread lets go of the reading as it posts it.
-    QCoreApplication::postEvent(this, new ReadingEvent(std::move(reading)));
-  });
+  reader_.run(
+      [folder, index = std::move(index_)]() mutable {
+        Reading reading;
+        reading.index = std::move(index);
+        read_library(reading, folder);
+        return reading;
+      },
+      [this](Reading& reading) { show_reading(reading); });
 }
 
-bool LibraryView::event(QEvent* event) {
-  if (event->type() != ReadingEvent::type_id()) return QWidget::event(event);
-  show_reading(std::static_pointer_cast<Reading>(static_cast<ReadingEvent*>(event)->reading));
-  return true;
-}
-
-void LibraryView::show_reading(std::shared_ptr<Reading> reading) {
+void LibraryView::show_reading(Reading& reading) {
   reading_ = false;
-  index_ = std::move(reading->index);
-  report_ = std::move(reading->report);
-  sessions_list_ = std::move(reading->sessions);
-  if (reading->error) {
-    status_->setText(q(*reading->error));
+  index_ = std::move(reading.index);
+  report_ = std::move(reading.report);
+  sessions_list_ = std::move(reading.sessions);
+  if (reading.error) {
+    status_->setText(q(reading.error->message));
   } else {
     std::size_t errors = report_.errors.size();
     status_->setText(
@@ -212,7 +204,18 @@ void LibraryView::show_reading(std::shared_ptr<Reading> reading) {
   const QString keep = course_;
   if (!choose_course(keep) && !report_.courses.empty())
     choose_course(q(report_.courses[0].course.name));
+  if (report_.courses.empty()) {
+    course_.clear();
+    fill_laps();
+    progression_->show_nothing(reading.error ? QStringLiteral("The library could not be read")
+                                             : QStringLiteral("No course in this library yet"));
+  }
+  if (reading.error) say_library_error(*reading.error);
   emit loaded();
+}
+
+void LibraryView::say_library_error(const LibraryError& error) {
+  QMessageBox::warning(this, windowTitle(), q(error.message));
 }
 
 const CourseReport* LibraryView::course_named(const QString& name) const {
@@ -359,19 +362,24 @@ bool LibraryView::compare_with_best(const LapPlace& lap) {
 
 void LibraryView::exclude_lap(const LapPlace& lap, const QString& reason) {
   if (!index_ || reading_) return;
-  index_->exclude_lap(lap, reason.toStdString());
-  read_again();
+  kept_or_said(index_->exclude_lap(lap, reason.toStdString()));
 }
 
 void LibraryView::include_lap(const LapPlace& lap) {
   if (!index_ || reading_) return;
-  index_->include_lap(lap);
-  read_again();
+  kept_or_said(index_->include_lap(lap));
 }
 
 void LibraryView::assign_course(const UnmatchedFlight& flight, const QString& course) {
   if (!index_ || reading_) return;
-  index_->assign_course(flight.file, flight.flight, course.toStdString());
+  kept_or_said(index_->assign_course(flight.file, flight.flight, course.toStdString()));
+}
+
+void LibraryView::kept_or_said(const std::optional<LibraryError>& error) {
+  if (error) {
+    say_library_error(*error);
+    return;
+  }
   read_again();
 }
 

@@ -11,13 +11,13 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
 #include "library/library_index.h"
 #include "library/library_report.h"
+#include "review/library/off_thread.h"
 
 class QLabel;
 class QTabWidget;
@@ -60,7 +60,8 @@ class LibraryView : public QWidget {
   // The same, then the lap against the course's personal best (of its own recording);
   // false also when the course has none.
   bool compare_with_best(const LapPlace& lap);
-  // The pilot's choices, kept in the index; the view is read again after each.
+  // The pilot's choices; the view is read again after each, and a choice that could not
+  // be kept is told in a box.
   void exclude_lap(const LapPlace& lap, const QString& reason);
   void include_lap(const LapPlace& lap);
   void assign_course(const UnmatchedFlight& flight, const QString& course);
@@ -80,13 +81,14 @@ class LibraryView : public QWidget {
   void best_compare_requested(const skyvane::review::LapToOpen& lap, const QString& best_path,
                               const skyvane::LapId& best);
 
- protected:
-  bool event(QEvent* event) override;
+ public:
+  struct Reading;  // what one reading of the library found, made on the reader's thread
 
  private:
-  struct Reading;
   void read_again();
-  void show_reading(std::shared_ptr<Reading> reading);
+  void show_reading(Reading& reading);
+  void say_library_error(const LibraryError& error);
+  void kept_or_said(const std::optional<LibraryError>& error);
   void fill_courses();
   void fill_laps();
   void fill_sessions();
@@ -103,7 +105,6 @@ class LibraryView : public QWidget {
   std::vector<LibrarySession> sessions_list_;
   QString course_;
   bool reading_ = false;
-  std::jthread reader_;
 
   QLabel* status_ = nullptr;
   QTableWidget* courses_ = nullptr;
@@ -112,6 +113,8 @@ class LibraryView : public QWidget {
   QTableWidget* unmatched_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   LibraryProgression* progression_ = nullptr;
+  // Last, so it is the first to go: it waits for a reading, which touches nothing of the view.
+  OffThread reader_;
 };
 
 // The library folder chosen last, empty when none was.

@@ -12,10 +12,10 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "analysis/gate.h"
 #include "library/course_best.h"
+#include "review/library/off_thread.h"
 
 namespace skyvane::review {
 
@@ -31,20 +31,14 @@ class PersonalBestLookup : public QObject {
   using Then = std::function<void(const PersonalBestAnswer&)>;
 
   explicit PersonalBestLookup(QObject* parent = nullptr) : QObject(parent) {}
-  ~PersonalBestLookup() override;
 
   // Starts a lookup; `then` runs on the GUI thread with its answer. False while one runs.
   bool find(const QString& folder, const std::filesystem::path& recording, const GateSet& gates,
             Then then);
-  bool busy() const { return busy_; }
-
- protected:
-  bool event(QEvent* event) override;
+  bool busy() const { return reader_.busy(); }
 
  private:
-  bool busy_ = false;
-  Then then_;  // set before the reader starts, called on the GUI thread
-  std::jthread reader_;
+  OffThread reader_;
 };
 
 }  // namespace skyvane::review
