@@ -2,12 +2,16 @@
 #include "review/plots/plot_style.h"
 
 #include <qcustomplot.h>
+#include <QLocale>
 
 #include "ui/palette.h"
 
 namespace skyvane::review {
 
 void dark_axis(QCPAxis* axis, const QColor& zero_line) {
+  // Tick labels follow the widget's locale, which is the desktop's: a "." whatever it is,
+  // as every other number of the program.
+  axis->parentPlot()->setLocale(QLocale::c());
   const QColor muted(COLOR_TEXT_MUTED);
   axis->setBasePen(QPen(muted));
   axis->setTickPen(QPen(muted));
