@@ -60,8 +60,8 @@ std::vector<std::optional<LibraryCourse>> flight_courses(const SkyvaneCsv& csv,
   }
   std::vector<std::optional<LibraryCourse>> result(flights.size());
   for (std::size_t f = 0; f < flights.size(); ++f) {
-    if (f < choice.by_hand.size() && choice.by_hand[f]) {
-      result[f] = named(*choice.by_hand[f]);
+    if (const auto told = choice.by_hand.find(f + 1); told != choice.by_hand.end()) {
+      result[f] = named(told->second);
       continue;
     }
     if (beside) {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,8 @@ struct CourseChoice {
   const std::vector<LibraryCourse>* courses = nullptr;  // the library's
   std::optional<GateSet> beside;                        // the recording's own gates file
   std::string beside_name;                              // the course it makes, when new
-  // Courses assigned by hand: by_hand[f] for flight f + 1, where given.
-  std::vector<std::optional<std::string>> by_hand;
+  // Courses assigned by hand, by flight (from 1); a flight the recording lacks is no harm.
+  std::map<std::size_t, std::string> by_hand;
 };
 
 // The course of each flight of `flights`, in order; none for an unmatched flight. A name

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/library_index.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -11,150 +9,34 @@
 #include <thread>
 
 #include "analysis/gates_file.h"
+#include "library/index_db.h"
 #include "library/recording_read.h"
+#include "platform/cache_folder.h"
 #include "platform/utf8_path.h"
 
 namespace skyvane {
 
 namespace fs = std::filesystem;
+using index_db::IndexFault;
+using index_db::Statement;
+using index_db::WriteTransaction;
 
 namespace {
-
-// Bumped whenever a table changes shape: an index of another version is rebuilt.
-constexpr int SCHEMA_VERSION = 1;
-
-constexpr const char* SCHEMA = R"(
-CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE courses(name TEXT PRIMARY KEY, sectors INTEGER NOT NULL, gates_file TEXT);
-CREATE TABLE recordings(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL,
-  mtime INTEGER NOT NULL, beside TEXT NOT NULL, rows INTEGER NOT NULL, flights INTEGER NOT NULL,
-  start_ms INTEGER, end_ms INTEGER, error TEXT);
-CREATE TABLE flights(recording INTEGER NOT NULL, flight INTEGER NOT NULL, rows INTEGER NOT NULL,
-  start_ms INTEGER, end_ms INTEGER, duration_s REAL, course TEXT, sectors INTEGER NOT NULL,
-  PRIMARY KEY(recording, flight));
-CREATE TABLE laps(recording INTEGER NOT NULL, flight INTEGER NOT NULL, lap INTEGER NOT NULL,
-  course TEXT NOT NULL, time_s REAL NOT NULL, sectors TEXT NOT NULL, start_ms INTEGER,
-  PRIMARY KEY(recording, flight, lap));
-CREATE INDEX laps_by_course ON laps(course);
-CREATE TABLE exclusions(path TEXT NOT NULL, flight INTEGER NOT NULL, lap INTEGER NOT NULL,
-  reason TEXT NOT NULL, PRIMARY KEY(path, flight, lap));
-CREATE TABLE assignments(path TEXT NOT NULL, flight INTEGER NOT NULL, course TEXT NOT NULL,
-  PRIMARY KEY(path, flight));
-)";
-
-// A failure of SQLite inside this file. It never leaves it: guarded() below turns it,
-// and any other exception, into the LibraryError that each operation returns.
-struct IndexFault {
-  std::string message;
-};
-
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-  throw IndexFault{what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")};
-}
 
 template <typename Work>
 auto guarded(Work&& work) -> LibraryResult<decltype(work())> {
   try {
     return work();
   } catch (const IndexFault& fault) {
-    return LibraryError{LibraryErrorKind::index, fault.message};
+    return LibraryError{
+        fault.code == SQLITE_NOMEM ? LibraryErrorKind::memory : LibraryErrorKind::index,
+        fault.message};
   } catch (const std::bad_alloc&) {
     return LibraryError{LibraryErrorKind::memory, "the library's index: out of memory"};
   } catch (const std::exception& e) {
     return LibraryError{LibraryErrorKind::index, std::string("the library's index: ") + e.what()};
   }
 }
-
-// The same for an operation that answers nothing but its failure.
-template <typename Work>
-std::optional<LibraryError> guarded_change(Work&& work) {
-  auto done = guarded([&] {
-    work();
-    return true;
-  });
-  if (auto* error = std::get_if<LibraryError>(&done)) return std::move(*error);
-  return std::nullopt;
-}
-
-// A name as an SQL identifier: in double quotes, each double quote in it doubled.
-std::string sql_identifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + '"';
-}
-
-void exec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string text = message ? message : "unknown error";
-    sqlite3_free(message);
-    throw IndexFault{"the library's index: " + text};
-  }
-}
-
-// One prepared statement; columns and parameters counted from 0 and 1 as SQLite does.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) fail(db, "the library's index");
-  }
-  ~Statement() { sqlite3_finalize(s_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& bind(int i, std::int64_t v) { return check(sqlite3_bind_int64(s_, i, v)); }
-  Statement& bind(int i, double v) { return check(sqlite3_bind_double(s_, i, v)); }
-  Statement& bind(int i, const std::string& v) {
-    return check(sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
-  }
-  template <typename T>
-  Statement& bind(int i, const std::optional<T>& v) {
-    return v ? bind(i, *v) : check(sqlite3_bind_null(s_, i));
-  }
-  // True while there is a row to read.
-  bool step() {
-    const int rc = sqlite3_step(s_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) fail(db_, "the library's index");
-    return false;
-  }
-  void run() {
-    while (step()) {
-    }
-    reset();
-  }
-  void reset() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
-  }
-  bool null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
-  std::int64_t integer(int c) const { return sqlite3_column_int64(s_, c); }
-  double real(int c) const { return sqlite3_column_double(s_, c); }
-  std::string text(int c) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
-    return p ? std::string(p, std::size_t(sqlite3_column_bytes(s_, c))) : std::string();
-  }
-  std::optional<std::int64_t> maybe_integer(int c) const {
-    return null(c) ? std::nullopt : std::optional(integer(c));
-  }
-  std::optional<double> maybe_real(int c) const {
-    return null(c) ? std::nullopt : std::optional(real(c));
-  }
-  std::optional<std::string> maybe_text(int c) const {
-    return null(c) ? std::nullopt : std::optional(text(c));
-  }
-
- private:
-  Statement& check(int rc) {
-    if (rc != SQLITE_OK) fail(db_, "the library's index");
-    return *this;
-  }
-  sqlite3* db_;
-  sqlite3_stmt* s_ = nullptr;
-};
 
 // Times in their shortest exact form, "" for none, joined by ','.
 std::string sectors_text(const std::vector<std::optional<double>>& sectors) {
@@ -241,12 +123,86 @@ std::string stem_of(const std::string& relative, std::size_t tail) {
   return relative.substr(from, relative.size() - tail - from);
 }
 
+// What decides a recording's courses by hand, as a key that changes with them.
+std::string by_hand_key(const std::map<std::size_t, std::string>& courses) {
+  std::string key;
+  for (const auto& [flight, course] : courses) key += std::to_string(flight) + ':' + course + '\n';
+  return key;
+}
+
+// A short stable name for a folder's index in the user's cache folder: the folder's own
+// name (for whoever looks there) and a hash of its whole path (FNV-1a).
+std::string cache_name(const fs::path& folder) {
+  std::error_code ec;
+  fs::path whole = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (whole.empty()) whole = folder;
+  const std::string text = utf8_name(whole);
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  std::string name;
+  for (const char c : utf8_name(whole.filename())) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || c == '-' || c == '_') name += c;
+    if (name.size() == 32) break;
+  }
+  char hex[17];
+  const auto end = std::to_chars(hex, hex + 16, hash, 16).ptr;
+  return "library-" + name + (name.empty() ? "" : "-") + std::string(hex, end) + ".sqlite";
+}
+
 }  // namespace
 
 struct LibraryIndex::Db {
   sqlite3* handle = nullptr;
   ~Db() { sqlite3_close(handle); }
 };
+
+namespace {
+
+// Opens the index at `file` and makes it fit this version: a damaged file emptied in
+// place, another version cleared, both inside transactions other programs wait for. An
+// index of the version that kept the decisions gives them up first: `move` takes them
+// (into the decisions file) inside that same transaction, so that either the decisions
+// are safe in the file and the old tables gone, or nothing changed.
+std::unique_ptr<LibraryIndex::Db> prepare(const std::string& file,
+                                          const std::function<void(LibraryDecisions)>& move) {
+  auto db = std::make_unique<LibraryIndex::Db>();
+  db->handle = index_db::open_for_writing(file);
+  if (!index_db::is_sound(db->handle)) index_db::reset(db->handle);
+  WriteTransaction shaping(db->handle);
+  const int version = index_db::version_of(db->handle);
+  if (version != index_db::SCHEMA_VERSION) {
+    if (version == index_db::DECISIONS_IN_INDEX_VERSION && move) {
+      move(index_db::decisions_of_old_index(db->handle));
+    }
+    index_db::make_schema(db->handle);
+  }
+  // Written each time, so that an index that takes no write (a folder that cannot be
+  // written, where the journal cannot go) is found out here and not at the first change.
+  index_db::exec(db->handle,
+                 ("PRAGMA user_version = " + std::to_string(index_db::SCHEMA_VERSION)).c_str());
+  shaping.commit();
+  return db;
+}
+
+// The decisions an index of the version that kept them holds, read without changing it;
+// none from any other file.
+LibraryDecisions read_old_decisions(const std::string& file) {
+  sqlite3* db = nullptr;
+  LibraryDecisions found;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    try {
+      if (index_db::version_of(db) == index_db::DECISIONS_IN_INDEX_VERSION) {
+        found = index_db::decisions_of_old_index(db);
+      }
+    } catch (const IndexFault&) {
+    }
+  }
+  sqlite3_close(db);
+  return found;
+}
+
+}  // namespace
 
 LibraryIndex::LibraryIndex(fs::path folder, std::unique_ptr<Db> db)
     : folder_(std::move(folder)), db_(std::move(db)) {}
@@ -260,52 +216,87 @@ LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& 
   if (!fs::is_directory(folder, ec)) {
     return LibraryError{LibraryErrorKind::folder, utf8_name(folder) + ": not a folder"};
   }
-  const fs::path file = folder / LIBRARY_INDEX_NAME;
-  // A file that is not an index of this version (damaged, older, newer) is only a cache:
-  // it is started again rather than trusted.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    auto db = std::make_unique<Db>();
-    const std::string name = utf8_name(file);
-    if (sqlite3_open_v2(name.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-      return LibraryError{LibraryErrorKind::index,
-                          name + ": " + (db->handle ? sqlite3_errmsg(db->handle) : "cannot open")};
+  const std::string own = utf8_name(folder / LIBRARY_INDEX_NAME);
+  // Moving the old index's decisions into the file: merged under what the file already
+  // says, written before the old tables go; a failure keeps the old index as it was.
+  const auto move = [&](LibraryDecisions old) {
+    auto current = read_decisions(folder);
+    auto* decisions = std::get_if<LibraryDecisions>(&current);
+    if (decisions == nullptr) {
+      throw IndexFault{utf8_name(folder / LIBRARY_DECISIONS_NAME) + ": " +
+                       std::get<std::string>(current)};
     }
+    if (old.empty()) return;
+    decisions->merge(old);
+    if (auto error = write_decisions(folder, *decisions)) {
+      throw IndexFault{utf8_name(folder / LIBRARY_DECISIONS_NAME) + ": " + *error};
+    }
+  };
+  try {
+    std::string why;
     try {
-      sqlite3_busy_timeout(db->handle, 2000);
-      int found = 0;
-      {
-        // Finished before the tables change: an open statement would lock them.
-        Statement version(db->handle, "PRAGMA user_version");
-        if (version.step()) found = int(version.integer(0));
-      }
-      if (found != SCHEMA_VERSION) {
-        exec(db->handle, "BEGIN");
-        // Whatever tables an older version left go first.
-        std::vector<std::string> tables;
-        {
-          Statement list(db->handle,
-                         "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                         "'sqlite_%'");
-          while (list.step()) tables.push_back(list.text(0));
-        }
-        // The names come from whatever file was there: quoted as identifiers (a quote
-        // doubled), so that no name can add a statement of its own.
-        for (const auto& t : tables) exec(db->handle, ("DROP TABLE " + sql_identifier(t)).c_str());
-        exec(db->handle, SCHEMA);
-        exec(db->handle, ("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION)).c_str());
-        exec(db->handle, "COMMIT");
-      }
+      auto db = prepare(own, move);
       return std::unique_ptr<LibraryIndex>(new LibraryIndex(folder, std::move(db)));
     } catch (const IndexFault& fault) {
-      if (attempt == 1) return LibraryError{LibraryErrorKind::index, name + ": " + fault.message};
-      db.reset();
-      fs::remove(file, ec);
-    } catch (const std::bad_alloc&) {
-      return LibraryError{LibraryErrorKind::memory, name + ": out of memory"};
+      if (fault.code == SQLITE_NOMEM) throw;
+      why = fault.message;
     }
+    // The folder's own index cannot be used: one in the user's cache folder, else in
+    // memory, and the decisions as the folder has them, not to be changed from here.
+    std::unique_ptr<Db> db;
+    std::string where;
+    if (const auto cache = user_cache_folder()) {
+      const fs::path place = utf8_path(*cache);
+      fs::create_directories(place, ec);
+      where = utf8_name(place / cache_name(folder));
+      try {
+        db = prepare(where, nullptr);
+      } catch (const IndexFault& fault) {
+        if (fault.code == SQLITE_NOMEM) throw;
+        why += "; " + fault.message;
+      }
+    }
+    if (!db) {
+      where = "memory";
+      db = prepare(":memory:", nullptr);
+    }
+    std::unique_ptr<LibraryIndex> index(new LibraryIndex(folder, std::move(db)));
+    index->index_note_ = "the index is kept in " + where + " (" + why + ")";
+    index->decisions_writable_ = false;
+    index->old_decisions_ = read_old_decisions(own);
+    return index;
+  } catch (const IndexFault& fault) {
+    return LibraryError{
+        fault.code == SQLITE_NOMEM ? LibraryErrorKind::memory : LibraryErrorKind::index,
+        fault.message};
+  } catch (const std::bad_alloc&) {
+    return LibraryError{LibraryErrorKind::memory, own + ": out of memory"};
   }
-  return LibraryError{LibraryErrorKind::index, utf8_name(file) + ": cannot be made"};
+}
+
+std::optional<std::string> LibraryIndex::decisions_note() const {
+  if (!decisions_writable_) {
+    return "the library's folder cannot be written: excluded laps and courses by hand cannot "
+           "be changed here";
+  }
+  if (decisions_error_) {
+    return utf8_name(folder_ / LIBRARY_DECISIONS_NAME) + ": " + *decisions_error_ +
+           ": mend or move the file to change decisions";
+  }
+  return std::nullopt;
+}
+
+void LibraryIndex::read_decisions_file() {
+  auto read = read_decisions(folder_);
+  if (auto* error = std::get_if<std::string>(&read)) {
+    // Kept as it is: a file the pilot may mend by hand is never written over.
+    decisions_error_ = *error;
+    decisions_ = LibraryDecisions{};
+  } else {
+    decisions_error_.reset();
+    decisions_ = std::move(std::get<LibraryDecisions>(read));
+  }
+  decisions_.merge(old_decisions_);
 }
 
 LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
@@ -316,6 +307,14 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
   }
   return guarded([&] {
     sqlite3* db = db_->handle;
+    // Damaged since it was opened (a disk, another program): emptied in place, read anew.
+    if (!index_db::is_sound(db)) {
+      index_db::reset(db);
+      WriteTransaction shaping(db);
+      index_db::make_schema(db);
+      shaping.commit();
+    }
+    read_decisions_file();
     const Found found = scan(folder_);
     const std::set<std::string> recording_set(found.recordings.begin(), found.recordings.end());
 
@@ -345,177 +344,190 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
       courses_key += name + '\n' + gates_json(courses.back().gates);
     }
 
-    std::string old_key;
-    {
-      Statement s(db, "SELECT value FROM meta WHERE key='courses'");
-      if (s.step()) old_key = s.text(0);
-    }
-    const bool courses_changed = old_key != courses_key;
-
-    struct Known {
-      std::int64_t id, size, mtime;
-      std::string beside;
-    };
-    std::map<std::string, Known> known;
-    {
-      Statement s(db, "SELECT id, path, size, mtime, beside FROM recordings");
-      while (s.step()) known[s.text(1)] = {s.integer(0), s.integer(2), s.integer(3), s.text(4)};
-    }
-    std::map<std::string, std::vector<std::optional<std::string>>> by_hand;
-    {
-      Statement s(db, "SELECT path, flight, course FROM assignments");
-      while (s.step()) {
-        auto& list = by_hand[s.text(0)];
-        const auto f = std::size_t(s.integer(1));
-        if (f == 0) continue;
-        if (list.size() < f) list.resize(f);
-        list[f - 1] = s.text(2);
-      }
-    }
-
-    struct Job {
+    // What each recording is now, and what decides it beyond its rows.
+    struct Wanted {
       std::string file;
       FileStamp stamp;
       std::string beside;
+      std::string by_hand;
     };
-    std::vector<Job> jobs;
-    LibraryUpdate result;
+    std::vector<Wanted> wanted;
     for (const auto& file : found.recordings) {
       const fs::path path = path_of(file);
       const auto stamp = stamp_of(path);
       if (!stamp) continue;  // gone between the scan and now: the next update sees it
-      const std::string beside = beside_key(path);
-      const auto it = known.find(file);
-      const bool same = it != known.end() && it->second.size == stamp->size &&
-                        it->second.mtime == stamp->mtime && it->second.beside == beside;
-      if (same && !courses_changed) {
-        ++result.kept;
-      } else {
-        jobs.push_back({file, *stamp, beside});
-      }
+      wanted.push_back({file, *stamp, beside_key(path), by_hand_key(decisions_.courses_of(file))});
     }
 
-    // Read on a pool: each worker takes the next recording until none is left, and
-    // puts its few numbers in the job's own slot, so the workers share only the counter.
-    std::vector<RecordingContent> contents(jobs.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      while (true) {
-        const std::size_t j = next.fetch_add(1);
-        if (j >= jobs.size()) return;
-        const fs::path path = path_of(jobs[j].file);
-        CourseChoice choice;
-        choice.courses = &courses;
-        if (!jobs[j].beside.empty()) {
-          auto beside = read_gates_file(gates_file_path(path));
-          if (auto* error = std::get_if<GateError>(&beside)) {
-            contents[j].error = error->message;
-            continue;
-          }
-          choice.beside = std::get<GateSet>(beside);
-          choice.beside_name = stem_of(jobs[j].file, 4);
-        }
-        if (auto it = by_hand.find(jobs[j].file); it != by_hand.end()) choice.by_hand = it->second;
-        // A recording too big to read, or odd enough to make its reader fail, is listed
-        // with the reason like any damaged file; the others go on.
-        try {
-          contents[j] = read_recording(path, choice);
-        } catch (const std::bad_alloc&) {
-          contents[j] = RecordingContent{};
-          contents[j].error = utf8_name(path) + ": too big to read: out of memory";
-        } catch (const std::exception& e) {
-          contents[j] = RecordingContent{};
-          contents[j].error = utf8_name(path) + ": " + e.what();
-        }
-      }
+    struct Known {
+      std::int64_t id, size, mtime;
+      std::string beside, by_hand;
     };
-    unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-    count = unsigned(std::min<std::size_t>(count, jobs.size()));
-    {
+    const auto known_now = [&] {
+      std::map<std::string, Known> known;
+      Statement s(db, "SELECT id, path, size, mtime, beside, by_hand FROM recordings");
+      while (s.step()) {
+        known[s.text(1)] = {s.integer(0), s.integer(2), s.integer(3), s.text(4), s.text(5)};
+      }
+      std::string key;
+      Statement k(db, "SELECT value FROM meta WHERE key='courses'");
+      if (k.step()) key = k.text(0);
+      return std::pair(std::move(known), key == courses_key);
+    };
+    // The recordings the index does not hold as they are now.
+    const auto stale = [&](const std::map<std::string, Known>& known, bool same_courses) {
+      std::vector<std::size_t> list;
+      for (std::size_t w = 0; w < wanted.size(); ++w) {
+        const auto it = known.find(wanted[w].file);
+        const bool same =
+            same_courses && it != known.end() && it->second.size == wanted[w].stamp.size &&
+            it->second.mtime == wanted[w].stamp.mtime && it->second.beside == wanted[w].beside &&
+            it->second.by_hand == wanted[w].by_hand;
+        if (!same) list.push_back(w);
+      }
+      return list;
+    };
+
+    // Read on a pool: each worker takes the next recording until none is left, and
+    // puts its few numbers in the recording's own slot, so the workers share only the
+    // counter.
+    std::vector<std::optional<RecordingContent>> contents(wanted.size());
+    const auto read_all = [&](const std::vector<std::size_t>& list) {
+      std::atomic<std::size_t> next{0};
+      auto work = [&] {
+        while (true) {
+          const std::size_t n = next.fetch_add(1);
+          if (n >= list.size()) return;
+          const Wanted& w = wanted[list[n]];
+          auto& content = contents[list[n]];
+          const fs::path path = path_of(w.file);
+          // A recording too big to read, or odd enough to make its reader fail, is
+          // listed with the reason like any damaged file; the others go on.
+          try {
+            CourseChoice choice;
+            choice.courses = &courses;
+            choice.by_hand = decisions_.courses_of(w.file);
+            if (!w.beside.empty()) {
+              auto beside = read_gates_file(gates_file_path(path));
+              if (auto* error = std::get_if<GateError>(&beside)) {
+                content = RecordingContent{};
+                content->error = error->message;
+                continue;
+              }
+              choice.beside = std::get<GateSet>(beside);
+              choice.beside_name = stem_of(w.file, 4);
+            }
+            content = read_recording(path, choice);
+          } catch (const std::bad_alloc&) {
+            content = RecordingContent{};
+            content->error = utf8_name(path) + ": too big to read: out of memory";
+          } catch (const std::exception& e) {
+            content = RecordingContent{};
+            content->error = utf8_name(path) + ": " + e.what();
+          }
+        }
+      };
+      unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+      count = unsigned(std::min<std::size_t>(count, list.size()));
       std::vector<std::jthread> pool;
       for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
       if (count > 0) work();
-    }
+    };
 
-    exec(db, "BEGIN");
-    try {
-      Statement drop_laps(db, "DELETE FROM laps WHERE recording=?");
-      Statement drop_flights(db, "DELETE FROM flights WHERE recording=?");
-      Statement drop_recording(db, "DELETE FROM recordings WHERE id=?");
-      auto forget = [&](std::int64_t id) {
-        drop_laps.bind(1, id).run();
-        drop_flights.bind(1, id).run();
-        drop_recording.bind(1, id).run();
-      };
-      for (const auto& [file, k] : known) {
-        if (!recording_set.count(file)) {
-          forget(k.id);
-          ++result.dropped;
-        }
-      }
-      Statement add_recording(db,
-                              "INSERT INTO recordings(path, size, mtime, beside, rows, flights, "
-                              "start_ms, end_ms, error) VALUES(?,?,?,?,?,?,?,?,?)");
-      Statement add_flight(db,
-                           "INSERT INTO flights(recording, flight, rows, start_ms, end_ms, "
-                           "duration_s, course, sectors) VALUES(?,?,?,?,?,?,?,?)");
-      Statement add_lap(db,
-                        "INSERT INTO laps(recording, flight, lap, course, time_s, sectors, "
-                        "start_ms) VALUES(?,?,?,?,?,?,?)");
-      for (std::size_t j = 0; j < jobs.size(); ++j) {
-        if (auto it = known.find(jobs[j].file); it != known.end()) forget(it->second.id);
-        const RecordingContent& c = contents[j];
-        add_recording.bind(1, jobs[j].file)
-            .bind(2, jobs[j].stamp.size)
-            .bind(3, jobs[j].stamp.mtime)
-            .bind(4, jobs[j].beside)
-            .bind(5, std::int64_t(c.rows))
-            .bind(6, std::int64_t(c.flights.size()))
-            .bind(7, c.start_ms)
-            .bind(8, c.end_ms)
-            .bind(9, c.error)
-            .run();
-        const std::int64_t id = sqlite3_last_insert_rowid(db);
-        std::map<std::size_t, const std::string*> course_of;
-        for (const auto& f : c.flights) {
-          if (f.course) course_of[f.flight] = &*f.course;
-          add_flight.bind(1, id)
-              .bind(2, std::int64_t(f.flight))
-              .bind(3, std::int64_t(f.rows))
-              .bind(4, f.start_ms)
-              .bind(5, f.end_ms)
-              .bind(6, f.duration_s)
-              .bind(7, f.course)
-              .bind(8, std::int64_t(f.sectors))
-              .run();
-        }
-        for (const auto& lap : c.laps) {
-          add_lap.bind(1, id)
-              .bind(2, std::int64_t(lap.flight))
-              .bind(3, std::int64_t(lap.lap))
-              .bind(4, *course_of.at(lap.flight))
-              .bind(5, lap.time_s)
-              .bind(6, sectors_text(lap.sectors_s))
-              .bind(7, lap.start_ms)
-              .run();
-        }
-        ++result.read;
-      }
-      exec(db, "DELETE FROM courses");
-      Statement add_course(db, "INSERT INTO courses(name, sectors, gates_file) VALUES(?,?,?)");
-      for (std::size_t c = 0; c < courses.size(); ++c) {
-        add_course.bind(1, courses[c].name)
-            .bind(2, std::int64_t(courses[c].gates.splits.size() + 1))
-            .bind(3, course_files[c])
-            .run();
-      }
-      Statement set_key(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('courses', ?)");
-      set_key.bind(1, courses_key).run();
-      exec(db, "COMMIT");
-    } catch (...) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
+    // Read without holding the index, so another program is not kept waiting while
+    // recordings are read; then, in one write transaction, take what the index holds
+    // now (another program may have written the same meanwhile) and read under it only
+    // what neither has read yet.
+    {
+      const auto [known, same_courses] = known_now();
+      read_all(stale(known, same_courses));
     }
+    WriteTransaction writing(db);
+    const auto [known, same_courses] = known_now();
+    const std::vector<std::size_t> to_write = stale(known, same_courses);
+    std::vector<std::size_t> unread;
+    for (std::size_t w : to_write) {
+      if (!contents[w]) unread.push_back(w);
+    }
+    read_all(unread);
+
+    LibraryUpdate result;
+    Statement drop_laps(db, "DELETE FROM laps WHERE recording=?");
+    Statement drop_flights(db, "DELETE FROM flights WHERE recording=?");
+    Statement drop_recording(db, "DELETE FROM recordings WHERE id=?");
+    auto forget = [&](std::int64_t id) {
+      drop_laps.bind(1, id).run();
+      drop_flights.bind(1, id).run();
+      drop_recording.bind(1, id).run();
+    };
+    for (const auto& [file, k] : known) {
+      if (!recording_set.count(file)) {
+        forget(k.id);
+        ++result.dropped;
+      }
+    }
+    Statement add_recording(db,
+                            "INSERT INTO recordings(path, size, mtime, beside, by_hand, rows, "
+                            "flights, start_ms, end_ms, error) VALUES(?,?,?,?,?,?,?,?,?,?)");
+    Statement add_flight(db,
+                         "INSERT INTO flights(recording, flight, rows, start_ms, end_ms, "
+                         "duration_s, course, sectors) VALUES(?,?,?,?,?,?,?,?)");
+    Statement add_lap(db,
+                      "INSERT INTO laps(recording, flight, lap, course, time_s, sectors, "
+                      "start_ms) VALUES(?,?,?,?,?,?,?)");
+    for (const std::size_t w : to_write) {
+      const Wanted& job = wanted[w];
+      if (auto it = known.find(job.file); it != known.end()) forget(it->second.id);
+      const RecordingContent& c = *contents[w];
+      add_recording.bind(1, job.file)
+          .bind(2, job.stamp.size)
+          .bind(3, job.stamp.mtime)
+          .bind(4, job.beside)
+          .bind(5, job.by_hand)
+          .bind(6, std::int64_t(c.rows))
+          .bind(7, std::int64_t(c.flights.size()))
+          .bind(8, c.start_ms)
+          .bind(9, c.end_ms)
+          .bind(10, c.error)
+          .run();
+      const std::int64_t id = sqlite3_last_insert_rowid(db);
+      std::map<std::size_t, const std::string*> course_of;
+      for (const auto& f : c.flights) {
+        if (f.course) course_of[f.flight] = &*f.course;
+        add_flight.bind(1, id)
+            .bind(2, std::int64_t(f.flight))
+            .bind(3, std::int64_t(f.rows))
+            .bind(4, f.start_ms)
+            .bind(5, f.end_ms)
+            .bind(6, f.duration_s)
+            .bind(7, f.course)
+            .bind(8, std::int64_t(f.sectors))
+            .run();
+      }
+      for (const auto& lap : c.laps) {
+        add_lap.bind(1, id)
+            .bind(2, std::int64_t(lap.flight))
+            .bind(3, std::int64_t(lap.lap))
+            .bind(4, *course_of.at(lap.flight))
+            .bind(5, lap.time_s)
+            .bind(6, sectors_text(lap.sectors_s))
+            .bind(7, lap.start_ms)
+            .run();
+      }
+      ++result.read;
+    }
+    result.kept = wanted.size() - to_write.size();
+    index_db::exec(db, "DELETE FROM courses");
+    Statement add_course(db, "INSERT INTO courses(name, sectors, gates_file) VALUES(?,?,?)");
+    for (std::size_t c = 0; c < courses.size(); ++c) {
+      add_course.bind(1, courses[c].name)
+          .bind(2, std::int64_t(courses[c].gates.splits.size() + 1))
+          .bind(3, course_files[c])
+          .run();
+    }
+    Statement set_key(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('courses', ?)");
+    set_key.bind(1, courses_key).run();
+    writing.commit();
     return result;
   });
 }
@@ -528,8 +540,9 @@ LibraryResult<std::vector<LibraryCourseInfo>> LibraryIndex::courses() const {
     Statement extra(db_->handle,
                     "SELECT course, MAX(sectors) FROM flights WHERE course IS NOT NULL AND course "
                     "NOT IN (SELECT name FROM courses) GROUP BY course ORDER BY course");
-    while (extra.step())
+    while (extra.step()) {
       list.push_back({extra.text(0), std::size_t(extra.integer(1)), std::nullopt});
+    }
     return list;
   });
 }
@@ -537,12 +550,10 @@ LibraryResult<std::vector<LibraryCourseInfo>> LibraryIndex::courses() const {
 LibraryResult<std::vector<LibraryLap>> LibraryIndex::course_laps(const std::string& course) const {
   return guarded([&] {
     std::vector<LibraryLap> laps;
-    Statement s(
-        db_->handle,
-        "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms, e.reason "
-        "FROM laps l JOIN recordings r ON r.id = l.recording "
-        "LEFT JOIN exclusions e ON e.path = r.path AND e.flight = l.flight AND e.lap = l.lap "
-        "WHERE l.course = ? ORDER BY r.path, l.flight, l.lap");
+    Statement s(db_->handle,
+                "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms "
+                "FROM laps l JOIN recordings r ON r.id = l.recording "
+                "WHERE l.course = ? ORDER BY r.path, l.flight, l.lap");
     s.bind(1, course);
     while (s.step()) {
       LibraryLap lap;
@@ -550,8 +561,10 @@ LibraryResult<std::vector<LibraryLap>> LibraryIndex::course_laps(const std::stri
       lap.time_s = s.real(3);
       lap.sectors_s = sectors_from(s.text(4));
       lap.start_ms = s.maybe_integer(5);
-      lap.excluded = !s.null(6);
-      lap.reason = s.text(6);
+      if (const LapExclusion* e = decisions_.exclusion_of(lap.place)) {
+        lap.excluded = true;
+        lap.reason = e->reason;
+      }
       laps.push_back(std::move(lap));
     }
     return laps;
@@ -619,6 +632,7 @@ LibraryResult<std::vector<UnmatchedFlight>> LibraryIndex::unmatched() const {
 LibraryResult<std::vector<LibraryFileError>> LibraryIndex::errors() const {
   return guarded([&] {
     std::vector<LibraryFileError> list = course_errors_;
+    if (decisions_error_) list.push_back({LIBRARY_DECISIONS_NAME, *decisions_error_});
     Statement s(db_->handle,
                 "SELECT path, error FROM recordings WHERE error IS NOT NULL ORDER BY path");
     while (s.step()) list.push_back({s.text(0), s.text(1)});
@@ -628,38 +642,48 @@ LibraryResult<std::vector<LibraryFileError>> LibraryIndex::errors() const {
   });
 }
 
+std::optional<LibraryError> LibraryIndex::change_decisions(
+    const std::function<void(LibraryDecisions&)>& change) {
+  if (auto note = decisions_note()) {
+    return LibraryError{
+        decisions_writable_ ? LibraryErrorKind::decisions : LibraryErrorKind::read_only, *note};
+  }
+  const std::string file = utf8_name(folder_ / LIBRARY_DECISIONS_NAME);
+  auto done = guarded([&]() -> std::optional<LibraryError> {
+    // The index's write lock keeps another program from changing the decisions at the
+    // same moment: each reads the file afresh under it, so neither undoes the other.
+    WriteTransaction lock(db_->handle);
+    auto read = read_decisions(folder_);
+    if (auto* error = std::get_if<std::string>(&read)) {
+      return LibraryError{LibraryErrorKind::decisions,
+                          file + ": " + *error + ": mend or move the file to change decisions"};
+    }
+    auto& decisions = std::get<LibraryDecisions>(read);
+    change(decisions);
+    if (auto error = write_decisions(folder_, decisions)) {
+      return LibraryError{LibraryErrorKind::decisions, file + ": " + *error};
+    }
+    lock.commit();
+    decisions_ = std::move(decisions);
+    return std::nullopt;
+  });
+  if (auto* error = std::get_if<LibraryError>(&done)) return std::move(*error);
+  return std::get<std::optional<LibraryError>>(done);
+}
+
 std::optional<LibraryError> LibraryIndex::exclude_lap(const LapPlace& lap,
                                                       const std::string& reason) {
-  return guarded_change([&] {
-    Statement s(db_->handle,
-                "INSERT OR REPLACE INTO exclusions(path, flight, lap, reason) VALUES(?,?,?,?)");
-    s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap));
-    s.bind(4, reason).run();
-  });
+  return change_decisions([&](LibraryDecisions& d) { d.exclude(lap, reason); });
 }
 
 std::optional<LibraryError> LibraryIndex::include_lap(const LapPlace& lap) {
-  return guarded_change([&] {
-    Statement s(db_->handle, "DELETE FROM exclusions WHERE path=? AND flight=? AND lap=?");
-    s.bind(1, lap.file).bind(2, std::int64_t(lap.flight)).bind(3, std::int64_t(lap.lap)).run();
-  });
+  return change_decisions([&](LibraryDecisions& d) { d.include(lap); });
 }
 
 std::optional<LibraryError> LibraryIndex::assign_course(const std::string& file, std::size_t flight,
                                                         const std::optional<std::string>& course) {
-  return guarded_change([&] {
-    if (course) {
-      Statement s(db_->handle,
-                  "INSERT OR REPLACE INTO assignments(path, flight, course) VALUES(?,?,?)");
-      s.bind(1, file).bind(2, std::int64_t(flight)).bind(3, *course).run();
-    } else {
-      Statement s(db_->handle, "DELETE FROM assignments WHERE path=? AND flight=?");
-      s.bind(1, file).bind(2, std::int64_t(flight)).run();
-    }
-    // A size no file has: the next update reads the recording again with its new course.
-    Statement stale(db_->handle, "UPDATE recordings SET size=-1 WHERE path=?");
-    stale.bind(1, file).run();
-  });
+  // The recording's key of courses by hand changes with it: the next update reads it again.
+  return change_decisions([&](LibraryDecisions& d) { d.assign(file, flight, course); });
 }
 
 }  // namespace skyvane

@@ -2,15 +2,23 @@
 #pragma once
 // The session library: a folder of recordings (*.csv, in sub-folders too) and courses
 // (*.gates.json, course_match.h), with an index of what was found in them kept in one
-// SQLite file in the folder, ".skyvane-library.sqlite". The recordings stay the source
-// of truth: the index only saves reading them again. It may be deleted at any time and
-// is then rebuilt; an index of another schema version is rebuilt too.
+// SQLite file in the folder, ".skyvane-library.sqlite", and the pilot's decisions in a
+// file of their own beside it (library_decisions.h). The recordings and that file are the
+// source of truth: the index only saves reading the recordings again. It may be deleted,
+// damaged or of another version at any time and is then rebuilt in place (cleared in one
+// transaction, never deleted under another program that has it open).
+//
+// A folder that cannot be written (a write-protected stick, a friend's recordings) is
+// shown all the same: its index is kept in the user's cache folder (platform/
+// cache_folder.h), else in memory, index_note() says where, and the decisions there
+// cannot be changed. Several programs may index one folder at once; each waits for the
+// other's writes and all find the same.
 //
 // update() reads again only a recording whose size or modification time changed (or
-// whose gates file beside it did, or when the library's courses changed), drops the
-// recordings that vanished, and lists a damaged or foreign file with its error without
-// stopping at it. Recordings are read on a pool of threads, one recording per thread at
-// a time, so memory holds at most one recording per core.
+// whose gates file beside it did, or its courses by hand, or when the library's courses
+// changed), drops the recordings that vanished, and lists a damaged or foreign file with
+// its error without stopping at it. Recordings are read on a pool of threads, one
+// recording per thread at a time, so memory holds at most one recording per core.
 //
 // A LibraryIndex is used by one thread at a time; it may be handed to another thread
 // once the first is done with it (a window reads it on a thread of its own, then shows
@@ -20,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +37,7 @@
 
 #include "library/course_match.h"
 #include "library/lap_figures.h"
+#include "library/library_decisions.h"
 
 namespace skyvane {
 
@@ -36,9 +46,11 @@ inline constexpr const char* LIBRARY_INDEX_NAME = ".skyvane-library.sqlite";
 // What went wrong, for a program to choose its exit status and a window its words; the
 // message says it in full (with SQLite's own text where the index failed).
 enum class LibraryErrorKind {
-  folder,  // the library's folder cannot be read
-  index,   // the index could not be opened, read or written
-  memory,  // out of memory
+  folder,     // the library's folder cannot be read
+  index,      // the index could not be opened, read or written
+  memory,     // out of memory
+  decisions,  // the pilot's decisions could not be read or kept
+  read_only,  // the decisions cannot be changed in this library
 };
 
 struct LibraryError {
@@ -100,6 +112,10 @@ class LibraryIndex {
   LibraryResult<LibraryUpdate> update(unsigned threads = 0);
 
   const std::filesystem::path& folder() const noexcept { return folder_; }
+  // Where the index is kept and why, when not in the folder; none when it is.
+  const std::optional<std::string>& index_note() const noexcept { return index_note_; }
+  // Why the pilot's decisions cannot be changed here; none when they can.
+  std::optional<std::string> decisions_note() const;
   std::filesystem::path path_of(const std::string& file) const;  // a relative name
 
   // The courses: the library's gates files, then courses made by beside files, by name.
@@ -108,11 +124,12 @@ class LibraryIndex {
   LibraryResult<std::vector<LibraryLap>> course_laps(const std::string& course) const;
   LibraryResult<std::vector<LibrarySession>> sessions() const;
   LibraryResult<std::vector<UnmatchedFlight>> unmatched() const;
-  // Recordings and gates files that could not be read, by file.
+  // Recordings, gates files and a decisions file that could not be read, by file.
   LibraryResult<std::vector<LibraryFileError>> errors() const;
 
-  // The pilot's choices, kept across updates and re-reads of the recording; none, or
-  // why the choice could not be kept.
+  // The pilot's choices, written to the decisions file at once and kept across updates,
+  // re-reads of the recording and rebuilds of the index; none, or why the choice could
+  // not be kept.
   std::optional<LibraryError> exclude_lap(const LapPlace& lap, const std::string& reason);
   std::optional<LibraryError> include_lap(const LapPlace& lap);
   // Assigns a flight to a course by hand (none: back to the rules); the recording is
@@ -124,8 +141,19 @@ class LibraryIndex {
 
  private:
   LibraryIndex(std::filesystem::path folder, std::unique_ptr<Db> db);
+  void read_decisions_file();
+  std::optional<LibraryError> change_decisions(
+      const std::function<void(LibraryDecisions&)>& change);
+
   std::filesystem::path folder_;
   std::unique_ptr<Db> db_;
+  std::optional<std::string> index_note_;
+  bool decisions_writable_ = true;
+  LibraryDecisions decisions_;  // as last read, with old_decisions_ under them
+  // Decisions found in an index of the version that kept them, when they could not be
+  // moved into the decisions file (a folder that cannot be written).
+  LibraryDecisions old_decisions_;
+  std::optional<std::string> decisions_error_;   // why the decisions file cannot be read
   std::vector<LibraryFileError> course_errors_;  // of the last update
 };
 

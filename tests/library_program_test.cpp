@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,22 +147,79 @@ TEST(SkyvaneReviewLibrary, WhatFails) {
   }
 }
 
-// Every page of the index after the first overwritten, as a failing disk leaves it: the
-// program says what SQLite found, with the library's exit status.
-TEST(SkyvaneReviewLibrary, ADamagedIndexIsToldInSQLitesWords) {
+// Runs `sql` on the index file as another program would.
+void change_index(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The pilot's exclusion of the 25 s best lap outlives every way the index can be lost:
+// each row leaves the index worse, and every run after it is whole, silent and right.
+TEST(SkyvaneReviewLibrary, DecisionsOutliveADeletedDamagedOrOtherVersionIndex) {
   TempDir dir;
   make_library(dir);
-  ASSERT_EQ(run_program(PROGRAM, {"--library", dir.str()}).status, exit_code::DONE);
-  const auto index = dir.path() / LIBRARY_INDEX_NAME;
-  std::string bytes = test::read_bytes(index);
-  ASSERT_GT(bytes.size(), 4096u);
-  for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(0x5a ^ (i * 31));
-  test::write_bytes(index, bytes);
-  const auto run = run_program(PROGRAM, {"--library", dir.str()});
-  EXPECT_EQ(run.status, exit_code::UNREADABLE);
-  EXPECT_EQ(run.err.rfind("skyvane-review: --library: ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("malformed"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("unexpected"), std::string::npos) << run.err;
+  {
+    auto opened = LibraryIndex::open(dir.path());
+    auto& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
+    ASSERT_TRUE(std::holds_alternative<LibraryUpdate>(index.update()));
+    ASSERT_FALSE(index.exclude_lap({"week 1/monday.csv", 1, 2}, "cut the corner"));
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / LIBRARY_DECISIONS_NAME));
+  const auto file = dir.path() / LIBRARY_INDEX_NAME;
+  const auto overwrite = [&](std::size_t from, std::size_t count) {
+    std::string bytes = test::read_bytes(file);
+    ASSERT_GT(bytes.size(), from);
+    for (std::size_t i = from; i < std::min(bytes.size(), from + count); ++i) {
+      bytes[i] = char(0x5a ^ (i * 31));
+    }
+    test::write_bytes(file, bytes);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"deleted", [&] { std::filesystem::remove(file); }},
+      {"7 bytes in its header", [&] { overwrite(20, 7); }},
+      {"every page after the first", [&] { overwrite(4096, std::string::npos); }},
+      {"not a database at all", [&] { test::write_bytes(file, "not a database, not even close"); }},
+      {"another version", [&] { change_index(file, "PRAGMA user_version = 99"); }},
+      {"a flight -1",
+       [&] {
+         change_index(
+             file, "UPDATE flights SET flight = -1 WHERE rowid = (SELECT MIN(rowid) FROM flights)");
+       }},
+      {"2^40 sectors", [&] { change_index(file, "UPDATE courses SET sectors = 1099511627776"); }},
+      {"a lap 2^40",
+       [&] {
+         change_index(
+             file,
+             "UPDATE laps SET lap = 1099511627776 WHERE rowid = (SELECT MIN(rowid) FROM laps)");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    for (int run = 0; run < 2; ++run) {
+      const auto shown = run_program(PROGRAM, {"--library", dir.str(), "--json"});
+      ASSERT_EQ(shown.status, exit_code::DONE) << shown.err;
+      EXPECT_EQ(shown.err, "");
+      const auto json = test::JsonReader::parse(shown.out);
+      ASSERT_TRUE(json) << shown.out;
+      const auto& bando = (*json)["courses"][0];
+      EXPECT_EQ(bando["personal_best"]["time_s"].number, 26.0) << "the excluded lap counts again";
+      EXPECT_EQ(bando["valid_laps"].number, 3.0);
+      EXPECT_TRUE((*json)["errors"].array.empty()) << shown.out;
+    }
+  }
+  const auto text = run_program(PROGRAM, {"--library", dir.str()});
+  EXPECT_NE(text.out.find("excluded, and faster than the personal best: 1.2 in week 1/monday.csv "
+                          "25.000 s (cut the corner)"),
+            std::string::npos)
+      << text.out;
 }
 
 }  // namespace

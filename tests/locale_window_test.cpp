@@ -14,8 +14,8 @@
 #include <string>
 
 #include "analysis/gates_file.h"
-#include "review/library_progression.h"
-#include "review/library_view.h"
+#include "review/library/library_progression.h"
+#include "review/library/library_view.h"
 #include "review/review_window.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/program_run.h"
@@ -97,7 +97,7 @@ TEST_F(GermanDesktop, TheLibraryWindowWritesTimesWithAPoint) {
     TempDir settings;
     test::OwnSettings own_settings{settings.file("settings")};
     ReviewWindow window;
-    LibraryView* view = show_library(&window, QString::fromUtf8(folder));
+    LibraryView* view = window.show_library(QString::fromUtf8(folder));
     QSignalSpy loaded(view, &LibraryView::loaded);
     ASSERT_TRUE(view->is_loaded() || loaded.wait(60000));
     const auto* pb = view->course_table()->item(0, 1);

@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/library_decisions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <tuple>
+
+#include "analysis/json_number.h"
+#include "library/json_text.h"
+#include "platform/file_replace.h"
+#include "platform/utf8_path.h"
+
+namespace skyvane {
+namespace {
+
+bool before(const LapPlace& a, const LapPlace& b) {
+  return std::tie(a.file, a.flight, a.lap) < std::tie(b.file, b.flight, b.lap);
+}
+
+// ---- reading: a small strict JSON reader, enough for this file -----------------------
+
+struct Json {
+  enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
+  double number = 0.0;
+  std::string text;
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;
+
+  const Json* member(std::string_view name) const {
+    for (const auto& [key, value] : members) {
+      if (key == name) return &value;
+    }
+    return nullptr;
+  }
+};
+
+struct JsonFault {
+  std::size_t line;
+  std::string what;
+};
+
+class JsonParser {
+ public:
+  explicit JsonParser(std::string_view text) : text_(text) {}
+
+  Json document() {
+    Json value = parse(0);
+    space();
+    if (at_ != text_.size()) fault("text after the end of the document");
+    return value;
+  }
+
+ private:
+  static constexpr int DEEPEST = 32;
+
+  [[noreturn]] void fault(const std::string& what) const {
+    const auto line = std::size_t(std::count(text_.begin(), text_.begin() + long(at_), '\n')) + 1;
+    throw JsonFault{line, what};
+  }
+  void space() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
+      ++at_;
+    }
+  }
+  bool take(char c) {
+    space();
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  void expect(char c) {
+    if (!take(c)) fault(std::string("expected '") + c + "'");
+  }
+  bool word(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+
+  Json parse(int depth) {
+    if (depth > DEEPEST) fault("nested too deeply");
+    space();
+    if (at_ >= text_.size()) fault("unexpected end of the text");
+    Json value;
+    const char c = text_[at_];
+    if (c == '{') {
+      ++at_;
+      value.kind = Json::OBJECT;
+      if (take('}')) return value;
+      do {
+        space();
+        if (at_ >= text_.size() || text_[at_] != '"') fault("expected a member's name");
+        std::string key = string();
+        expect(':');
+        value.members.emplace_back(std::move(key), parse(depth + 1));
+      } while (take(','));
+      expect('}');
+    } else if (c == '[') {
+      ++at_;
+      value.kind = Json::ARRAY;
+      if (take(']')) return value;
+      do {
+        value.items.push_back(parse(depth + 1));
+      } while (take(','));
+      expect(']');
+    } else if (c == '"') {
+      value.kind = Json::STRING;
+      value.text = string();
+    } else if (word("null")) {
+      value.kind = Json::NUL;
+    } else if (word("true") || word("false")) {
+      value.kind = Json::BOOL;
+    } else {
+      value.kind = Json::NUMBER;
+      value.number = number();
+    }
+    return value;
+  }
+
+  double number() {
+    const std::size_t from = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    while (at_ < text_.size() &&
+           std::string_view("0123456789.eE+-").find(text_[at_]) != std::string_view::npos) {
+      ++at_;
+    }
+    const std::string cell(text_.substr(from, at_ - from));
+    if (cell.empty() || cell == "-") fault("expected a value");
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    if (ec != std::errc() || end != cell.data() + cell.size()) {
+      fault("\"" + cell.substr(0, 40) + "\" is not a number");
+    }
+    return v;
+  }
+
+  static void put_utf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+      out += char(code);
+    } else if (code < 0x800) {
+      out += char(0xC0 | (code >> 6));
+      out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += char(0xE0 | (code >> 12));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    } else {
+      out += char(0xF0 | (code >> 18));
+      out += char(0x80 | ((code >> 12) & 0x3F));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    }
+  }
+
+  std::uint32_t hex4() {
+    if (at_ + 4 > text_.size()) fault("a \\u escape needs four hex digits");
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = text_[at_++];
+      const int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+      if (d < 0) fault("a \\u escape needs four hex digits");
+      code = code * 16 + std::uint32_t(d);
+    }
+    return code;
+  }
+
+  std::string string() {
+    ++at_;  // the opening quote
+    std::string out;
+    while (true) {
+      if (at_ >= text_.size()) fault("a string without its closing quote");
+      const char c = text_[at_++];
+      if (c == '"') break;
+      if (static_cast<unsigned char>(c) < 0x20) fault("a control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (at_ >= text_.size()) fault("a string without its closing quote");
+      const char e = text_[at_++];
+      switch (e) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          std::uint32_t code = hex4();
+          if (code >= 0xD800 && code <= 0xDBFF && word("\\u")) {
+            const std::uint32_t low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) fault("a broken surrogate pair");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          } else if (code >= 0xD800 && code <= 0xDFFF) {
+            fault("a broken surrogate pair");
+          }
+          put_utf8(out, code);
+          break;
+        }
+        default:
+          fault(std::string("an unknown escape \\") + e);
+      }
+    }
+    if (!is_utf8(out)) fault("a string that is not UTF-8");
+    return out;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// ---- from the tree to the decisions ----------------------------------------------------
+
+struct Refusal {
+  std::string what;
+};
+
+std::size_t place_number(const Json& entry, const char* key) {
+  const Json* v = entry.member(key);
+  if (v == nullptr || v->kind != Json::NUMBER) throw Refusal{std::string("no \"") + key + "\""};
+  const double n = v->number;
+  if (!(n >= 1 && n <= double(MOST_PLACES)) || std::floor(n) != n) {
+    throw Refusal{std::string("\"") + key + "\" is not a number from 1 to 1000000000"};
+  }
+  return std::size_t(n);
+}
+
+std::string text_of(const Json& entry, const char* key) {
+  const Json* v = entry.member(key);
+  if (v == nullptr || v->kind != Json::STRING) throw Refusal{std::string("no \"") + key + "\""};
+  return v->text;
+}
+
+std::string bytes_from_hex(const std::string& hex) {
+  if (hex.size() % 2 != 0) throw Refusal{"\"file_bytes\" is not hex"};
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int value = 0;
+    for (const char h : {hex[i], hex[i + 1]}) {
+      const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+      if (d < 0) throw Refusal{"\"file_bytes\" is not hex"};
+      value = value * 16 + d;
+    }
+    bytes += char(value);
+  }
+  return bytes;
+}
+
+std::string file_of(const Json& entry) {
+  if (entry.member("file_bytes") != nullptr) return bytes_from_hex(text_of(entry, "file_bytes"));
+  return text_of(entry, "file");
+}
+
+void append_file(std::string& out, const std::string& file) {
+  out += "\"file\": ";
+  append_json_string(out, file);
+  if (is_utf8(file)) return;
+  static constexpr char HEX[] = "0123456789abcdef";
+  out += ", \"file_bytes\": \"";
+  for (const char c : file) {
+    out += HEX[static_cast<unsigned char>(c) >> 4];
+    out += HEX[static_cast<unsigned char>(c) & 0xF];
+  }
+  out += '"';
+}
+
+}  // namespace
+
+const LapExclusion* LibraryDecisions::exclusion_of(const LapPlace& lap) const {
+  const auto it =
+      std::lower_bound(exclusions.begin(), exclusions.end(), lap,
+                       [](const LapExclusion& e, const LapPlace& p) { return before(e.lap, p); });
+  return it != exclusions.end() && it->lap == lap ? &*it : nullptr;
+}
+
+std::map<std::size_t, std::string> LibraryDecisions::courses_of(const std::string& file) const {
+  std::map<std::size_t, std::string> courses;
+  for (const auto& a : assignments) {
+    if (a.file == file) courses[a.flight] = a.course;
+  }
+  return courses;
+}
+
+void LibraryDecisions::exclude(const LapPlace& lap, const std::string& reason) {
+  include(lap);
+  const auto it =
+      std::lower_bound(exclusions.begin(), exclusions.end(), lap,
+                       [](const LapExclusion& e, const LapPlace& p) { return before(e.lap, p); });
+  exclusions.insert(it, {lap, reason});
+}
+
+void LibraryDecisions::include(const LapPlace& lap) {
+  std::erase_if(exclusions, [&](const LapExclusion& e) { return e.lap == lap; });
+}
+
+void LibraryDecisions::assign(const std::string& file, std::size_t flight,
+                              const std::optional<std::string>& course) {
+  std::erase_if(assignments,
+                [&](const CourseAssignment& a) { return a.file == file && a.flight == flight; });
+  if (!course) return;
+  const auto it = std::lower_bound(
+      assignments.begin(), assignments.end(), std::tie(file, flight),
+      [](const CourseAssignment& a, const auto& key) { return std::tie(a.file, a.flight) < key; });
+  assignments.insert(it, {file, flight, *course});
+}
+
+void LibraryDecisions::merge(const LibraryDecisions& other) {
+  for (const auto& e : other.exclusions) {
+    if (exclusion_of(e.lap) == nullptr) exclude(e.lap, e.reason);
+  }
+  for (const auto& a : other.assignments) {
+    const bool told = std::any_of(assignments.begin(), assignments.end(), [&](const auto& mine) {
+      return mine.file == a.file && mine.flight == a.flight;
+    });
+    if (!told) assign(a.file, a.flight, a.course);
+  }
+}
+
+std::string decisions_json(const LibraryDecisions& decisions) {
+  std::string out = "{\"format\": " + std::to_string(LIBRARY_DECISIONS_FORMAT) + ",\n";
+  out += " \"excluded_laps\": [";
+  for (std::size_t i = 0; i < decisions.exclusions.size(); ++i) {
+    const LapExclusion& e = decisions.exclusions[i];
+    out += i ? ",\n  {" : "\n  {";
+    append_file(out, e.lap.file);
+    out += ", \"flight\": " + std::to_string(e.lap.flight);
+    out += ", \"lap\": " + std::to_string(e.lap.lap) + ", \"reason\": ";
+    append_json_string(out, e.reason);
+    out += "}";
+  }
+  out += decisions.exclusions.empty() ? "],\n" : "\n ],\n";
+  out += " \"courses_by_hand\": [";
+  for (std::size_t i = 0; i < decisions.assignments.size(); ++i) {
+    const CourseAssignment& a = decisions.assignments[i];
+    out += i ? ",\n  {" : "\n  {";
+    append_file(out, a.file);
+    out += ", \"flight\": " + std::to_string(a.flight) + ", \"course\": ";
+    append_json_string(out, a.course);
+    out += "}";
+  }
+  out += decisions.assignments.empty() ? "]}\n" : "\n ]}\n";
+  return out;
+}
+
+std::variant<LibraryDecisions, std::string> parse_decisions(std::string_view text) {
+  Json root;
+  try {
+    root = JsonParser(text).document();
+  } catch (const JsonFault& fault) {
+    return "line " + std::to_string(fault.line) + ": " + fault.what;
+  }
+  try {
+    if (root.kind != Json::OBJECT) throw Refusal{"not an object"};
+    const Json* format = root.member("format");
+    if (format == nullptr || format->kind != Json::NUMBER) throw Refusal{"no \"format\""};
+    if (format->number != LIBRARY_DECISIONS_FORMAT) {
+      throw Refusal{"format " + json_number(format->number) +
+                    " is not one this version reads (a newer Skyvane wrote it?)"};
+    }
+    LibraryDecisions decisions;
+    const auto list = [&](const char* key) -> const std::vector<Json>& {
+      static const std::vector<Json> none;
+      const Json* v = root.member(key);
+      if (v == nullptr) return none;
+      if (v->kind != Json::ARRAY) throw Refusal{std::string("\"") + key + "\" is not a list"};
+      return v->items;
+    };
+    for (const Json& e : list("excluded_laps")) {
+      if (e.kind != Json::OBJECT) throw Refusal{"an excluded lap that is not an object"};
+      decisions.exclude({file_of(e), place_number(e, "flight"), place_number(e, "lap")},
+                        text_of(e, "reason"));
+    }
+    for (const Json& a : list("courses_by_hand")) {
+      if (a.kind != Json::OBJECT) throw Refusal{"a course by hand that is not an object"};
+      decisions.assign(file_of(a), place_number(a, "flight"), text_of(a, "course"));
+    }
+    return decisions;
+  } catch (const Refusal& refusal) {
+    return refusal.what;
+  }
+}
+
+std::variant<LibraryDecisions, std::string> read_decisions(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / LIBRARY_DECISIONS_NAME;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return LibraryDecisions{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return std::string("cannot be read");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::string("cannot be read");
+  auto parsed = parse_decisions(text);
+  if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+  return parsed;
+}
+
+std::optional<std::string> write_decisions(const std::filesystem::path& folder,
+                                           const LibraryDecisions& decisions) {
+  return replace_file(utf8_name(folder / LIBRARY_DECISIONS_NAME), decisions_json(decisions));
+}
+
+}  // namespace skyvane
