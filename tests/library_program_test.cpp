@@ -8,11 +8,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/gates_file.h"
 #include "library/library_index.h"
+#if !defined(_WIN32)
+#include <sys/stat.h>
+
+#include "tests/support/child_process.h"
+#endif
 #include "tests/support/json_tree.h"
 #include "tests/support/program_run.h"
 #include "tests/support/square_laps.h"
@@ -221,6 +227,119 @@ TEST(SkyvaneReviewLibrary, DecisionsOutliveADeletedDamagedOrOtherVersionIndex) {
             std::string::npos)
       << text.out;
 }
+
+// Two programs reading one library at once, as the review window and a script do: both
+// finish, say nothing and print the same right figures, round after round, on a library
+// never indexed and on one where a recording has just come in.
+TEST(SkyvaneReviewLibrary, TwoProgramsAtOnceFindTheSame) {
+  TempDir dir;
+  make_library(dir);
+  std::size_t laps = 4;
+  for (int round = 0; round < 16; ++round) {
+    const bool fresh = round % 2 == 0;
+    SCOPED_TRACE((fresh ? "never indexed, round " : "a recording added, round ") +
+                 std::to_string(round));
+    if (fresh) {
+      std::filesystem::remove(dir.path() / LIBRARY_INDEX_NAME);
+    } else {
+      test::write_bytes(dir.path() / ("round " + std::to_string(round) + ".csv"),
+                        RecordingText().flight({.laps = {{27, 9}}}).text());
+      ++laps;
+    }
+    TempDir out_a;
+    TempDir out_b;
+    test::ProgramRun a(PROGRAM, {"--library", dir.str(), "--json"}, out_a);
+    test::ProgramRun b(PROGRAM, {"--library", dir.str(), "--json"}, out_b);
+    EXPECT_EQ(a.wait(), exit_code::DONE) << a.err();
+    EXPECT_EQ(b.wait(), exit_code::DONE) << b.err();
+    EXPECT_EQ(a.err(), "");
+    EXPECT_EQ(b.err(), "");
+    EXPECT_EQ(a.out(), b.out());
+    const auto json = test::JsonReader::parse(a.out());
+    ASSERT_TRUE(json) << a.out();
+    EXPECT_EQ((*json)["courses"][0]["valid_laps"].number, double(laps));
+    EXPECT_EQ((*json)["courses"][0]["personal_best"]["time_s"].number, 25.0);
+  }
+}
+
+#if !defined(_WIN32)
+// A library the pilot may read but not write (a friend's recordings, a locked stick):
+// shown as its owner left it, decisions included, with the index in the user's cache
+// folder, or in memory when that cannot be written either; the folder left untouched
+// and the decisions refused.
+TEST(SkyvaneReviewLibrary, AFolderThatCannotBeWrittenIsShownAllTheSame) {
+  TempDir dir;
+  make_library(dir);
+  for (const auto& d : {dir.path(), dir.path() / "week 1"}) ::chmod(d.c_str(), 0755);
+  {
+    auto opened = LibraryIndex::open(dir.path());
+    auto& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
+    ASSERT_TRUE(std::holds_alternative<LibraryUpdate>(index.update()));
+    ASSERT_FALSE(index.exclude_lap({"week 1/monday.csv", 1, 2}, "cut the corner"));
+  }
+  TempDir open_cache;
+  ::chmod(open_cache.str().c_str(), 0777);
+  TempDir shut_cache;
+  ::chmod(shut_cache.str().c_str(), 0755);
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      found.insert(e.path().string() + " " +
+                   std::to_string(e.is_regular_file() ? e.file_size() : 0));
+    }
+    return found;
+  };
+  struct Case {
+    const char* name;
+    bool with_index;
+    std::string cache;
+    std::string kept_in;
+  };
+  const Case cases[] = {
+      {"its index there", true, open_cache.str(), open_cache.str() + "/skyvane/library-"},
+      {"no index", false, open_cache.str(), open_cache.str() + "/skyvane/library-"},
+      {"no cache either", false, shut_cache.str(), "memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.with_index) std::filesystem::remove(dir.path() / LIBRARY_INDEX_NAME);
+    const auto before = names();
+    const auto seen = test::run_in_child([&] {
+      if (!test::become_unprivileged()) return std::string("cannot drop privileges");
+      ::setenv("XDG_CACHE_HOME", c.cache.c_str(), 1);
+      const auto run = run_program(PROGRAM, {"--library", dir.str(), "--json"});
+      auto opened = LibraryIndex::open(dir.path());
+      std::string refused = "no index";
+      if (auto* index = std::get_if<std::unique_ptr<LibraryIndex>>(&opened)) {
+        (void)(*index)->update();
+        const auto error = (*index)->include_lap({"week 1/monday.csv", 1, 2});
+        refused = error ? std::to_string(int(error->kind)) + " " + error->message : "changed";
+      }
+      return std::to_string(run.status) + "\n" + run.err + "\x1f" + refused + "\x1f" + run.out;
+    });
+    ASSERT_TRUE(seen.has_value()) << "the child crashed";
+    if (*seen == "cannot drop privileges") {
+      GTEST_SKIP() << "this machine lets no test process give up root's privileges";
+    }
+    const std::size_t one = seen->find('\x1f');
+    const std::size_t two = seen->find('\x1f', one + 1);
+    ASSERT_NE(two, std::string::npos) << *seen;
+    const std::string said = seen->substr(0, one);
+    const std::string refused = seen->substr(one + 1, two - one - 1);
+    EXPECT_EQ(said.rfind("0\nskyvane-review: --library: the index is kept in " + c.kept_in, 0), 0u)
+        << said;
+    const auto json = test::JsonReader::parse(seen->substr(two + 1));
+    ASSERT_TRUE(json) << *seen;
+    EXPECT_EQ((*json)["courses"][0]["personal_best"]["time_s"].number, 26.0)
+        << "the owner's exclusion holds";
+    EXPECT_EQ((*json)["courses"][0]["valid_laps"].number, 3.0);
+    EXPECT_EQ(refused, std::to_string(int(LibraryErrorKind::read_only)) +
+                           " the library's folder cannot be written: excluded laps and courses "
+                           "by hand cannot be changed here");
+    EXPECT_EQ(names(), before) << "the folder was written";
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace skyvane::review

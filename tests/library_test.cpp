@@ -9,6 +9,7 @@
 
 #include "analysis/gates_file.h"
 #include "library/course_match.h"
+#include "library/library_decisions.h"
 #include "library/library_index.h"
 #include "library/library_report.h"
 #include "tests/support/json_tree.h"
@@ -407,6 +408,109 @@ TEST_F(LibraryFigures, JsonHasTheDocumentedKeys) {
   EXPECT_EQ((*json)["errors"][0].keys(), (std::vector<std::string>{"file", "message"}));
   EXPECT_EQ((*json)["errors"][0]["file"].string, "broken.csv");
 }
+
+// An index of the version that kept the pilot's decisions in its own tables: the first
+// look moves them into the decisions file (rows no real lap has left out) and the index
+// is rebuilt as a cache.
+TEST_F(LibraryFigures, DecisionsOfAnOldIndexMoveIntoTheirFile) {
+  index.reset();
+  const fs::path file = dir.path() / LIBRARY_INDEX_NAME;
+  fs::remove(file);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    const char* old = R"(
+      CREATE TABLE recordings(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL);
+      CREATE TABLE exclusions(path TEXT NOT NULL, flight INTEGER NOT NULL, lap INTEGER NOT NULL,
+        reason TEXT NOT NULL, PRIMARY KEY(path, flight, lap));
+      CREATE TABLE assignments(path TEXT NOT NULL, flight INTEGER NOT NULL, course TEXT NOT NULL,
+        PRIMARY KEY(path, flight));
+      INSERT INTO exclusions VALUES('b.csv', 1, 1, 'cut the corner'), ('b.csv', -1, 1, 'odd'),
+        ('b.csv', 1099511627776, 2, 'odd');
+      INSERT INTO assignments VALUES('a.csv', 7, 'B'), ('a.csv', -1, 'B'),
+        ('a.csv', 1099511627776, 'B');
+      PRAGMA user_version = 1;)";
+    EXPECT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 2u);
+  EXPECT_EQ(figures_of_a().personal_best->time_s, 28.0) << "b 1.1 stays excluded";
+  EXPECT_EQ(figures_of_a().excluded_faster, (std::vector<LapPlace>{{"b.csv", 1, 1}}));
+
+  const auto read = read_decisions(dir.path());
+  ASSERT_TRUE(std::holds_alternative<LibraryDecisions>(read)) << std::get<std::string>(read);
+  const auto& moved = std::get<LibraryDecisions>(read);
+  ASSERT_EQ(moved.exclusions.size(), 1u);
+  EXPECT_EQ(moved.exclusions[0].lap, (LapPlace{"b.csv", 1, 1}));
+  EXPECT_EQ(moved.exclusions[0].reason, "cut the corner");
+  ASSERT_EQ(moved.assignments.size(), 1u);
+  EXPECT_EQ(moved.assignments[0].flight, 7u);
+
+  // The old tables are gone: the index holds nothing the pilot could lose with it.
+  index.reset();
+  fs::remove(file);
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  update(*index);
+  EXPECT_EQ(figures_of_a().personal_best->time_s, 28.0);
+}
+
+// Whether `text` is UTF-8 by RFC 3629's table of well-formed byte sequences.
+bool well_formed_utf8(const std::string& text) {
+  std::size_t i = 0;
+  const auto in = [&](std::size_t at, int low, int high) {
+    return at < text.size() && static_cast<unsigned char>(text[at]) >= low &&
+           static_cast<unsigned char>(text[at]) <= high;
+  };
+  while (i < text.size()) {
+    if (in(i, 0x00, 0x7F)) {
+      i += 1;
+    } else if (in(i, 0xC2, 0xDF) && in(i + 1, 0x80, 0xBF)) {
+      i += 2;
+    } else if ((in(i, 0xE0, 0xE0) && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF)) ||
+               ((in(i, 0xE1, 0xEC) || in(i, 0xEE, 0xEF)) && in(i + 1, 0x80, 0xBF) &&
+                in(i + 2, 0x80, 0xBF)) ||
+               (in(i, 0xED, 0xED) && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF))) {
+      i += 3;
+    } else if (((in(i, 0xF0, 0xF0) && in(i + 1, 0x90, 0xBF)) ||
+                (in(i, 0xF1, 0xF3) && in(i + 1, 0x80, 0xBF)) ||
+                (in(i, 0xF4, 0xF4) && in(i + 1, 0x80, 0x8F))) &&
+               in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF)) {
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+#if !defined(_WIN32)
+// A recording with a Latin-1 name ("café" as one byte 0xE9) and an exclusion on it: the
+// report's JSON and the decisions file are UTF-8 throughout, and the decision still
+// names the very file after a round trip through the file.
+TEST_F(LibraryFigures, ALatin1NameKeepsTheJsonValidAndItsDecision) {
+  const std::string latin1 = "caf\xe9.csv";
+  test::write_bytes(dir.path() / latin1, test::read_bytes(dir.path() / "b.csv"));
+  update(*index);
+  kept(index->exclude_lap({latin1, 1, 1}, "caf\xe9 stop"));
+  const std::string report = library_json(answer(library_report(*index)));
+  EXPECT_TRUE(well_formed_utf8(report)) << report;
+  const std::string decisions = test::read_bytes(dir.path() / LIBRARY_DECISIONS_NAME);
+  EXPECT_TRUE(well_formed_utf8(decisions)) << decisions;
+  EXPECT_TRUE(test::JsonReader::parse(decisions)) << decisions;
+
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  update(*index);
+  bool excluded = false;
+  for (const auto& lap : answer(index->course_laps("A"))) {
+    if (lap.place == LapPlace{latin1, 1, 1}) excluded = lap.excluded;
+  }
+  EXPECT_TRUE(excluded) << decisions;
+}
+#endif
 
 }  // namespace
 }  // namespace skyvane

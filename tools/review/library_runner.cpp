@@ -23,6 +23,8 @@ int run_library(const ReviewOptions& options, std::ostream& out, std::ostream& e
   auto opened = LibraryIndex::open(folder);
   if (const auto* error = std::get_if<LibraryError>(&opened)) return refuse(*error, err);
   LibraryIndex& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
+  // Said, not refused: the library is shown all the same.
+  if (index.index_note()) err << "skyvane-review: --library: " << *index.index_note() << '\n';
   const auto updated = index.update();
   if (const auto* error = std::get_if<LibraryError>(&updated)) return refuse(*error, err);
   if (!options.course) {
