@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -203,6 +204,33 @@ TEST_F(LibraryWindowTest, ALibraryGoneMidSessionIsToldInABox) {
   EXPECT_EQ(view->course_table()->rowCount(), 0);
   EXPECT_EQ(view->progression()->empty_text(), QStringLiteral("The library could not be read"));
   std::filesystem::rename(away, dir.path());
+}
+
+// A decisions file the pilot broke by hand: the library is shown without its decisions,
+// the view says why they cannot be changed, and a change is refused in a box rather than
+// written over the file.
+TEST_F(LibraryWindowTest, ABrokenDecisionsFileIsSaidAndNeverWrittenOver) {
+  const std::string broken = "{\"format\": 1, \"excluded_laps\": [{\"file\": \"monday.csv\",\n";
+  test::write_bytes(dir.path() / LIBRARY_DECISIONS_NAME, broken);
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  EXPECT_EQ(cell(view->course_table(), 0, 1), "25.000");
+  const auto* status = view->findChild<QLabel*>(QStringLiteral("library_status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().contains(QStringLiteral("mend or move the file to change decisions")))
+      << status->text().toStdString();
+  ASSERT_EQ(view->report().errors.size(), 1u);
+  EXPECT_EQ(view->report().errors[0].file, LIBRARY_DECISIONS_NAME);
+
+  const auto box = test::answer_box([&] {
+    view->exclude_lap({"monday.csv", 1, 2}, QStringLiteral("cut the corner"));
+  });
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->icon, QMessageBox::Warning);
+  EXPECT_TRUE(box->text.contains(QString::fromStdString(LIBRARY_DECISIONS_NAME)))
+      << box->text.toStdString();
+  EXPECT_EQ(test::read_bytes(dir.path() / LIBRARY_DECISIONS_NAME), broken);
 }
 
 }  // namespace

@@ -198,6 +198,13 @@ void LibraryView::show_reading(Reading& reading) {
             .arg(report_.courses.size())
             .arg(errors ? QStringLiteral(", %1 files could not be read").arg(errors) : QString()));
   }
+  // A library shown from elsewhere says so, and why the decisions stay as they are.
+  if (index_) {
+    QStringList notes{status_->text()};
+    if (const auto& where = index_->index_note()) notes << q(*where);
+    if (const auto locked = index_->decisions_note()) notes << q(*locked);
+    status_->setText(notes.join(QLatin1Char('\n')));
+  }
   fill_courses();
   fill_sessions();
   fill_unmatched();
@@ -375,6 +382,8 @@ void LibraryView::assign_course(const UnmatchedFlight& flight, const QString& co
   kept_or_said(index_->assign_course(flight.file, flight.flight, course.toStdString()));
 }
 
+bool LibraryView::decisions_open() const { return index_ && !index_->decisions_note(); }
+
 void LibraryView::kept_or_said(const std::optional<LibraryError>& error) {
   if (error) {
     say_library_error(*error);
@@ -397,10 +406,12 @@ void LibraryView::show_lap_menu(const QPoint& at) {
                                  [this, lap] { compare_with_best(*lap); });
   compare->setEnabled(personal_best().has_value());
   menu.addSeparator();
+  QAction* decide = nullptr;
   if (excluded) {
-    menu.addAction(QStringLiteral("Count the lap again"), this, [this, lap] { include_lap(*lap); });
+    decide = menu.addAction(QStringLiteral("Count the lap again"), this,
+                            [this, lap] { include_lap(*lap); });
   } else {
-    menu.addAction(QStringLiteral("Exclude the lap..."), this, [this, lap] {
+    decide = menu.addAction(QStringLiteral("Exclude the lap..."), this, [this, lap] {
       bool ok = false;
       const QString reason = QInputDialog::getText(this, QStringLiteral("Exclude the lap"),
                                                    QStringLiteral("Why it does not count:"),
@@ -408,6 +419,7 @@ void LibraryView::show_lap_menu(const QPoint& at) {
       if (ok) exclude_lap(*lap, reason);
     });
   }
+  decide->setEnabled(decisions_open());
   menu.exec(laps_->viewport()->mapToGlobal(at));
 }
 
@@ -417,7 +429,7 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
   const UnmatchedFlight flight{unmatched_->item(row, 0)->text().toStdString(),
                                std::size_t(unmatched_->item(row, 1)->text().toULongLong())};
   QMenu menu(this);
-  menu.addAction(QStringLiteral("Put on a course..."), this, [this, flight] {
+  auto* put = menu.addAction(QStringLiteral("Put on a course..."), this, [this, flight] {
     QStringList names;
     for (const auto& c : report_.courses) names << q(c.course.name);
     bool ok = false;
@@ -425,6 +437,7 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
                                                  QStringLiteral("Course:"), names, 0, false, &ok);
     if (ok) assign_course(flight, course);
   });
+  put->setEnabled(decisions_open());
   menu.exec(unmatched_->viewport()->mapToGlobal(at));
 }
 

@@ -60,8 +60,9 @@ class LibraryView : public QWidget {
   // The same, then the lap against the course's personal best (of its own recording);
   // false also when the course has none.
   bool compare_with_best(const LapPlace& lap);
-  // The pilot's choices; the view is read again after each, and a choice that could not
-  // be kept is told in a box.
+  // The pilot's choices, kept in the library's decisions file; the view is read again
+  // after each, and a choice that could not be kept (a library that cannot be written, a
+  // decisions file that cannot be read) is told in a box.
   void exclude_lap(const LapPlace& lap, const QString& reason);
   void include_lap(const LapPlace& lap);
   void assign_course(const UnmatchedFlight& flight, const QString& course);
@@ -89,6 +90,8 @@ class LibraryView : public QWidget {
   void show_reading(Reading& reading);
   void say_library_error(const LibraryError& error);
   void kept_or_said(const std::optional<LibraryError>& error);
+  // Whether the pilot may change the decisions here (the status says why not).
+  bool decisions_open() const;
   void fill_courses();
   void fill_laps();
   void fill_sessions();
