@@ -2,6 +2,7 @@
 #include "library/course_best.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <variant>
 
@@ -32,7 +33,7 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 LibraryResult<std::optional<CourseBest>> course_best(const LibraryIndex& index,
                                                      const fs::path& recording,
-                                                     const GateSet& gates) {
+                                                     const GateSet& gates) try {
   const auto listed = index.courses();
   if (auto* error = std::get_if<LibraryError>(&listed)) return *error;
   const auto& courses = std::get<std::vector<LibraryCourseInfo>>(listed);
@@ -60,6 +61,8 @@ LibraryResult<std::optional<CourseBest>> course_best(const LibraryIndex& index,
     if (flown_here) return best_of(index, report);
   }
   return std::optional<CourseBest>();
+} catch (const std::bad_alloc&) {
+  return LibraryError{LibraryErrorKind::memory, "the personal best: out of memory"};
 }
 
 const CourseLapAt* best_against(const CourseBest& best, const fs::path& recording,

@@ -271,6 +271,8 @@ LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& 
         fault.message};
   } catch (const std::bad_alloc&) {
     return LibraryError{LibraryErrorKind::memory, own + ": out of memory"};
+  } catch (const std::exception& e) {
+    return LibraryError{LibraryErrorKind::index, own + ": " + e.what()};
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "analysis/json_number.h"
 #include "gamelink/json_text.h"
@@ -97,7 +98,7 @@ std::string lap_place_text(const LapPlace& place) {
 }
 
 LibraryResult<CourseReport> course_report(const LibraryIndex& index,
-                                          const LibraryCourseInfo& course) {
+                                          const LibraryCourseInfo& course) try {
   auto laps = index.course_laps(course.name);
   if (auto* error = std::get_if<LibraryError>(&laps)) return std::move(*error);
   CourseReport report;
@@ -105,9 +106,11 @@ LibraryResult<CourseReport> course_report(const LibraryIndex& index,
   report.laps = std::move(std::get<std::vector<LibraryLap>>(laps));
   report.figures = course_figures(report.laps, course.sectors);
   return report;
+} catch (const std::bad_alloc&) {
+  return LibraryError{LibraryErrorKind::memory, "the course " + course.name + ": out of memory"};
 }
 
-LibraryResult<LibraryReport> library_report(const LibraryIndex& index) {
+LibraryResult<LibraryReport> library_report(const LibraryIndex& index) try {
   LibraryReport report;
   auto courses = index.courses();
   if (auto* error = std::get_if<LibraryError>(&courses)) return std::move(*error);
@@ -123,6 +126,8 @@ LibraryResult<LibraryReport> library_report(const LibraryIndex& index) {
   if (auto* error = std::get_if<LibraryError>(&errors)) return std::move(*error);
   report.errors = std::move(std::get<std::vector<LibraryFileError>>(errors));
   return report;
+} catch (const std::bad_alloc&) {
+  return LibraryError{LibraryErrorKind::memory, "the library's figures: out of memory"};
 }
 
 std::vector<const LibraryLap*> valid_laps_best_first(const CourseReport& report) {
