@@ -27,12 +27,13 @@ struct Json {
   enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
   double number = 0.0;
   std::string text;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<Json> items;        // an array's
+  std::vector<std::string> keys;  // an object's, each with its value in values
+  std::vector<Json> values;
 
   const Json* member(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return &value;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == name) return &values[i];
     }
     return nullptr;
   }
@@ -99,7 +100,8 @@ class JsonParser {
         if (at_ >= text_.size() || text_[at_] != '"') fault("expected a member's name");
         std::string key = string();
         expect(':');
-        value.members.emplace_back(std::move(key), parse(depth + 1));
+        value.keys.push_back(std::move(key));
+        value.values.push_back(parse(depth + 1));
       } while (take(','));
       expect('}');
     } else if (c == '[') {

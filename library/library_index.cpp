@@ -164,8 +164,8 @@ namespace {
 // index of the version that kept the decisions gives them up first: `move` takes them
 // (into the decisions file) inside that same transaction, so that either the decisions
 // are safe in the file and the old tables gone, or nothing changed.
-std::unique_ptr<LibraryIndex::Db> prepare(const std::string& file,
-                                          const std::function<void(LibraryDecisions)>& move) {
+std::unique_ptr<LibraryIndex::Db> prepare(
+    const std::string& file, const std::function<void(const LibraryDecisions&)>& move) {
   auto db = std::make_unique<LibraryIndex::Db>();
   db->handle = index_db::open_for_writing(file);
   if (!index_db::is_sound(db->handle)) index_db::reset(db->handle);
@@ -219,7 +219,7 @@ LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& 
   const std::string own = utf8_name(folder / LIBRARY_INDEX_NAME);
   // Moving the old index's decisions into the file: merged under what the file already
   // says, written before the old tables go; a failure keeps the old index as it was.
-  const auto move = [&](LibraryDecisions old) {
+  const auto move = [&](const LibraryDecisions& old) {
     auto current = read_decisions(folder);
     auto* decisions = std::get_if<LibraryDecisions>(&current);
     if (decisions == nullptr) {
