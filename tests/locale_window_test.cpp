@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "analysis/gates_file.h"
@@ -41,15 +42,16 @@ void make_library(const fs::path& folder) {
 // The environment variable set for the life of this object, as it was afterwards.
 class EnvironmentVariable {
  public:
-  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
+  EnvironmentVariable(const char* name, const std::string& value)
+      : name_(name),
+        old_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
+    qputenv(name, QByteArray::fromStdString(value));
   }
   ~EnvironmentVariable() {
     if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
+      qputenv(name_, *old_);
     } else {
-      ::unsetenv(name_);
+      qunsetenv(name_);
     }
   }
   EnvironmentVariable(const EnvironmentVariable&) = delete;
@@ -57,7 +59,7 @@ class EnvironmentVariable {
 
  private:
   const char* name_;
-  std::optional<std::string> old_;
+  std::optional<QByteArray> old_;
 };
 
 class GermanDesktop : public ::testing::Test {
