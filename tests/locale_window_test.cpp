@@ -65,6 +65,9 @@ class EnvironmentVariable {
 class GermanDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows takes its number format from the user's settings, not from LC_ALL";
+#endif
     if (std::getenv(CHILD_FOLDER) != nullptr) return;
     // The locale is made here from the C library's own sources when the system has not
     // installed it, so the test needs no change to the machine.
