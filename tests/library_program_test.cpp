@@ -339,6 +339,10 @@ TEST(SkyvaneReviewLibrary, AFolderThatCannotBeWrittenIsShownAllTheSame) {
     EXPECT_EQ(names(), before) << "the folder was written";
   }
 }
+#else
+TEST(SkyvaneReviewLibrary, AFolderThatCannotBeWrittenIsShownAllTheSame) {
+  GTEST_SKIP() << "needs POSIX permission bits, fork and setuid";
+}
 #endif
 
 }  // namespace

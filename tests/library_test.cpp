@@ -510,6 +510,10 @@ TEST_F(LibraryFigures, ALatin1NameKeepsTheJsonValidAndItsDecision) {
   }
   EXPECT_TRUE(excluded) << decisions;
 }
+#else
+TEST_F(LibraryFigures, ALatin1NameKeepsTheJsonValidAndItsDecision) {
+  GTEST_SKIP() << "Windows names files in UTF-16: no name there is other than Unicode";
+}
 #endif
 
 }  // namespace
