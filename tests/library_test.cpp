@@ -457,6 +457,7 @@ TEST_F(LibraryFigures, DecisionsOfAnOldIndexMoveIntoTheirFile) {
   EXPECT_EQ(figures_of_a().personal_best->time_s, 28.0);
 }
 
+#if !defined(_WIN32)
 // Whether `text` is UTF-8 by RFC 3629's table of well-formed byte sequences.
 bool well_formed_utf8(const std::string& text) {
   std::size_t i = 0;
@@ -486,7 +487,6 @@ bool well_formed_utf8(const std::string& text) {
   return true;
 }
 
-#if !defined(_WIN32)
 // A recording with a Latin-1 name ("café" as one byte 0xE9) and an exclusion on it: the
 // report's JSON and the decisions file are UTF-8 throughout, and the decision still
 // names the very file after a round trip through the file.
