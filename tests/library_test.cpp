@@ -516,5 +516,55 @@ TEST_F(LibraryFigures, ALatin1NameKeepsTheJsonValidAndItsDecision) {
 }
 #endif
 
+// The decisions file as a pilot may leave it after editing it by hand: what reads, and
+// what is refused with the line and the reason (the file is then never written over).
+TEST(LibraryDecisions, WhatTheFileMaySayAndWhatIsRefused) {
+  LibraryDecisions made;
+  made.exclude({"week 1/monday.csv", 1, 2}, "cut \"the\" corner\nand the gate");
+  made.assign("tuesday.csv", 2, "Bando");
+  const auto back = parse_decisions(decisions_json(made));
+  ASSERT_TRUE(std::holds_alternative<LibraryDecisions>(back)) << std::get<std::string>(back);
+  const auto& read = std::get<LibraryDecisions>(back);
+  ASSERT_EQ(read.exclusions.size(), 1u);
+  EXPECT_EQ(read.exclusions[0].lap, (LapPlace{"week 1/monday.csv", 1, 2}));
+  EXPECT_EQ(read.exclusions[0].reason, "cut \"the\" corner\nand the gate");
+  ASSERT_EQ(read.assignments.size(), 1u);
+  EXPECT_EQ(read.courses_of("tuesday.csv"), (std::map<std::size_t, std::string>{{2, "Bando"}}));
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string refusal;  // "" when it reads
+  };
+  const std::string lap = R"({"format": 1, "excluded_laps": [{"file": "a.csv", "lap": 1, )";
+  const Case cases[] = {
+      {"nothing decided", R"({"format": 1})", ""},
+      {"a newer format", R"({"format": 2})",
+       "format 2 is not one this version reads (a newer Skyvane wrote it?)"},
+      {"no format", R"({"excluded_laps": []})", "no \"format\""},
+      {"flight -1", lap + R"("flight": -1, "reason": ""}]})",
+       "\"flight\" is not a number from 1 to 1000000000"},
+      {"flight 2^40", lap + R"("flight": 1099511627776, "reason": ""}]})",
+       "\"flight\" is not a number from 1 to 1000000000"},
+      {"flight 1.5", lap + R"("flight": 1.5, "reason": ""}]})",
+       "\"flight\" is not a number from 1 to 1000000000"},
+      {"no reason", lap + R"("flight": 1}]})", "no \"reason\""},
+      {"cut short", "{\"format\": 1,\n \"excluded_laps\": [", "line 2: unexpected end of the text"},
+      {"nested deep", std::string(100, '['), "line 1: nested too deeply"},
+      {"a lone surrogate", R"({"format": 1, "x": "\ud800"})", "line 1: a broken surrogate pair"},
+      {"text after it", R"({"format": 1} {})", "line 1: text after the end of the document"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = parse_decisions(c.text);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(std::holds_alternative<LibraryDecisions>(parsed));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+      EXPECT_EQ(std::get<std::string>(parsed), c.refusal);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skyvane
