@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "library/json_text.h"
+#include "library/utf8_check.h"
 
 namespace skyvane {
 namespace {

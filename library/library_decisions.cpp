@@ -10,8 +10,9 @@
 #include <tuple>
 
 #include "analysis/json_number.h"
+#include "gamelink/json_text.h"
 #include "library/json_read.h"
-#include "library/json_text.h"
+#include "library/utf8_check.h"
 #include "platform/file_replace.h"
 #include "platform/utf8_path.h"
 
@@ -66,7 +67,7 @@ std::string file_of(const Json& entry) {
 
 void append_file(std::string& out, const std::string& file) {
   out += "\"file\": ";
-  append_json_string(out, file);
+  out += json_ascii_string(file);
   if (is_utf8(file)) return;
   static constexpr char HEX[] = "0123456789abcdef";
   out += ", \"file_bytes\": \"";
@@ -138,7 +139,7 @@ std::string decisions_json(const LibraryDecisions& decisions) {
     append_file(out, e.lap.file);
     out += ", \"flight\": " + std::to_string(e.lap.flight);
     out += ", \"lap\": " + std::to_string(e.lap.lap) + ", \"reason\": ";
-    append_json_string(out, e.reason);
+    out += json_ascii_string(e.reason);
     out += "}";
   }
   out += decisions.exclusions.empty() ? "],\n" : "\n ],\n";
@@ -148,7 +149,7 @@ std::string decisions_json(const LibraryDecisions& decisions) {
     out += i ? ",\n  {" : "\n  {";
     append_file(out, a.file);
     out += ", \"flight\": " + std::to_string(a.flight) + ", \"course\": ";
-    append_json_string(out, a.course);
+    out += json_ascii_string(a.course);
     out += "}";
   }
   out += decisions.assignments.empty() ? "]}\n" : "\n ]}\n";

@@ -8,9 +8,10 @@
 //    "excluded_laps": [{"file": "week 1/monday.csv", "flight": 1, "lap": 2, "reason": "cut"}],
 //    "courses_by_hand": [{"file": "tuesday.csv", "flight": 2, "course": "Bando"}]}
 //
-// Files are named relative to the folder with '/'. A name that is not UTF-8 (a Latin-1
-// file name) is written readable with U+FFFD in "file" and exactly in "file_bytes", its
-// bytes in hex, which is what a reader takes then. The file is replaced whole, never
+// Files are named relative to the folder with '/'. The file is ASCII throughout (the
+// programs' one JSON escaper); a name that is not UTF-8 (a Latin-1 file name) is written
+// readable with U+FFFD in "file" and exactly in "file_bytes", its bytes in hex, which is
+// what a reader takes then. The file is replaced whole, never
 // written in place, so a reader finds the former decisions or the new ones.
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "library/json_text.h"
+#include "library/utf8_check.h"
 
 #include <cstdint>
 
@@ -41,32 +41,6 @@ bool is_utf8(std::string_view text) {
     text.remove_prefix(n);
   }
   return true;
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char HEX[] = "0123456789abcdef";
-  out += '"';
-  while (!text.empty()) {
-    const auto c = static_cast<unsigned char>(text[0]);
-    const std::size_t n = sequence_length(text);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
-      text.remove_prefix(1);
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\u00";
-      out += HEX[c >> 4];
-      out += HEX[c & 0xF];
-    } else {
-      out.append(text.substr(0, n));
-    }
-    text.remove_prefix(n);
-  }
-  out += '"';
 }
 
 }  // namespace skyvane
