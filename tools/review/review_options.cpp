@@ -149,8 +149,10 @@ FILE.csv if given).
                   laps, the average of the best 3, the theoretical best with
                   where each sector was flown, the valid laps and the best lap
                   of each day; then the flights on no course and the files that
-                  could not be read. The index DIR/.skyvane-library.sqlite is
-                  made or brought up to date first
+                  could not be read. The index DIR/.skyvane-library.sqlite, a
+                  cache, is made or brought up to date first (in the user's
+                  cache folder when DIR cannot be written); the laps excluded
+                  and the courses given by hand are in DIR/skyvane-library.json
   --course NAME   with --library: that course's valid laps, best first, and its
                   best lap of each day
   --json          with --summary, --laps, --compare or --library: JSON for
