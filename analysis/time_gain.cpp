@@ -35,4 +35,35 @@ std::size_t point_at_reference_time(const LapComparison& comparison, double seco
   return it == t.end() ? t.size() - 1 : std::size_t(it - t.begin());
 }
 
+std::size_t point_at_other_time(const LapComparison& comparison, double seconds) {
+  const auto& t = comparison.other_time_s;
+  if (t.empty()) return 0;
+  const auto it = std::lower_bound(t.begin(), t.end(), seconds);
+  return it == t.end() ? t.size() - 1 : std::size_t(it - t.begin());
+}
+
+std::vector<SectorDelta> sector_deltas(const LapComparison& comparison) {
+  const auto& d = comparison.distance_m;
+  const auto& delta = comparison.delta_s;
+  std::vector<SectorDelta> out;
+  if (d.empty() || delta.size() != d.size()) return out;
+  // The delta where each stretch ends: at a split both laps passed it is the difference
+  // of their split times, at the finish of their lap times.
+  double from = delta.front();
+  std::size_t first = 0;
+  auto delta_at = [&](double distance) {
+    const auto it = std::lower_bound(d.begin(), d.end(), distance);
+    return delta[it == d.end() ? d.size() - 1 : std::size_t(it - d.begin())];
+  };
+  for (std::size_t s = 0; s < comparison.split_distance_m.size(); ++s) {
+    if (!comparison.split_distance_m[s]) continue;
+    const double at = delta_at(*comparison.split_distance_m[s]);
+    out.push_back({first, s, at - from});
+    from = at;
+    first = s + 1;
+  }
+  out.push_back({first, comparison.split_distance_m.size(), delta.back() - from});
+  return out;
+}
+
 }  // namespace skyvane

@@ -22,6 +22,7 @@
 #include "analysis/row_update.h"
 #include "review/cursor/cursor_panel.h"
 #include "review/laps/compare_hint.h"
+#include "review/laps/compare_words.h"
 #include "review/laps/lap_choice.h"
 #include "review/laps/lap_panel.h"
 #include "review/library/library_view.h"
@@ -143,6 +144,10 @@ void ReviewWindow::connect_panels() {
   connect(compare_view_, &LapCompareView::cursor_requested, this,
           &ReviewWindow::move_cursor_to_compared);
   connect(recent_menu_, &RecentMenu::chosen, this, &ReviewWindow::open_file);
+  // The compared laps' lines belong with their plots; on the flight's they would cover
+  // the map's colours.
+  connect(views_, &QTabWidget::currentChanged, this,
+          [this] { compare_layer_->set_drawn(views_->currentWidget() == compare_view_); });
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
 }
@@ -289,10 +294,15 @@ bool ReviewWindow::compare_with_file(const QString& path, const LapId& other) {
 
 bool ReviewWindow::show_comparison(const std::optional<ComparedLaps>& laps) {
   if (!laps) return false;
-  compare_view_->show_comparison(
-      compare_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other),
-      laps->other_file);
-  compare_layer_->show_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other);
+  const LapComparison comparison =
+      compare_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other);
+  compare_view_->show_comparison(comparison, laps->elsewhere_file, laps->reference_elsewhere);
+  compare_view_->set_words(compare_words(comparison, laps->reference_name));
+  using Shown = CompareLayer::Shown;
+  compare_layer_->show_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other,
+                            laps->elsewhere_file.isEmpty() ? Shown::Both
+                            : laps->reference_elsewhere    ? Shown::Other
+                                                           : Shown::Reference);
   update_lap_cursors();
   return true;
 }

@@ -50,7 +50,7 @@ TEST_F(LapComparerTest, TheLapsOfARecordingArriveAsTheBestAgainstTheNextBest) {
   EXPECT_EQ(best_and_next->other.id, (LapId{1, 1}));
   EXPECT_EQ(best_and_next->reference_csv, &shown->csv);
   EXPECT_EQ(best_and_next->other_csv, &shown->csv);
-  EXPECT_TRUE(best_and_next->other_file.isEmpty());
+  EXPECT_TRUE(best_and_next->elsewhere_file.isEmpty());
   // The lap chosen in the table is the reference once it is a lap here.
   EXPECT_EQ(comparer.reference_lap(), (LapId{1, 2}));
   chosen = LapId{1, 1};
@@ -120,23 +120,28 @@ TEST_F(LapComparerTest, ALapElsewhereIsComparedOnThisCourseAndALapItLacksIsRefus
   const Comparison shown_laps = comparer.compare_with_file(other_path(), {1, 1});
   ASSERT_TRUE(std::holds_alternative<ComparedLaps>(shown_laps));
   const auto& laps = std::get<ComparedLaps>(shown_laps);
+  // The chosen lap is read against the lap of the other recording, its reference.
   EXPECT_EQ(laps.reference.id, (LapId{1, 1}));
   EXPECT_EQ(laps.other.id, (LapId{1, 1}));
-  EXPECT_DOUBLE_EQ(laps.other.time_s, 40.0);
-  EXPECT_NE(laps.other_csv, &shown->csv);
-  EXPECT_EQ(laps.other_file, QStringLiteral("other.csv"));
-  EXPECT_TRUE(comparer.other_is_elsewhere());
+  EXPECT_DOUBLE_EQ(laps.reference.time_s, 40.0);
+  EXPECT_NE(laps.reference_csv, &shown->csv);
+  EXPECT_EQ(laps.other_csv, &shown->csv);
+  EXPECT_EQ(laps.elsewhere_file, QStringLiteral("other.csv"));
+  EXPECT_TRUE(laps.reference_elsewhere);
+  EXPECT_EQ(laps.reference_name, QStringLiteral("lap 1.1 of other.csv"));
+  EXPECT_TRUE(comparer.reference_is_elsewhere());
 
-  // The cursor in this recording's lap 1.1 is in the reference; a lap elsewhere is never
-  // the one the cursor is in, so a cursor asked for on the plots goes to the reference.
+  // The cursor in this recording's lap 1.1 is in the lap read against the reference; a
+  // lap elsewhere is never the one the cursor is in, so a cursor asked for on the plots
+  // goes to this recording's lap.
   const CursorInLaps in = comparer.cursor_in_laps(0, 15.0);
-  EXPECT_EQ(in.side, CursorInLaps::Side::Reference);
+  EXPECT_EQ(in.side, CursorInLaps::Side::Other);
   ASSERT_TRUE(in.into.has_value());
   EXPECT_DOUBLE_EQ(*in.into, 10.0);
   const auto target = comparer.cursor_target(0, 60.0, 3.0, 7.0);
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->lap.id, (LapId{1, 1}));
-  EXPECT_DOUBLE_EQ(target->time, 5.0 + 3.0);
+  EXPECT_DOUBLE_EQ(target->time, 5.0 + 7.0);
 }
 
 TEST_F(LapComparerTest, ThePersonalBestIsRefusedAtOnceWithoutALapOrALibrary) {

@@ -226,16 +226,19 @@ TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
   EXPECT_EQ(panels(window).views->currentWidget(), panels(window).compare_view);
+  // The chosen lap is read against the other recording's lap, its reference.
   EXPECT_EQ(panels(window).compare_view->title(),
-            QStringLiteral("Lap 1.1 (reference) against lap 1.1 of other.csv"));
+            QStringLiteral("Lap 1.1 of other.csv (reference) against lap 1.1"));
+  EXPECT_EQ(panels(window).compare_view->words(),
+            QStringLiteral("Lap 1.1 is 1.000 s ahead of lap 1.1 of other.csv; 1.00 s of it in S2"));
   // Along the reference's 400 m: at the split (100 m) 10 s against 10 s, at the finish
-  // 40 s against 39 s.
+  // 39 s against 40 s.
   const auto delta = panels(window).compare_view->graph(4)->data();
   ASSERT_GT(delta->size(), 400);
   EXPECT_NEAR(delta->at(100)->key, 100.0, 1e-9);
   EXPECT_NEAR(delta->at(100)->value, 0.0, 1e-9);
   EXPECT_NEAR((delta->constEnd() - 1)->key, 400.0, 1e-9);
-  EXPECT_NEAR((delta->constEnd() - 1)->value, 1.0, 1e-9);
+  EXPECT_NEAR((delta->constEnd() - 1)->value, -1.0, 1e-9);
 
   // Making the other lap of this file the reference keeps the lap of the other day.
   emit panels(window).lap_panel->reference_requested({1, 2});

@@ -154,8 +154,9 @@ TEST_F(LibraryWindowTest, ALapComparedWithThePersonalBestOfAnotherRecording) {
             "tuesday.csv");
   ASSERT_EQ(window.laps().laps.size(), 1u) << "the course's gates came with the lap";
   ASSERT_TRUE(window.compared());
-  EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
-  EXPECT_EQ(window.compared()->second, (LapId{1, 2}));
+  // Monday's best is the reference tuesday's lap is read against.
+  EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file(), QStringLiteral("monday.csv"));
 }
 

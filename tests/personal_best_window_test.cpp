@@ -112,8 +112,9 @@ TEST_F(PersonalBestWindowTest, ALapIsSetAgainstThePersonalBestOfAnotherRecording
   const auto box = compare_with_best(window);
   EXPECT_FALSE(box.has_value()) << box->text.toStdString();
   ASSERT_TRUE(window.compared());
-  EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
-  EXPECT_EQ(window.compared()->second, (LapId{1, 2}));
+  // The personal best is the reference; the chosen lap is read against it.
+  EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+  EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file().toStdString(), "monday.csv");
 }
 
@@ -163,8 +164,8 @@ TEST_F(PersonalBestWindowTest, TheBestOfThisRecordingOrTheNextBestForTheBestItse
     const auto box = compare_with_best(window);
     EXPECT_FALSE(box.has_value()) << box->text.toStdString();
     ASSERT_TRUE(window.compared());
-    EXPECT_EQ(window.compared()->first, c.chosen);
-    EXPECT_EQ(window.compared()->second, c.against);
+    EXPECT_EQ(window.compared()->first, c.against);
+    EXPECT_EQ(window.compared()->second, c.chosen);
     EXPECT_EQ(window.compared_file().toStdString(), c.against_file);
     EXPECT_EQ(window.statusBar()->currentMessage().contains(QStringLiteral("next best")),
               c.next_best)

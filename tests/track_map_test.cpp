@@ -267,13 +267,14 @@ TEST_F(TrackMapWindowTest, TimeGainedOrLostNeedsAComparisonAndTheChoiceIsRemembe
     EXPECT_EQ(gain.high, -gain.low) << "the scale is even about no change";
     // Rows 5 to 8 end edges on which lap 1.1 lost time (it took 10 s an edge, 1.2 from
     // 8 down to 4); row 9 ends the bottom edge, whose half up to the finish 1.1 flew in
-    // 4 s, 1.2 in 5: a gain. Rows before lap 1.2 have no colour.
+    // 4 s, 1.2 in 5: a gain. Rows 1 to 4 are lap 1.1's own over the same edges, so they
+    // read the same loss; the row before lap 1.1 has no colour.
     ASSERT_EQ(gain.values.size(), 10U);
     const int middle = COLOUR_STEPS / 2;
     for (std::size_t r = 0; r < gain.values.size(); ++r) {
       SCOPED_TRACE(r);
       const double v = gain.values[r];
-      if (r < 5) {
+      if (r < 1) {
         EXPECT_TRUE(std::isnan(v));
         EXPECT_EQ(colour_step(gain, v), -1);
       } else if (r < 9) {

@@ -14,6 +14,10 @@ QString degrees(double value) {
                               : QStringLiteral("-");
 }
 
+QString angles(const QString& roll, const QString& pitch, const QString& yaw) {
+  return QStringLiteral("Roll %1   Pitch %2   Yaw %3").arg(roll, pitch, yaw);
+}
+
 }  // namespace
 
 AttitudeLabel::AttitudeLabel(QWidget* parent) : QLabel(parent) {
@@ -21,15 +25,18 @@ AttitudeLabel::AttitudeLabel(QWidget* parent) : QLabel(parent) {
   setAccessibleDescription(QStringLiteral("Roll, pitch and yaw at the cursor, in degrees"));
   setFont(mono_font(10, true));
   set_palette_colors(this, COLOR_GREEN, COLOR_BG);
+  // The values' list sets the pane's width, which a line of angles widening with its
+  // figures would move, and the plots and the Play button with it: they wrap instead.
+  setWordWrap(true);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   clear_attitude();
 }
 
 void AttitudeLabel::show_attitude(const Vec4& q) {
   const Euler e = euler_from_quaternion(q[0], q[1], q[2], q[3]);
-  setText(QStringLiteral("Roll %1   Pitch %2   Yaw %3")
-              .arg(degrees(e.roll_deg), degrees(e.pitch_deg), degrees(e.yaw_deg)));
+  setText(angles(degrees(e.roll_deg), degrees(e.pitch_deg), degrees(e.yaw_deg)));
 }
 
-void AttitudeLabel::clear_attitude() { setText(QStringLiteral("Roll -   Pitch -   Yaw -")); }
+void AttitudeLabel::clear_attitude() { setText(angles(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"))); }
 
 }  // namespace skyvane::review

@@ -42,7 +42,12 @@ std::optional<ComparedLaps> LapComparer::set_laps(LapTable laps, std::optional<G
   course_ = std::move(course);
   if (elsewhere_) {
     if (course_ == elsewhere_->course && compared_) {
-      if (auto shown = compare_with(compared_->first, *elsewhere_)) return shown;
+      const LapId here = *compared_here();
+      if (reference_elsewhere_) {
+        if (auto shown = compare_with(here, *elsewhere_)) return shown;
+      } else if (find_lap(laps_, here) != nullptr) {
+        return pair(*find_lap(laps_, here), elsewhere_->lap);
+      }
     }
     elsewhere_.reset();
     compared_.reset();
@@ -58,10 +63,21 @@ std::optional<ComparedLaps> LapComparer::set_laps(LapTable laps, std::optional<G
 }
 
 ComparedLaps LapComparer::pair(const Lap& reference, const Lap& other) const {
-  if (elsewhere_) {
-    return {&recording_->csv, reference, &elsewhere_->recording->csv, other, compared_file()};
+  QString name = QStringLiteral("lap ") + q(lap_id_text(reference.id));
+  if (elsewhere_ && reference_elsewhere_) {
+    return {&elsewhere_->recording->csv, reference, &recording_->csv,  other,
+            compared_file(),             true,      name + QStringLiteral(" of ") + compared_file()};
   }
-  return {&recording_->csv, reference, &recording_->csv, other, {}};
+  if (elsewhere_) {
+    return {&recording_->csv, reference, &elsewhere_->recording->csv, other, compared_file(),
+            false,            name};
+  }
+  return {&recording_->csv, reference, &recording_->csv, other, {}, false, name};
+}
+
+std::optional<LapId> LapComparer::compared_here() const {
+  if (!compared_) return std::nullopt;
+  return elsewhere_ && reference_elsewhere_ ? compared_->second : compared_->first;
 }
 
 std::optional<ComparedLaps> LapComparer::compare(const LapId& reference, const LapId& other) {
@@ -75,21 +91,28 @@ std::optional<ComparedLaps> LapComparer::compare(const LapId& reference, const L
 
 std::optional<ComparedLaps> LapComparer::with_other(const LapId& other) {
   if (!compared_) return std::nullopt;
+  if (elsewhere_ && reference_elsewhere_) return compare_with(other, *elsewhere_);
   return compare(compared_->first, other);
 }
 
 std::optional<ComparedLaps> LapComparer::with_reference(const LapId& reference) {
-  if (elsewhere_) return compare_with(reference, *elsewhere_);
   if (!compared_) return std::nullopt;
-  return compare(reference, compared_->second);
-}
-
-std::optional<ComparedLaps> LapComparer::compare_with(const LapId& reference, LapElsewhere other) {
+  if (!elsewhere_) return compare(reference, compared_->second);
+  // The lap of another recording stays, read against the reference chosen here.
   const Lap* ref = recording_ ? find_lap(laps_, reference) : nullptr;
   if (ref == nullptr) return std::nullopt;
-  compared_ = {reference, other.lap.id};
-  elsewhere_ = std::move(other);
+  compared_ = {reference, elsewhere_->lap.id};
+  reference_elsewhere_ = false;
   return pair(*ref, elsewhere_->lap);
+}
+
+std::optional<ComparedLaps> LapComparer::compare_with(const LapId& lap, LapElsewhere reference) {
+  const Lap* here = recording_ ? find_lap(laps_, lap) : nullptr;
+  if (here == nullptr) return std::nullopt;
+  compared_ = {reference.lap.id, lap};
+  elsewhere_ = std::move(reference);
+  reference_elsewhere_ = true;
+  return pair(elsewhere_->lap, *here);
 }
 
 const Lap* LapComparer::lap_at(int flight, double t) const {
@@ -107,9 +130,11 @@ CursorInLaps LapComparer::cursor_in_laps(int flight, double t) const {
   if (lap == nullptr) return {};
   CursorInLaps in{t - lap->start_sim_time};
   // A lap of another recording is never the one this cursor is in.
-  if (lap->id == compared_->first) {
+  const bool reference_here = !(elsewhere_ && reference_elsewhere_);
+  const bool other_here = !elsewhere_ || reference_elsewhere_;
+  if (reference_here && lap->id == compared_->first) {
     in.side = CursorInLaps::Side::Reference;
-  } else if (!elsewhere_ && lap->id == compared_->second) {
+  } else if (other_here && lap->id == compared_->second) {
     in.side = CursorInLaps::Side::Other;
   }
   return in;
@@ -120,7 +145,8 @@ std::optional<CursorTarget> LapComparer::cursor_target(int flight, std::optional
                                                        double other_time) const {
   if (!compared_) return std::nullopt;
   const Lap* here = t ? lap_at(flight, *t) : nullptr;
-  const bool to_reference = elsewhere_ || (here != nullptr && here->id == compared_->first);
+  const bool to_reference =
+      elsewhere_ ? !reference_elsewhere_ : here != nullptr && here->id == compared_->first;
   const Lap* lap = find_lap(laps_, to_reference ? compared_->first : compared_->second);
   if (lap == nullptr) return std::nullopt;
   return CursorTarget{*lap, lap->start_sim_time + (to_reference ? reference_time : other_time)};
@@ -132,7 +158,7 @@ QString LapComparer::compared_file() const {
 
 std::optional<LapId> LapComparer::reference_lap() const {
   if (const auto chosen = chosen_(); chosen && find_lap(laps_, *chosen)) return chosen;
-  if (compared_) return compared_->first;
+  if (const auto here = compared_here()) return here;
   if (laps_.best) return laps_.laps[*laps_.best].id;
   return std::nullopt;
 }
@@ -234,7 +260,7 @@ BestAnswer LapComparer::personal_best(const PersonalBestAnswer& answer, const QS
   // A lap of this very recording is compared as any two of its laps are.
   Comparison shown = Refusal{};
   if (same_file(against->path, recording)) {
-    if (auto here = compare(*reference, other)) {
+    if (auto here = compare(other, *reference)) {
       shown = *here;
     } else {
       shown =
@@ -246,6 +272,10 @@ BestAnswer LapComparer::personal_best(const PersonalBestAnswer& answer, const QS
   }
   if (std::holds_alternative<Refusal>(shown)) return {std::move(shown), {}};
   const bool next = against != &answer.best->best_first.front();
+  std::get<ComparedLaps>(shown).reference_name =
+      QStringLiteral("%1 (lap %2)")
+          .arg(next ? QStringLiteral("the next best") : QStringLiteral("the personal best"),
+               q(lap_place_text(against->place)));
   const QString name = q(answer.best->course);
   const QString where = QStringLiteral("%1 (%2 s)")
                             .arg(q(lap_place_text(against->place)), q(time_text(against->time_s)));

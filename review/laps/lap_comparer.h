@@ -33,13 +33,19 @@ struct Refusal {
 };
 
 // Two laps side by side, each with the rows it is read from, which the comparer keeps
-// alive until the pair changes.
+// alive until the pair changes. The other lap is read against the reference: its delta
+// above 0 where it is behind.
 struct ComparedLaps {
   const SkyvaneCsv* reference_csv = nullptr;
   Lap reference;
   const SkyvaneCsv* other_csv = nullptr;
   Lap other;
-  QString other_file;  // the other lap's recording when it is not the one shown
+  // The recording of the lap that is not of the one shown, and which lap that is.
+  QString elsewhere_file;
+  bool reference_elsewhere = false;
+  // The reference as words name it: "lap 1.2", "lap 1.1 of monday.csv", "the personal
+  // best (lap 2.1 in monday.csv)".
+  QString reference_name;
 };
 
 using Comparison = std::variant<ComparedLaps, Refusal>;
@@ -100,28 +106,31 @@ class LapComparer : public QObject {
 
   // Two laps of the recording shown; none when either is not one of its laps.
   std::optional<ComparedLaps> compare(const LapId& reference, const LapId& other);
-  // Another lap set against the reference compared, or another reference against the
-  // lap compared (also one of another recording).
+  // Another lap read against the reference compared (also one of another recording), or
+  // another reference for the lap compared: then a lap of another recording is the one
+  // read against it.
   std::optional<ComparedLaps> with_other(const LapId& other);
   std::optional<ComparedLaps> with_reference(const LapId& reference);
-  // The lap of another recording, `other.lap`, against `reference`.
-  std::optional<ComparedLaps> compare_with(const LapId& reference, LapElsewhere other);
+  // Lap `lap` of the recording shown read against the lap of another recording,
+  // `reference.lap`, as its reference.
+  std::optional<ComparedLaps> compare_with(const LapId& lap, LapElsewhere reference);
   // The laps of the recording at `path` round this course: its own gates beside it must
   // be the same, and without any it is taken as flown on this course.
   std::variant<LapElsewhere, Refusal> laps_elsewhere(const QString& path) const;
-  // The lap to compare from: the chosen lap, else the reference compared, else the best.
+  // The lap to compare from: the chosen lap, else the lap of the recording shown that is
+  // compared (the reference, unless that is of another recording), else the best.
   std::optional<LapId> reference_lap() const;
-  // The reference lap against lap `other` of the recording at `path`.
+  // The lap to compare from read against lap `other` of the recording at `path`.
   Comparison compare_with_file(const QString& path, const LapId& other);
-  // The reference lap against the personal best of this course in the library at
-  // `folder`, or the next best when it is that very lap; personal_best_answered() tells.
+  // The lap to compare from read against the personal best of this course in the library
+  // at `folder`, or the next best when it is that very lap; personal_best_answered() tells.
   BestRequest find_personal_best(const QString& folder);
 
-  // The laps compared, the reference first; the second is of compared_file() when that
-  // is not empty.
+  // The laps compared, the reference first; the one of compared_file(), when that is not
+  // empty, is the reference if reference_is_elsewhere(), else the second.
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
   QString compared_file() const;
-  bool other_is_elsewhere() const { return elsewhere_.has_value(); }
+  bool reference_is_elsewhere() const { return elsewhere_ && reference_elsewhere_; }
 
   // The lap of the recording shown that flight `flight` (from 0) is in at time `t`, none
   // between laps.
@@ -129,8 +138,8 @@ class LapComparer : public QObject {
   CursorInLaps cursor_in_laps(int flight, double t) const;
   // A cursor asked for `reference_time` into the reference lap and `other_time` into the
   // other, from a cursor at `t` of flight `flight`. It stays in the recording shown: a
-  // lap of another one leads it to the same place in the reference lap. So does a cursor
-  // in the reference lap already, which a pilot studying the reference keeps; else it
+  // lap of another one leads it to the same place in the compared lap of this one. So does a
+  // cursor in the reference lap already, which a pilot studying the reference keeps; else it
   // goes to the other lap. None while no two laps are compared.
   std::optional<CursorTarget> cursor_target(int flight, std::optional<double> t,
                                             double reference_time, double other_time) const;
@@ -142,6 +151,8 @@ class LapComparer : public QObject {
   BestAnswer personal_best(const PersonalBestAnswer& answer, const QString& folder,
                            const QString& path, const GateSet& course);
   ComparedLaps pair(const Lap& reference, const Lap& other) const;
+  // The lap of the recording shown that is compared, none without a comparison.
+  std::optional<LapId> compared_here() const;
 
   ChosenLap chosen_;
   std::shared_ptr<const Recording> recording_;
@@ -150,6 +161,7 @@ class LapComparer : public QObject {
   std::optional<std::pair<LapId, LapId>> compared_;
   // The compared lap when it is of another recording, which it keeps alive.
   std::optional<LapElsewhere> elsewhere_;
+  bool reference_elsewhere_ = false;  // else the other lap is the one elsewhere
   PersonalBestLookup* lookup_ = nullptr;
 };
 

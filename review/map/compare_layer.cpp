@@ -24,20 +24,21 @@ QPolygonF lap_ground_path(const SkyvaneCsv& csv, const Lap& lap) {
 
 CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
   map_->add_overlay([this](QPainter& painter, const MapFrame& frame) {
-    if (!reference_) return;
+    if (!reference_ || !drawn_) return;
     painter.save();
-    // Coloured by the time gained or lost, the track is the reference lap's path already,
-    // and the other lap's line goes thin, so it shows the line without hiding the colours.
+    // Coloured by the time gained or lost, the track is the laps' paths already: a line
+    // over it would only hide the colours.
     const bool gain = map_->colour_by().kind == MapColour::Kind::TimeGain;
     auto draw = [&](const QPolygonF& ground, QColor colour) {
       QPolygonF screen;
       for (const QPointF& p : ground) screen << frame.to_screen(p.x(), p.y());
-      if (gain) colour.setAlphaF(0.7F);
-      painter.setPen(QPen(colour, gain ? 1.0 : 2.0, Qt::DashLine));
+      painter.setPen(QPen(colour, 2.0, Qt::DashLine));
       painter.drawPolyline(screen);
     };
-    draw(other_path_, QColor(COLOR_AMBER));
-    if (!gain) draw(reference_path_, QColor(COLOR_ACCENT));
+    if (!gain) {
+      draw(other_path_, QColor(COLOR_AMBER));
+      draw(reference_path_, QColor(COLOR_ACCENT));
+    }
     if (ghost_) {
       painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1.5));
       painter.setBrush(QColor(COLOR_ACCENT));
@@ -48,15 +49,23 @@ CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
 }
 
 void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& reference,
-                             const SkyvaneCsv& other_csv, const Lap& other) {
+                             const SkyvaneCsv& other_csv, const Lap& other, Shown shown) {
   csv_ = &reference_csv;
   reference_ = reference;
   reference_path_ = lap_ground_path(reference_csv, reference);
   other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
-  // The map can colour the reference lap by where the other gained or lost time.
-  map_->set_gain_laps(
-      GainLaps{reference, compare_laps(reference_csv, reference, other_csv, other)});
+  // The map can colour its laps by where the other gained or lost time.
+  GainLaps gain{std::nullopt, std::nullopt, compare_laps(reference_csv, reference, other_csv, other)};
+  if (shown != Shown::Other) gain.reference = reference;
+  if (shown != Shown::Reference) gain.other = other;
+  map_->set_gain_laps(std::move(gain));
+  map_->update();
+}
+
+void CompareLayer::set_drawn(bool drawn) {
+  if (drawn == drawn_) return;
+  drawn_ = drawn;
   map_->update();
 }
 

@@ -21,13 +21,18 @@ class CompareLayer : public QObject {
  public:
   explicit CompareLayer(TrackMap* map);
 
+  // Which of the two laps are of the recording the map shows: those the map can colour
+  // by the time gained or lost.
+  enum class Shown { Both, Reference, Other };
   // The laps' paths from their rows, each lap from its own recording (the two may be
   // one); `reference_csv` must outlive the layer's use of it, as the ghost reads it.
-  // It is the recording the map shows: the map may colour the reference lap by the
-  // time the other gained or lost along it.
   void show_laps(const SkyvaneCsv& reference_csv, const Lap& reference, const SkyvaneCsv& other_csv,
-                 const Lap& other);
+                 const Lap& other, Shown shown = Shown::Both);
   void clear();
+  // The paths and the ghost are drawn only while the comparison is what the pilot looks
+  // at: over the flight they would hide the map's colours.
+  void set_drawn(bool drawn);
+  bool drawn() const { return drawn_; }
   // Places the ghost `seconds` into the reference lap; none hides it.
   void set_ghost_time(std::optional<double> seconds);
   std::optional<QPointF> ghost() const { return ghost_; }
@@ -39,6 +44,7 @@ class CompareLayer : public QObject {
   QPolygonF reference_path_;
   QPolygonF other_path_;
   std::optional<QPointF> ghost_;
+  bool drawn_ = false;
 };
 
 // The path of a lap on the ground (x, z), from the row before its start crossing to

@@ -96,16 +96,21 @@ MapColouring time_gain_colouring(const SkyvaneCsv& csv, const FlightRows& rows,
   colouring.gain_loss = true;
   colouring.values.assign(rows.size(), NO_VALUE);
   const std::vector<double> rate = time_gain_rate(laps.comparison);
-  const Lap& lap = laps.reference;
   const auto& times = csv.columns[csv_column::SIM_TIME];
-  const std::size_t first = std::max(lap.start.row, rows.first);
-  const std::size_t end = std::min(lap.end.row + 1, rows.end);
-  for (std::size_t r = first; r < end && !rate.empty(); ++r) {
-    const double into = times[r] - lap.start_sim_time;
-    if (!std::isfinite(into)) continue;
-    colouring.values[r - rows.first] =
-        rate[point_at_reference_time(laps.comparison, std::clamp(into, 0.0, lap.time_s))];
-  }
+  auto colour_lap = [&](const std::optional<Lap>& lap, auto point_at) {
+    if (!lap) return;
+    const std::size_t first = std::max(lap->start.row, rows.first);
+    const std::size_t end = std::min(lap->end.row + 1, rows.end);
+    for (std::size_t r = first; r < end && !rate.empty(); ++r) {
+      const double into = times[r] - lap->start_sim_time;
+      if (!std::isfinite(into)) continue;
+      colouring.values[r - rows.first] =
+          rate[point_at(laps.comparison, std::clamp(into, 0.0, lap->time_s))];
+    }
+  };
+  // A row that ends one lap and starts the next takes the reference's colour.
+  colour_lap(laps.other, point_at_other_time);
+  colour_lap(laps.reference, point_at_reference_time);
   std::vector<double> sizes;
   sizes.reserve(rate.size());
   for (const double v : rate) sizes.push_back(std::abs(v));
@@ -118,9 +123,13 @@ MapColouring time_gain_colouring(const SkyvaneCsv& csv, const FlightRows& rows,
                                number(reach * 1000));
   if (std::none_of(colouring.values.begin(), colouring.values.end(),
                    [](double v) { return std::isfinite(v); })) {
-    colouring.caption += QStringLiteral(" (lap %1 is in flight %2)")
-                             .arg(QString::fromStdString(lap_id_text(lap.id)))
-                             .arg(lap.id.flight);
+    // Neither lap is in the flight shown: where to find the colours, in full.
+    const std::optional<Lap>& lap = laps.other ? laps.other : laps.reference;
+    if (lap) {
+      colouring.caption += QStringLiteral(": lap %1 is in flight %2, choose it to see where")
+                               .arg(QString::fromStdString(lap_id_text(lap->id)))
+                               .arg(lap->id.flight);
+    }
   }
   colouring.low_text = QStringLiteral("gained");
   colouring.high_text = QStringLiteral("lost");

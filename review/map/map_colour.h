@@ -53,15 +53,17 @@ MapColouring speed_colouring(std::span<const double> speeds);
 // A channel, blue to red from its 1st to its 99th percentile.
 MapColouring channel_colouring(std::span<const double> values, const QString& name);
 
-// Two laps compared; the reference lap is of the recording the map shows.
+// Two laps compared, with those of the recording the map shows.
 struct GainLaps {
-  Lap reference;
+  std::optional<Lap> reference;
+  std::optional<Lap> other;
   LapComparison comparison;
 };
-// The reference lap's rows of the flight coloured by how fast the other lap gained
-// (green) or lost (red) time against it there: the slope of the delta along the
-// reference lap's distance, its scale symmetric about 0 out to the 95th percentile
-// of its size. Rows outside the reference lap have no value.
+// The compared laps' rows of the flight coloured by how fast the other lap gained
+// (green) or lost (red) time against the reference at each place: the slope of the
+// delta along the reference lap's distance, its scale symmetric about 0 out to the 95th
+// percentile of its size. Both laps pass the same places, so each row takes the colour
+// of its place; rows outside the two laps have no value.
 MapColouring time_gain_colouring(const SkyvaneCsv& csv, const FlightRows& rows,
                                  const GainLaps& laps);
 

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include "recording/csv_format.h"
@@ -17,9 +18,8 @@ MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
   setAccessibleName(QStringLiteral("Map colours"));
   setToolTip(QStringLiteral("What the track's colours show"));
   setFont(ui_font(8));
-  // Narrow in the scale's band; its open list is as wide as the longest name.
-  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  setMinimumContentsLength(9);
+  // Narrow in the scale's band, as wide as the name shown; its open list is as wide as
+  // the longest name.
   setMaxVisibleItems(16);
   // Its list is a window of its own, which would take a menu's colours outside the map.
   share_palette_with_windows(this);
@@ -40,6 +40,17 @@ MapColourBox::MapColourBox(TrackMap* map) : QComboBox(map), map_(map) {
   show_colour(map_->colour_by());
   map_->set_corner_widget(this);
 }
+
+QSize MapColourBox::sizeHint() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QSize text(fontMetrics().horizontalAdvance(currentText()) + 4,
+                   QComboBox::sizeHint().height());
+  const QSize box = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+  return {box.width(), QComboBox::sizeHint().height()};
+}
+
+QSize MapColourBox::minimumSizeHint() const { return sizeHint(); }
 
 int MapColourBox::item_of(const MapColour& colour) const {
   return findData(map_colour_key(colour));
@@ -71,6 +82,8 @@ void MapColourBox::show_colour(const MapColour&) {
     model->item(TIME_GAIN_ITEM)->setEnabled(map_->has_gain_laps());
   }
   setCurrentIndex(item_of(map_->colour_by()));
+  updateGeometry();
+  map_->corner_resized();
 }
 
 }  // namespace skyvane::review

@@ -27,6 +27,10 @@ class MapColourBox : public QComboBox {
   int item_of(const MapColour& colour) const;
   bool time_gain_offered() const;
 
+ // As wide as the colour it shows, so its name is never cut ("Time gained/lost").
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   // The wheel zooms the map it sits on, even over the drop-down: a turn meant for the
   // map must not change the colours behind the pilot's back.

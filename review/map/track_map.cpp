@@ -148,6 +148,11 @@ void TrackMap::set_corner_widget(QWidget* widget) {
 
 void TrackMap::resizeEvent(QResizeEvent*) { place_corner(); }
 
+void TrackMap::corner_resized() {
+  place_corner();
+  redraw();
+}
+
 void TrackMap::place_corner() {
   if (corner_ == nullptr) return;
   const QSize want = corner_->sizeHint();

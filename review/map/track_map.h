@@ -64,6 +64,8 @@ class TrackMap : public QWidget {
   // Labels of a layer, placed together with every other layer's after the overlays.
   using LabelSource = std::function<void(std::vector<MapLabel>&, const MapFrame&)>;
   void add_labels(LabelSource source);
+  // The corner widget's size hint changed: it is placed again, the band drawn anew.
+  void corner_resized();
   // The part of the ground to fit into the map (x, z), none for the whole track.
   void set_view(const std::optional<QRectF>& ground);
   std::optional<QRectF> view() const { return view_; }

@@ -102,6 +102,15 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   legend->setTextColor(QColor(COLOR_TEXT_PRIMARY));
   legend->setFont(ui_font(8));
   show_legend(false);
+  // The comparison in words, in a row of its own above the legend.
+  plotLayout()->insertRow(0);
+  words_ = new QCPTextElement(this, QString(), ui_font(9, true));
+  words_->setTextColor(QColor(COLOR_TEXT_PRIMARY));
+  words_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+  words_->setMargins(QMargins(8, 4, 8, 2));
+  words_->setObjectName(QStringLiteral("lap_compare_words"));
+  plotLayout()->addElement(0, 0, words_);
+  plotLayout()->setRowStretchFactor(0, 0.001);
 
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("lap_compare_hint"));
@@ -122,6 +131,22 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
 void LapCompareView::resizeEvent(QResizeEvent* event) {
   QCustomPlot::resizeEvent(event);
   hint_->setGeometry(rect());
+  fit_words();
+}
+
+void LapCompareView::set_words(const QString& words) {
+  words_text_ = words;
+  fit_words();
+  replot(rpQueuedReplot);
+}
+
+void LapCompareView::fit_words() {
+  // Too long for one line, the sentence goes on at its clause.
+  const QFontMetrics metrics(words_->font());
+  const bool fits = metrics.horizontalAdvance(words_text_) + 16 <= width();
+  QString shown = words_text_;
+  if (!fits) shown.replace(QStringLiteral("; "), QStringLiteral(";\n"));
+  if (shown != words_->text()) words_->setText(shown);
 }
 
 void LapCompareView::request_cursor_at(double x) {
@@ -189,7 +214,8 @@ void LapCompareView::place_cursor_lines() {
   }
 }
 
-void LapCompareView::show_comparison(const LapComparison& c, const QString& other_file) {
+void LapCompareView::show_comparison(const LapComparison& c, const QString& elsewhere_file,
+                                     bool reference_elsewhere) {
   distance_ = c.distance_m;
   reference_time_ = c.reference_time_s;
   other_time_ = c.other_time_s;
@@ -202,9 +228,9 @@ void LapCompareView::show_comparison(const LapComparison& c, const QString& othe
   graph(2)->setData(d, values(c.reference_throttle, 100.0), true);
   graph(3)->setData(d, values(c.other_throttle, 100.0), true);
   graph(4)->setData(d, values(c.delta_s), true);
-  const QString ref = QString::fromStdString(lap_id_text(c.reference));
+  QString ref = QString::fromStdString(lap_id_text(c.reference));
   QString other = QString::fromStdString(lap_id_text(c.other));
-  if (!other_file.isEmpty()) other += QStringLiteral(" of ") + other_file;
+  if (!elsewhere_file.isEmpty()) (reference_elsewhere ? ref : other) += " of " + elsewhere_file;
   graph(1)->setName(QStringLiteral("Lap %1").arg(other));
   graph(0)->setName(QStringLiteral("Lap %1 (reference)").arg(ref));
   title_ = QStringLiteral("Lap %1 (reference) against lap %2").arg(ref, other);
@@ -232,6 +258,7 @@ void LapCompareView::clear_comparison(const QString& hint) {
   place_cursor_lines();
   for (int k = 0; k < graphCount(); ++k) graph(k)->data()->clear();
   title_.clear();
+  set_words({});
   show_legend(false);
   hint_->setText(hint);
   hint_->setAccessibleName(hint);

@@ -30,8 +30,13 @@ class LapCompareView : public QCustomPlot {
 
   explicit LapCompareView(QWidget* parent = nullptr);
 
-  // `other_file` names the other lap's recording when it is not the reference's.
-  void show_comparison(const LapComparison& comparison, const QString& other_file = {});
+  // `elsewhere_file` names the recording of the lap that is not of the one shown: the
+  // reference's when `reference_elsewhere`, else the other lap's.
+  void show_comparison(const LapComparison& comparison, const QString& elsewhere_file = {},
+                       bool reference_elsewhere = false);
+  // The line of words above the plots, which wraps at its "; " rather than be cut.
+  void set_words(const QString& words);
+  QString words() const { return words_text_; }
   // No comparison: the boxes give way to `hint`.
   void clear_comparison(const QString& hint = {});
   bool has_comparison() const { return !distance_.empty(); }
@@ -67,11 +72,14 @@ class LapCompareView : public QCustomPlot {
   void on_release(QMouseEvent* event);
   void request_cursor_at(double x);
   void place_cursor_lines();
+  void fit_words();
 
   QList<QCPAxisRect*> boxes_;
   QList<QCPItemStraightLine*> cursor_lines_;
   QCPLayoutGrid* legend_row_ = nullptr;
   QLabel* hint_ = nullptr;
+  QCPTextElement* words_ = nullptr;
+  QString words_text_;
   std::vector<double> distance_;
   std::vector<double> reference_time_;
   std::vector<double> other_time_;
