@@ -22,6 +22,7 @@
 #include "review/laps/lap_panel.h"
 #include "review/map/compare_layer.h"
 #include "review/map/gate_layer.h"
+#include "review/map/map_colour.h"
 #include "review/map/track_map.h"
 #include "review/plots/flight_plots.h"
 #include "review/plots/lap_compare_view.h"
@@ -33,6 +34,7 @@
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
@@ -508,6 +510,96 @@ TEST(ReportOtherLap, ThePilotsChoiceElseTheNextLapThatDiffers) {
     const Lap* other = report_other_lap(laps, c.chosen);
     EXPECT_EQ(other ? std::optional<LapId>(other->id) : std::nullopt, c.other);
   }
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// The pixels of the map drawn in exactly `colour`.
+int pixels_of(QWidget& widget, const QColor& colour) {
+  const QImage image = widget.grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+// Lap 1.1 (39 s) read against the best, 1.2 (27 s), however the pilot got there.
+TEST_F(LapWindowTest, TheChosenLapIsReadAgainstItsReferenceWhicheverWasChosenFirst) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  struct Order {
+    const char* name;
+    std::function<void(LapPanel&)> choose;
+  };
+  const std::vector<Order> orders = {
+      {"the reference first",
+       [](LapPanel& laps) {
+         emit laps.reference_requested({1, 2});
+         emit laps.compare_requested({1, 1});
+       }},
+      {"the lap first",
+       [](LapPanel& laps) {
+         emit laps.compare_requested({1, 1});
+         emit laps.reference_requested({1, 2});
+       }},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    ReviewWindow window;
+    ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+    // Start from the pair the other way round, so each order has something to undo.
+    ASSERT_TRUE(window.compare({1, 1}, {1, 2}));
+    order.choose(*panels(window).lap_panel);
+    ASSERT_TRUE(window.compared().has_value());
+    EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
+    EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
+    const auto& view = *panels(window).compare_view;
+    // Behind: the delta ends above 0 by the difference of the lap times.
+    const auto delta = view.graph(4)->data();
+    ASSERT_FALSE(delta->isEmpty());
+    EXPECT_GT((delta->constEnd() - 1)->value, 0.0);
+    EXPECT_TRUE(view.words().startsWith(QStringLiteral("Lap 1.1 is ")));
+    EXPECT_TRUE(view.words().contains(QStringLiteral(" s behind lap 1.2; ")))
+        << view.words().toStdString();
+    // The map: red where lap 1.1 lost, and it lost on every edge but the last half one.
+    TrackMap& map = *panels(window).map;
+    ASSERT_TRUE(map.set_colour_by(MapColour{MapColour::Kind::TimeGain}));
+    const MapColouring& gain = map.colouring();
+    int lost = 0, gained = 0;
+    for (const double v : gain.values) {
+      if (!std::isfinite(v)) continue;
+      (colour_step(gain, v) > COLOUR_STEPS / 2 ? lost : gained) += 1;
+    }
+    EXPECT_GT(lost, gained);
+    EXPECT_EQ(gain.low_text, QStringLiteral("gained"));
+  }
+}
+
+TEST_F(LapWindowTest, TheComparedLapsAreDrawnOnTheCompareTabOnlyOverTheMapsColours) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  window.resize(1366, 768);
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(window.compared().has_value()) << "two laps: compared on opening";
+  TrackMap& map = *panels(window).map;
+  ASSERT_TRUE(map.set_colour_by(MapColour{}));
+  // The reference lap's dashed line is teal, drawn last, which the speed's colours never
+  // are exactly.
+  const QColor teal(COLOR_ACCENT);
+  ASSERT_EQ(panels(window).views->currentWidget(), panels(window).plots);
+  const QImage flight = map.grab().toImage();
+  const int on_flight = pixels_of(map, teal);
+  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  EXPECT_GT(pixels_of(map, teal), on_flight + 100) << "the Compare tab draws the reference lap";
+  EXPECT_NE(map.grab().toImage(), flight);
+  panels(window).views->setCurrentWidget(panels(window).plots);
+  EXPECT_EQ(map.grab().toImage(), flight);
+  window.close();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/gates_file.h"
+#include "review/plots/lap_compare_view.h"
 #include "review/review_settings.h"
 #include "review/review_window.h"
 #include "tests/support/modal.h"
@@ -116,6 +117,16 @@ TEST_F(PersonalBestWindowTest, ALapIsSetAgainstThePersonalBestOfAnotherRecording
   EXPECT_EQ(window.compared()->first, (LapId{1, 2}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file().toStdString(), "monday.csv");
+  // The words and the delta agree on who is ahead, and name the personal best.
+  const auto* view = window.findChild<LapCompareView*>(QStringLiteral("lap_compare_view"));
+  ASSERT_NE(view, nullptr);
+  const QString words = view->words();
+  EXPECT_TRUE(words.startsWith(QStringLiteral("Lap 1.1 is "))) << words.toStdString();
+  EXPECT_TRUE(words.contains(QStringLiteral(" the personal best (lap 1.2 in monday.csv)")))
+      << words.toStdString();
+  const double end = (view->graph(4)->data()->constEnd() - 1)->value;
+  EXPECT_EQ(words.contains(QStringLiteral(" behind ")), end > 0) << words.toStdString();
+  EXPECT_EQ(words.contains(QStringLiteral(" ahead of ")), end < 0) << words.toStdString();
 }
 
 // Where the personal best lies decides what the chosen lap is set against.

@@ -13,16 +13,20 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "analysis/gates_file.h"
+#include "recording/csv_format.h"
 #include "review/cursor/cursor_values.h"
 #include "review/laps/lap_panel.h"
 #include "review/map/track_map.h"
 #include "review/review_window.h"
 #include "review/tables/flight_table.h"
 #include "tests/support/course_csv.h"
+#include "tests/support/csv_rows.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
@@ -275,6 +279,67 @@ TEST_F(ReviewLayoutTest, TheTablesShowTheFiguresAPilotComparesByWhole) {
             QFontMetrics(summary->font()).horizontalAdvance(QStringLiteral("Theoretical best:")));
   EXPECT_TRUE(panels(window).lap_panel->summary_text().startsWith("Best sectors: "))
       << panels(window).lap_panel->summary_text().toStdString();
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// A flight whose every figure swings from one sign and size to another, row by row: the
+// texts at the cursor grow and shrink as a real flight's do.
+std::string swinging_csv_text() {
+  namespace col = csv_column;
+  std::string text = make_csv_header();
+  for (int r = 0; r < 24; ++r) {
+    const double a = r * 0.55;  // half a turn's angle, going round twice and more
+    const bool big = r % 2 == 0;
+    auto n = [](double v) { return std::to_string(v); };
+    text += test::csv_row({{col::SIM_TIME, n(r * 0.5)},
+                           {col::POS_X, n(big ? -987.6 : 1.2)},
+                           {col::POS_Y, n(big ? 321.0 : -0.5)},
+                           {col::POS_Z, n(big ? 5.0 : -876.5)},
+                           {col::SPEED_MPS, n(big ? 88.8 : 0.1)},
+                           {col::SPEED_KMH, n(big ? 319.7 : 0.4)},
+                           {col::QUAT_X, n(std::sin(a) * 0.5)},
+                           {col::QUAT_X + 1, n(std::cos(a) * 0.5)},
+                           {col::QUAT_X + 2, n(-std::sin(a * 0.7) * 0.5)},
+                           {col::QUAT_X + 3, n(std::cos(a * 0.3) * 0.5)},
+                           {col::GYRO_ROLL, n(big ? -999.9 : 0.0)},
+                           {col::M1_RPM, n(big ? 29999 : 0)}});
+  }
+  return text;
+}
+
+TEST_F(ReviewLayoutTest, TheValuesPaneKeepsItsWidthThroughAPlayback) {
+  test::write_bytes(csv, swinging_csv_text());
+  ReviewWindow window;
+  window.setWindowState(Qt::WindowNoState);
+  window.resize(1366, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  const QWidget& side = *panels(window).cursor_values->parentWidget();
+  Playback& playback = *panels(window).playback;
+  QWidget& play = *window.findChild<QWidget*>(QStringLiteral("play_button"));
+  playback.speed_box()->setCurrentIndex(playback.speed_box()->count() - 1);  // 10x
+  const QRect pane = side.geometry();
+  const QPoint button = play.mapTo(&window, QPoint(0, 0));
+  std::set<QString> shown;
+  // Each step is taken after the window has laid out the one before.
+  QObject::connect(&playback, &Playback::advance, &window, [&] {
+    shown.insert(panels(window).attitude->text());
+    EXPECT_EQ(side.geometry(), pane);
+    EXPECT_EQ(play.mapTo(&window, QPoint(0, 0)), button) << "the Play button stays put";
+  });
+  playback.play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !playback.playing(); }, 60000));
+  QApplication::processEvents();
+  EXPECT_EQ(side.geometry(), pane);
+  EXPECT_GT(shown.size(), 5U) << "the cursor ran through the flight";
+  window.close();
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void AttitudeLabel::show_attitude(const Vec4& q) {
   setText(angles(degrees(e.roll_deg), degrees(e.pitch_deg), degrees(e.yaw_deg)));
 }
 
-void AttitudeLabel::clear_attitude() { setText(angles(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"))); }
+void AttitudeLabel::clear_attitude() {
+  setText(angles(QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")));
+}
 
 }  // namespace skyvane::review

@@ -17,10 +17,10 @@ QString compare_words(const LapComparison& comparison, const QString& reference_
     return QStringLiteral("Lap %1 is level with %2").arg(lap, reference_name);
   }
   const bool behind = delta > 0;
-  QString words = QStringLiteral("Lap %1 is %2 s %3 %4")
-                      .arg(lap, QString::number(std::abs(delta), 'f', 3),
-                           behind ? QStringLiteral("behind") : QStringLiteral("ahead of"),
-                           reference_name);
+  QString words =
+      QStringLiteral("Lap %1 is %2 s %3 %4")
+          .arg(lap, QString::number(std::abs(delta), 'f', 3),
+               behind ? QStringLiteral("behind") : QStringLiteral("ahead of"), reference_name);
   const auto sectors = sector_deltas(comparison);
   if (sectors.size() < 2) return words;
   // Where most of it was lost when behind, gained when ahead.

@@ -65,12 +65,22 @@ std::optional<ComparedLaps> LapComparer::set_laps(LapTable laps, std::optional<G
 ComparedLaps LapComparer::pair(const Lap& reference, const Lap& other) const {
   QString name = QStringLiteral("lap ") + q(lap_id_text(reference.id));
   if (elsewhere_ && reference_elsewhere_) {
-    return {&elsewhere_->recording->csv, reference, &recording_->csv,  other,
-            compared_file(),             true,      name + QStringLiteral(" of ") + compared_file()};
+    return {&elsewhere_->recording->csv,
+            reference,
+            &recording_->csv,
+            other,
+            compared_file(),
+            true,
+            name + QStringLiteral(" of ") + compared_file()};
   }
   if (elsewhere_) {
-    return {&recording_->csv, reference, &elsewhere_->recording->csv, other, compared_file(),
-            false,            name};
+    return {&recording_->csv,
+            reference,
+            &elsewhere_->recording->csv,
+            other,
+            compared_file(),
+            false,
+            name};
   }
   return {&recording_->csv, reference, &recording_->csv, other, {}, false, name};
 }

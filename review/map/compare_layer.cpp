@@ -56,7 +56,8 @@ void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& referen
   other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
   // The map can colour its laps by where the other gained or lost time.
-  GainLaps gain{std::nullopt, std::nullopt, compare_laps(reference_csv, reference, other_csv, other)};
+  GainLaps gain{std::nullopt, std::nullopt,
+                compare_laps(reference_csv, reference, other_csv, other)};
   if (shown != Shown::Other) gain.reference = reference;
   if (shown != Shown::Reference) gain.other = other;
   map_->set_gain_laps(std::move(gain));

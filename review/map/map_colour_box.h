@@ -27,7 +27,7 @@ class MapColourBox : public QComboBox {
   int item_of(const MapColour& colour) const;
   bool time_gain_offered() const;
 
- // As wide as the colour it shows, so its name is never cut ("Time gained/lost").
+  // As wide as the colour it shows, so its name is never cut ("Time gained/lost").
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
