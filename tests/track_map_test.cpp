@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -261,6 +262,15 @@ TEST_F(TrackMapWindowTest, TimeGainedOrLostNeedsAComparisonAndTheChoiceIsRemembe
     EXPECT_TRUE(box->time_gain_offered());
     EXPECT_EQ(map->colour_by(), MapColour{MapColour::Kind::TimeGain});
     EXPECT_EQ(box->currentIndex(), MapColourBox::TIME_GAIN_ITEM);
+    // The drop-down's field holds its whole name, not "Time gained/lo".
+    QStyleOptionComboBox field;
+    field.initFrom(box);
+    field.rect = box->geometry();
+    field.rect.moveTo(0, 0);
+    const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &field,
+                                                    QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(text.width(),
+              box->fontMetrics().horizontalAdvance(QStringLiteral("Time gained/lost")));
     const MapColouring& gain = map->colouring();
     EXPECT_TRUE(gain.gain_loss);
     EXPECT_EQ(gain.low_text, "gained");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/cursor/attitude_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/attitude.h"
@@ -35,6 +36,15 @@ AttitudeLabel::AttitudeLabel(QWidget* parent) : QLabel(parent) {
 void AttitudeLabel::show_attitude(const Vec4& q) {
   const Euler e = euler_from_quaternion(q[0], q[1], q[2], q[3]);
   setText(angles(degrees(e.roll_deg), degrees(e.pitch_deg), degrees(e.yaw_deg)));
+}
+
+int AttitudeLabel::heightForWidth(int width) const {
+  const QString widest = angles(degrees(-180.0), degrees(-90.0), degrees(-180.0));
+  const QMargins m = contentsMargins();
+  const int inner = std::max(1, width - m.left() - m.right() - 2 * margin());
+  const int wrapped =
+      fontMetrics().boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, widest).height();
+  return std::max(QLabel::heightForWidth(width), wrapped + m.top() + m.bottom() + 2 * margin());
 }
 
 void AttitudeLabel::clear_attitude() {

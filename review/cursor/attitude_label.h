@@ -19,6 +19,10 @@ class AttitudeLabel : public QLabel {
   void show_attitude(const Vec4& quaternion);
   // No row under the cursor.
   void clear_attitude();
+
+  // As tall as the widest angles would wrap to at `width`, so the lines above it keep
+  // their place whatever it says.
+  int heightForWidth(int width) const override;
 };
 
 }  // namespace skyvane::review

@@ -156,11 +156,12 @@ void TrackMap::corner_resized() {
 void TrackMap::place_corner() {
   if (corner_ == nullptr) return;
   const QSize want = corner_->sizeHint();
-  // Its own row under the scale on a narrow map, else the right end of the band.
-  const double row = corner_below_scale() ? want.height() + 4 : band_height(this);
+  // Its own row under the scale on a narrow map, else the right end of the scale's line.
+  const bool below = corner_below_scale();
+  const double row = below ? want.height() + 4 : scale_line_height(this);
+  const double top = below ? height() - row : height() - band_height(width(), this);
   const int h = std::min(want.height(), int(row) - 2);
-  corner_->setGeometry(width() - want.width() - 3, height() - int(row) + (int(row) - h) / 2,
-                       want.width(), h);
+  corner_->setGeometry(width() - want.width() - 3, int(top) + (int(row) - h) / 2, want.width(), h);
 }
 
 double TrackMap::scale_row_height(const QPaintDevice* device) const {
@@ -179,15 +180,36 @@ bool TrackMap::corner_below_scale() const {
          scale_least_width(this) + corner_->sizeHint().width() + 6 > width();
 }
 
-double TrackMap::band_height(const QPaintDevice* device) const {
+double TrackMap::scale_line_height(const QPaintDevice* device) const {
   const double row = scale_row_height(device);
-  if (corner_ == nullptr || paper_) return row;
-  const double corner_row = corner_->sizeHint().height() + 4;
-  return corner_below_scale() ? row + corner_row : std::max(row, corner_row);
+  if (corner_ == nullptr || paper_ || corner_below_scale()) return row;
+  return std::max(row, double(corner_->sizeHint().height() + 4));
+}
+
+double TrackMap::caption_height(double width, const QPaintDevice* device) const {
+  if (colouring_.caption.isEmpty() || colouring_.low_text.isEmpty()) return 0.0;
+  const QFontMetricsF metrics = metrics_on(ui_font(8), device);
+  const double pad = metrics.averageCharWidth();
+  double beside = width - scale_least_width(device) - 2 * pad;
+  if (corner_ != nullptr && !paper_ && !corner_below_scale()) {
+    beside -= corner_->sizeHint().width() + 3;
+  }
+  if (metrics.horizontalAdvance(colouring_.caption) <= beside) return 0.0;
+  // Too long to share the scale's line, the caption has rows of its own: a cut caption
+  // hid which laps the colours compare, or where to find them.
+  const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - 2 * pad), 1e6),
+                                              Qt::TextWordWrap, colouring_.caption);
+  return std::ceil(wrapped.height() + pad);
+}
+
+double TrackMap::band_height(double width, const QPaintDevice* device) const {
+  double band = scale_line_height(device) + caption_height(width, device);
+  if (corner_below_scale()) band += corner_->sizeHint().height() + 4;
+  return band;
 }
 
 QRectF TrackMap::inner_of(const QRectF& area, const QPaintDevice* device) const {
-  const double band = band_height(device);
+  const double band = band_height(area.width(), device);
   const double margin = std::max(12.0, band * 0.5);
   return area.adjusted(margin, margin, -margin, -margin - band);
 }
@@ -244,7 +266,7 @@ void TrackMap::paint_map(QPainter& painter, const QRectF& area) const {
 void TrackMap::paint_track(QPainter& painter, const QRectF& area,
                            const QPaintDevice* device) const {
   painter.save();
-  const double band = band_height(device);
+  const double band = band_height(area.width(), device);
   const QRectF track = area.adjusted(0, 0, 0, -band);
   painter.fillRect(area, paper_ ? QColor(Qt::white) : QColor(COLOR_CARD));
   painter.setRenderHint(QPainter::Antialiasing);
@@ -332,11 +354,13 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   const double pad = metrics.averageCharWidth();
   double right = band.right() - pad;
   QRectF line = band;
-  if (corner_below_scale()) {
-    line.setHeight(scale_row_height(device));  // the drop-down has the row under it
-  } else if (corner_ != nullptr && !paper_) {
+  line.setHeight(scale_line_height(device));
+  if (corner_ != nullptr && !paper_ && !corner_below_scale()) {
     right -= corner_->sizeHint().width() + 3;
   }
+  const double caption_rows = caption_height(band.width(), device);
+  const double caption_w =
+      caption_rows > 0 ? 0.0 : metrics.horizontalAdvance(colouring_.caption) + pad;
   const double low_w = metrics.horizontalAdvance(colouring_.low_text);
   const double high_w = metrics.horizontalAdvance(colouring_.high_text);
   double x = band.left() + pad;
@@ -344,7 +368,7 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   // The ends' texts are what a reader needs; the bar shrinks, then the caption is cut
   // short, and on the narrowest map nothing reaches under the drop-down.
   const double spare = std::max(0.0, room - low_w - high_w - 3 * pad);
-  const double bar_w = std::clamp(room - low_w - high_w - 4 * pad - metrics.height() * 6,
+  const double bar_w = std::clamp(room - low_w - high_w - 4 * pad - caption_w,
                                   std::min(metrics.height() * 1.5, spare), metrics.height() * 6);
   painter.setClipRect(QRectF(band.left(), band.top(), right - band.left(), band.height()));
   const QColor text(paper_ ? QStringLiteral("#333333") : COLOR_TEXT_MUTED);
@@ -365,10 +389,16 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   scale_ends_ =
       QRectF(band.left() + pad, line.top(), x + high_w - band.left() - pad, line.height());
   x += high_w + 2 * pad;
-  const QString caption =
-      metrics.elidedText(colouring_.caption, Qt::ElideRight, std::max(0.0, right - x));
-  if (caption.size() > 1) {
-    painter.drawText(QRectF(x, line.top(), right - x, line.height()), Qt::AlignVCenter, caption);
+  if (caption_rows > 0) {
+    painter.setClipRect(band);
+    painter.drawText(QRectF(band.left() + pad, line.bottom(), band.width() - 2 * pad, caption_rows),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, colouring_.caption);
+  } else {
+    const QString caption =
+        metrics.elidedText(colouring_.caption, Qt::ElideRight, std::max(0.0, right - x));
+    if (caption.size() > 1) {
+      painter.drawText(QRectF(x, line.top(), right - x, line.height()), Qt::AlignVCenter, caption);
+    }
   }
   painter.restore();
 }
@@ -378,7 +408,7 @@ void TrackMap::paint_layers(QPainter& painter, const QRectF& area,
   placed_labels_.clear();
   const auto f = frame_on(area, device, view_);
   if (!f) return;
-  const QRectF track = area.adjusted(0, 0, 0, -band_height(device));
+  const QRectF track = area.adjusted(0, 0, 0, -band_height(area.width(), device));
   painter.save();
   painter.setClipRect(track);
   for (const Overlay& overlay : overlays_) overlay(painter, *f);
@@ -426,7 +456,7 @@ void TrackMap::paint_cursor(QPainter& painter, const QRectF& area,
     return;
   }
   painter.save();
-  painter.setClipRect(area.adjusted(0, 0, 0, -band_height(device)));
+  painter.setClipRect(area.adjusted(0, 0, 0, -band_height(area.width(), device)));
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(COLOR_BG), 1.5));
   painter.setBrush(QColor(COLOR_TEXT_PRIMARY));
@@ -444,7 +474,7 @@ std::optional<std::size_t> TrackMap::row_at(const QPointF& at) const {
 }
 
 void TrackMap::seek(const QPointF& at) {
-  if (at.y() >= height() - band_height(this)) return;  // the scale's band
+  if (at.y() >= height() - band_height(width(), this)) return;  // the scale's band
   if (const auto row = row_at(at)) emit cursor_requested(*row);
 }
 

@@ -112,7 +112,11 @@ class TrackMap : public QWidget {
  private:
   // The band under the track: the scale's row, and on screen the drop-down beside it,
   // or in a row of its own under it where the map is too narrow for both.
-  double band_height(const QPaintDevice* device) const;
+  // The band under the track, for a map `width` wide: the scale's line, the caption's
+  // rows when it does not fit beside the scale, the drop-down's row on a narrow map.
+  double band_height(double width, const QPaintDevice* device) const;
+  double scale_line_height(const QPaintDevice* device) const;
+  double caption_height(double width, const QPaintDevice* device) const;
   double scale_row_height(const QPaintDevice* device) const;
   double scale_least_width(const QPaintDevice* device) const;
   bool corner_below_scale() const;
