@@ -24,6 +24,19 @@ export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDL
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 ready=$prefix/.skyvane-ready
 
+# Wine turns a Windows path into a Linux file name in the character set of LC_CTYPE. In
+# the C locale of a minimal root that is ASCII, and a path with a letter outside it
+# ("Jürgen") cannot be made at all: CreateDirectoryW fails with ERROR_PATH_NOT_FOUND.
+# Linux's own names are UTF-8, as on any desktop, so Wine gets a UTF-8 character type
+# (C.UTF-8 is built into glibc); the other categories stay the caller's.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  if [ -n "${LC_ALL:-}" ]; then
+    export LANG=$LC_ALL
+    unset LC_ALL
+  fi
+  export LC_CTYPE=C.UTF-8
+fi
+
 # Qt's offscreen platform, which the window tests use, reads fonts from one folder on
 # Windows and finds none in a new prefix: it gets the same families the Linux tests
 # draw with, so texts have the same widths on both.
