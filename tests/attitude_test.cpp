@@ -99,7 +99,10 @@ TEST(Attitude, AnglesReadBackFromTheTurnsInYawPitchRollOrder) {
     EXPECT_NEAR(e.yaw_deg, m.yaw_deg, 1e-7);
     // Positive pitch lifts the nose, positive roll drops the right side.
     EXPECT_EQ(rotate(q, FORWARD)[1] > 0, m.pitch_deg > 0);
-    if (m.roll_deg != 0) EXPECT_EQ(rotate(q, RIGHT)[1]<0, m.roll_deg> 0);
+    if (m.roll_deg != 0) {
+      const bool right_side_down = rotate(q, RIGHT)[1] < 0;
+      EXPECT_EQ(right_side_down, m.roll_deg > 0);
+    }
   }
 }
 

@@ -153,8 +153,12 @@ TEST(SummaryTable, ChargeUsedAndThrottleInPercentWhereJsonKeepsFractions) {
     const auto parsed = test::FlatJson::parse(summary_json({f}));
     ASSERT_TRUE(parsed.has_value());
     for (const auto& [key, value] : (*parsed)[0]) {
-      if (key == "charge_used") EXPECT_EQ(value, c.charge_used);
-      if (key == "mean_throttle") EXPECT_EQ(value, c.mean_throttle);
+      if (key == "charge_used") {
+        EXPECT_EQ(value, c.charge_used);
+      }
+      if (key == "mean_throttle") {
+        EXPECT_EQ(value, c.mean_throttle);
+      }
     }
   }
 }
