@@ -14,12 +14,9 @@ work=$2
 exec 7>display
 Xvfb -displayfd 7 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  [ -s display ] && break
-  sleep 0.1
-done
-[ -s display ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 display)
+wait_for 30 test -s display || fail "Xvfb did not start"
+DISPLAY=:$(head -1 display)
+export DISPLAY
 
 # A port held by another program: a listening socket of this test's own.
 python3 -c '
@@ -31,21 +28,30 @@ print(s.getsockname()[1], flush=True)
 time.sleep(120)
 ' >held &
 pids+=($!)
-for _ in $(seq 100); do
-  [ -s held ] && break
-  sleep 0.1
-done
+wait_for 30 test -s held || fail "no port held"
 port=$(head -1 held)
 [ -n "$port" ] || fail "no port held"
 
+# Under ThreadSanitizer (its test preset sets TSAN_OPTIONS) the window runs on Qt's own
+# event loop, not GLib's: GLib is not built with it, and a Qt thread's wake-up file, made
+# on that thread and written by the window's, now and then reads as a race on the file,
+# which ends the window. Ignoring GLib's calls instead would hide the order its wake-ups
+# give every other window test.
+if [ -n "${TSAN_OPTIONS:-}" ]; then
+  export QT_NO_GLIB=1
+fi
 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 "$window" --overlay --overlay-port "$port" >out 2>err &
-pids+=($!)
-timeout 30 xdotool search --sync --onlyvisible --name '^Skyvane$' >/dev/null ||
-  fail "the window did not open: $(cat err)"
-box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Stream overlay$' | head -1) ||
-  fail "no box named 'Stream overlay': $(cat err)"
-[ -n "$box" ] || fail "no box named 'Stream overlay'"
+window_pid=$!
+pids+=("$window_pid")
+# A visible window titled TITLE (a pattern). A program that ended is told at once with
+# what it said, instead of waiting out the deadline for a window that cannot come.
+shows() {
+  kill -0 "$window_pid" 2>/dev/null || fail "the window ended: $(cat err)"
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+wait_for 60 shows '^Skyvane$' || fail "the window did not open: $(cat err)"
+wait_for 60 shows '^Stream overlay$' || fail "no box named 'Stream overlay': $(cat err)"
 grep -q "cannot serve the overlay on 127.0.0.1:$port" err ||
   fail "the error stream does not name the port: $(cat err)"
-kill -0 "${pids[2]}" || fail "the window ended"
+kill -0 "$window_pid" || fail "the window ended"
 echo "overlay_window_box_test: the window opened and said the overlay is off"
