@@ -13,15 +13,11 @@ work=$3
 . "$(dirname "$0")/support/script_test.sh" "$work"
 
 # The port a program printed in its first lines: "PREFIX<port>".
+port_line() { grep -q "^$2[0-9]" "$1"; }
 printed_port() {
-  local file=$1 prefix=$2 port=""
-  for _ in $(seq 100); do
-    port=$(sed -n "s|^${prefix}\([0-9]*\).*|\1|p" "$file")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || fail "no '$prefix' line in $file: $(cat "$file")"
-  echo "$port"
+  local file=$1 prefix=$2
+  wait_for 60 port_line "$file" "$prefix" || fail "no '$prefix' line in $file: $(cat "$file")"
+  sed -n "s|^${prefix}\([0-9]*\).*|\1|p" "$file"
 }
 
 # 1. A short simulated flight, recorded, gives a real file to build the replay from.
@@ -31,8 +27,9 @@ udp=$(printed_port base.out "Listening on 127.0.0.1:")
 "$sim" --port "$udp" --rate 200 --count 400 --quiet
 wait "${pids[-1]}" || fail "the first recording failed: $(cat base.err)"
 
-# 2. Fifteen seconds of that flight's last row with the sticks held where this test
-# looks for them: throttle down, yaw full left, pitch full forward, roll full right.
+# 2. That flight's last row with the sticks held where this test looks for them
+# (throttle down, yaw full left, pitch full forward, roll full right) for three minutes,
+# longer than the test may run: once the replay ends the page turns stale and clear.
 awk -F, -v OFS=, '
   NR == 1 {
     for (i = 1; i <= NF; i++) col[$i] = i
@@ -41,7 +38,7 @@ awk -F, -v OFS=, '
   { last = $0 }
   END {
     n = split(last, cell, ",")
-    for (k = 1; k <= 1500; k++) {
+    for (k = 1; k <= 18000; k++) {
       cell[col["Timestamp"]] = 1700000000000 + 10 * k
       cell[col["SimTime"]] = sprintf("%.4f", k * 0.01)
       cell[col["InputThrottle"]] = "0.0000"
@@ -61,7 +58,11 @@ udp=$(printed_port live.out "Listening on 127.0.0.1:")
 web=$(printed_port live.out "Overlay for OBS at http://127.0.0.1:")
 "$sim" --port "$udp" --replay held.csv --quiet > sim.out 2> sim.err &
 pids+=($!)
-sleep 1
+sim_pid=$!
+# A page gets the newest state as it connects: the screenshots start once the recorder
+# has written a row, so that there is one.
+has_rows() { [ -f live.csv ] && [ "$(wc -l < live.csv)" -ge 2 ]; }
+wait_for 60 has_rows || fail "no rows reached the recorder: $(cat sim.err live.err)"
 
 # A pixel of the screenshot as "R G B A", each 0 to 255.
 pixel() {
@@ -90,6 +91,7 @@ while read -r mode lx ly rx ry olx oly orx ory; do
     --screenshot="$work/$shot" "http://127.0.0.1:$web/sticks?mode=$mode&fade=0" \
     > "chromium-$mode.log" 2>&1 || fail "chromium failed: $(tail -5 "chromium-$mode.log")"
   [ -s "$shot" ] || fail "no screenshot from chromium"
+  kill -0 "$sim_pid" 2>/dev/null || fail "the replay ended before the mode $mode screenshot"
   for at in "$lx $ly" "$rx $ry"; do
     # shellcheck disable=SC2086
     is_red "$shot" $at || { echo "mode $mode: no stick at $at: $(pixel "$shot" $at)" >&2; status=1; }
