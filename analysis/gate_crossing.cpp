@@ -125,6 +125,7 @@ std::vector<std::vector<Crossing>> gate_crossings(const SkyvaneCsv& csv, const F
                                                   std::span<const Gate> gates) {
   std::vector<std::vector<Crossing>> out(gates.size());
   std::vector<std::vector<Crossing>*> into;
+  into.reserve(out.size());
   for (auto& list : out) into.push_back(&list);
   find_crossings(csv, rows, gates, into);
   return out;

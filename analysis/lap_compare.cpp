@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace skyvane {
 namespace {
@@ -128,7 +129,9 @@ LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference
   // A position too far out for a double has no distance to lay a metre grid along.
   if (!std::isfinite(length) || !std::isfinite(oth_knots.back().distance_m)) return out;
   std::vector<double> grid;
-  for (double d = 0.0; d <= length; d += 1.0) grid.push_back(d);
+  for (std::int64_t metre = 0; static_cast<double>(metre) <= length; ++metre) {
+    grid.push_back(static_cast<double>(metre));
+  }
   for (std::size_t j = 1; j < ref_knots.size(); ++j) grid.push_back(ref_knots[j].distance_m);
   std::sort(grid.begin(), grid.end());
   grid.erase(std::unique(grid.begin(), grid.end()), grid.end());

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace skyvane {
 namespace {
+
+// The floor of finite_of that lets every finite value through.
+constexpr double NO_FLOOR = -std::numeric_limits<double>::infinity();
 
 std::optional<double> nth_share(std::vector<double>& finite, double share) {
   if (finite.empty()) return std::nullopt;
@@ -35,17 +39,17 @@ std::optional<ValueRange> range_of(std::vector<double> finite, double low, doubl
 }  // namespace
 
 std::optional<double> percentile(std::span<const double> values, double share) {
-  auto finite = finite_of(values, -INFINITY);
+  auto finite = finite_of(values, NO_FLOOR);
   return nth_share(finite, share);
 }
 
 std::optional<ValueRange> channel_range(std::span<const double> values) {
-  return range_of(finite_of(values, -INFINITY), 0.01, 0.99);
+  return range_of(finite_of(values, NO_FLOOR), 0.01, 0.99);
 }
 
 std::optional<ValueRange> racing_speed_range(std::span<const double> speeds) {
   auto moving = finite_of(speeds, MOVING_MPS);
-  if (moving.empty()) moving = finite_of(speeds, -INFINITY);
+  if (moving.empty()) moving = finite_of(speeds, NO_FLOOR);
   return range_of(std::move(moving), RACING_LOW_SHARE, RACING_HIGH_SHARE);
 }
 

@@ -15,10 +15,10 @@ namespace skyvane {
 
 QString resource_path_from(const QString& program_dir, const QString& filename) {
   const QDir dir(program_dir);
-  const QString installed =
+  QString installed =
       QDir::cleanPath(dir.filePath(QStringLiteral(SKYVANE_DATA_FROM_BIN "/") + filename));
   if (QFileInfo::exists(installed)) return installed;
-  const QString in_build_tree =
+  QString in_build_tree =
       QDir::cleanPath(dir.filePath(QStringLiteral("../assets/icons/") + filename));
   if (QFileInfo::exists(in_build_tree)) return in_build_tree;
   return installed;

@@ -93,7 +93,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   SocketSession(beast::tcp_stream&& stream, ConnectionPlace&& place)
       : ws_(std::move(stream)), place_(std::move(place)) {}
 
-  void run(http::request<http::string_body> request) {
+  void run(const http::request<http::string_body>& request) {
     beast::get_lowest_layer(ws_).expires_never();
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
     timeouts.idle_timeout = STALLED_CLIENT_TIMEOUT;

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__GLIBC__)
@@ -16,10 +17,11 @@ void prefer_large_pages(void* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
   // madvise wants whole pages; the block's own first and last pages are left as they are.
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  const auto begin = (address + page - 1) / page * page;
+  const auto end = (address + size) / page * page;
   if (end > begin) {
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    ::madvise(static_cast<std::byte*>(data) + (begin - address), end - begin, MADV_HUGEPAGE);
   }
 #else
   (void)data;

@@ -17,7 +17,8 @@ PackLayout::PackLayout(Qt::Orientation orientation, QWidget* parent)
 }
 
 PackLayout::~PackLayout() {
-  while (QLayoutItem* item = takeAt(0)) {
+  // This class's own takeAt, by name: during destruction a call could reach no other.
+  while (QLayoutItem* item = PackLayout::takeAt(0)) {
     delete item;
   }
 }
