@@ -20,7 +20,7 @@ run_packages=(
 
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng chromium
   lintian desktop-file-utils appstream icoutils strace procps
@@ -63,7 +63,7 @@ MSG
   if [ "$set_name" = all ]; then
     cat <<MSG
   to test: GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
-  clang-format 14 for CI's format check; Python 3; a de_DE.UTF-8 locale;
+  clang-format 14 and clang-tidy 14 for CI's format and lint checks; Python 3; a de_DE.UTF-8 locale;
   for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
   installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
   Chromium for the overlay's test in a real browser; poppler-utils (pdftotext) to read the
