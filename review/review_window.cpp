@@ -35,6 +35,7 @@
 #include "review/plots/channel_dialog.h"
 #include "review/plots/flight_plots.h"
 #include "review/plots/lap_compare_view.h"
+#include "review/plots/plot_stack.h"
 #include "review/recent_menu.h"
 #include "review/report/report_dialog.h"
 #include "review/report/report_writer.h"
@@ -108,10 +109,11 @@ void ReviewWindow::create_panels() {
   views_->setObjectName(QStringLiteral("review_views"));
   // Enough for a plot to be read; the splitter never squeezes them below it.
   views_->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
-  plots_ = new FlightPlots(views_);
+  auto* plot_stack = new PlotStack(views_);
+  plots_ = plot_stack->plots();
   plots_->set_channels(load_channel_choice());
   compare_view_ = new LapCompareView(views_);
-  views_->addTab(plots_, QStringLiteral("&Flight"));
+  views_->addTab(plot_stack, QStringLiteral("&Flight"));
   views_->addTab(compare_view_, QStringLiteral("&Compare laps"));
   lap_panel_ = new LapPanel(middle_);
   middle_->setStretchFactor(0, 1);

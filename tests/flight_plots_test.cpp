@@ -7,14 +7,19 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "review/plots/channel_catalog.h"
 #include "review/plots/channel_dialog.h"
+#include "review/plots/fitting_ticker.h"
 #include "review/plots/flight_plots.h"
+#include "review/plots/plot_stack.h"
 #include "review/recording.h"
 #include "review/report/paper_plot.h"
 #include "review/review_window.h"
@@ -23,6 +28,8 @@
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
@@ -79,7 +86,49 @@ QStringList texts_of(const QList<QCPItemText*>& legend) {
 
 QStringList titles_of(const FlightPlots& plots) {
   QStringList out;
-  for (QCPAxisRect* box : plots.boxes()) out.append(box->axis(QCPAxis::atLeft)->label());
+  for (qsizetype i = 0; i < plots.boxes().size(); ++i) out.append(plots.title(int(i)));
+  return out;
+}
+
+// The title item leading box `box`'s legend row: the text item placed at the box itself
+// that is not a line's entry.
+QCPItemText* title_item(FlightPlots& plots, int box) {
+  const auto legend = plots.legend(box);
+  for (QCPItemText* text : plots.findChildren<QCPItemText*>()) {
+    if (!legend.contains(text) && text->position->axisRect() == plots.boxes()[box]) return text;
+  }
+  return nullptr;
+}
+
+// How wide the legend measures a text: as QCPItemText does, a pixel over.
+int measured(const QFont& font, const QString& text) {
+  return QFontMetrics(font)
+             .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, text)
+             .width() +
+         1;
+}
+
+// Where QCPAxis draws each tick label of `axis`, in the plot's pixels: beside a value
+// axis, centred on its tick; under a time axis, centred on its tick.
+QList<QRectF> tick_label_rects(const QCPAxis& axis) {
+  QList<QRectF> out;
+  if (!axis.visible() || !axis.tickLabels()) return out;
+  const QCPAxisRect* box = axis.axisRect();
+  const double distance =
+      axis.offset() + std::max(0, axis.tickLengthOut()) + axis.tickLabelPadding();
+  const QVector<double> ticks = axis.tickVector();
+  const QVector<QString> labels = axis.tickVectorLabels();
+  for (qsizetype i = 0; i < ticks.size(); ++i) {
+    const QSizeF size = FittingTicker::label_bounds(axis.tickLabelFont(), labels[i]).size();
+    const double at = axis.coordToPixel(ticks[i]);
+    if (axis.axisType() == QCPAxis::atLeft) {
+      out.append(QRectF(box->left() - distance - size.width(), at - size.height() / 2, size.width(),
+                        size.height()));
+    } else if (axis.axisType() == QCPAxis::atBottom) {
+      out.append(
+          QRectF(at - size.width() / 2, box->bottom() + distance, size.width(), size.height()));
+    }
+  }
   return out;
 }
 
@@ -142,23 +191,34 @@ TEST_F(FlightPlotsTest, EveryBoxNamesItsLinesInTheirColoursAboveItsData) {
                      .toStdString());
     const auto graphs = box->graphs();
     QStringList names = k.names;
+    QCPItemText* title = title_item(*panels(window).plots, k.box);
+    ASSERT_NE(title, nullptr);
+    const QString full_title = panels(window).plots->title(k.box);
+    QString shown_title = full_title;
     if (k.window.width() < 1000) {
-      const QFontMetrics metrics(legend.front()->font());
-      int full = 0;
+      // The title leads the row, then the entries, 10 px apart; where they run past the
+      // box the title keeps only its unit, and where that is still too wide the names
+      // become their first letters.
+      int entries = 0;
       for (qsizetype i = 0; i < legend.size(); ++i) {
         const QString value = legend[i]->text().section(' ', 1);
-        // As the legend measures an entry, with 10 px between entries.
-        full += metrics
-                    .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter,
-                                  names[i] + ' ' + value)
-                    .width() +
-                1 + (i > 0 ? 10 : 0);
+        entries += measured(legend[i]->font(), names[i] + ' ' + value) + (i > 0 ? 10 : 0);
       }
-      if (full > box->width()) {
-        for (QString& name : names) name = name.left(1);
+      if (measured(title->font(), full_title) + 10 + entries > box->width()) {
+        shown_title = full_title.section(' ', -1);
+        if (measured(title->font(), shown_title) + 10 + entries > box->width()) {
+          for (QString& name : names) name = name.left(1);
+        }
       }
     }
-    double right_of_previous = box->left() - 1;
+    EXPECT_EQ(title->text(), shown_title);
+    // The title sits level at the row's head, above the data, inside the box's width.
+    EXPECT_TRUE(title->visible());
+    EXPECT_GE(title->topLeft->pixelPosition().x(), box->left() - 1.0);
+    EXPECT_LE(title->bottomRight->pixelPosition().y(), box->top() + 1.0) << "over the data";
+    EXPECT_GE(title->topLeft->pixelPosition().y(), box->outerRect().top() - 1.0);
+    EXPECT_TRUE(box->axis(QCPAxis::atLeft)->label().isEmpty()) << "a rotated title as well";
+    double right_of_previous = title->bottomRight->pixelPosition().x();
     for (qsizetype i = 0; i < legend.size(); ++i) {
       QCPItemText* entry = legend[i];
       EXPECT_TRUE(entry->visible());
@@ -297,7 +357,7 @@ TEST_F(FlightPlotsTest, EveryCatalogueBoxShowsOverAFlight) {
     SCOPED_TRACE(box.id.toStdString());
     panels(window).plots->set_channels({{box.id}, 0});
     ASSERT_EQ(panels(window).plots->boxes().size(), 1);
-    EXPECT_EQ(panels(window).plots->boxes()[0]->axis(QCPAxis::atLeft)->label(), box.title);
+    EXPECT_EQ(panels(window).plots->title(0), box.title);
     window.set_cursor(7);
     window.set_cursor(8);
     const auto legend = panels(window).plots->legend(0);
@@ -309,6 +369,177 @@ TEST_F(FlightPlotsTest, EveryCatalogueBoxShowsOverAFlight) {
     panels(window).plots->replot();
   }
   EXPECT_EQ(panels(window).plots->cell_count(), 4);
+}
+
+// Neighbouring ticks leave their labels a gap along any axis length and range; an axis
+// long enough gets QCustomPlot's own ticks, so a tall plot and the report keep their look.
+TEST(FittingTickerTest, NeighbouringLabelsKeepAGapAndALongAxisKeepsTheUsualTicks) {
+  struct Case {
+    const char* name;
+    QCPRange range;
+  };
+  const Case ranges[] = {
+      {"altitude", {-0.3, 12.7}},       {"sticks", {-105.0, 105.0}},
+      {"motors", {18000.0, 36500.0}},   {"battery", {14.61, 16.92}},
+      {"a flat line", {4.5, 5.5}},      {"a tiny span", {1.000001, 1.000004}},
+      {"a long flight", {0.0, 3600.0}}, {"huge", {-2e9, 7e9}},
+  };
+  const QFont font = ui_font(8);
+  for (const Qt::Orientation along : {Qt::Vertical, Qt::Horizontal}) {
+    for (const Case& k : ranges) {
+      for (const int length : {12, 25, 40, 64, 90, 200, 1200}) {
+        SCOPED_TRACE(std::string(k.name) +
+                     (along == Qt::Vertical ? ", value axis " : ", time axis ") +
+                     std::to_string(length) + " px");
+        FittingTicker ticker(along, font);
+        ticker.set_length(length);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker.generate(k.range, QLocale::c(), 'g', 6, ticks, nullptr, &labels);
+        ASSERT_EQ(ticks.size(), labels.size());
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+          const double apart = (ticks[i] - ticks[i - 1]) * length / k.range.size();
+          const QRect a = FittingTicker::label_bounds(font, labels[i - 1]);
+          const QRect b = FittingTicker::label_bounds(font, labels[i]);
+          const double needed = along == Qt::Vertical ? (a.height() + b.height()) / 2.0
+                                                      : (a.width() + b.width()) / 2.0;
+          EXPECT_GT(apart, needed)
+              << labels[i - 1].toStdString() << " and " << labels[i].toStdString();
+        }
+        if (length == 1200 && along == Qt::Vertical) {
+          QCPAxisTicker usual;
+          QVector<double> usual_ticks;
+          usual.generate(k.range, QLocale::c(), 'g', 6, usual_ticks, nullptr, nullptr);
+          EXPECT_EQ(ticks, usual_ticks);
+        }
+      }
+    }
+  }
+}
+
+// Every visible tick label of every box, on its own, in the plots' pixels: none meets
+// another, in a laptop's window (and at 150 % scaling, the same test run again with
+// QT_SCALE_FACTOR=1.5), with the usual six boxes and with nine; every box keeps its
+// least height and shows at least one value, and the stack scrolls once the boxes no
+// longer fit. Titles and legend entries never meet either.
+TEST_F(FlightPlotsTest, TickLabelsAndTitlesNeverMeetAndTheStackScrolls) {
+  const QStringList nine =
+      default_plot_boxes() + QStringList{"vertical_speed", "cell_voltage", "roll"};
+  struct Case {
+    const char* name;
+    QSize window;
+    QStringList boxes;
+    std::optional<bool> scrolls;  // where the fonts' sizes leave it open, unchecked
+  };
+  const Case cases[] = {
+      {"1366x768, six", {1366, 768}, default_plot_boxes(), std::nullopt},
+      {"1280x720, six", {1280, 720}, default_plot_boxes(), std::nullopt},
+      {"1366x768, nine", {1366, 768}, nine, true},
+      {"1280x720, nine", {1280, 720}, nine, true},
+      {"1920x1080, six", {1920, 1080}, default_plot_boxes(), false},
+      {"1920x1080, nine", {1920, 1080}, nine, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + ", device pixel ratio " +
+                 std::to_string(qApp->devicePixelRatio()));
+    ReviewWindow window;
+    open_at(window, k.window);
+    FlightPlots& plots = *panels(window).plots;
+    plots.set_channels({k.boxes, 0});
+    // The new least height reaches the pane through the event loop.
+    auto* stack = window.findChild<PlotStack*>(QStringLiteral("plot_stack"));
+    ASSERT_NE(stack, nullptr);
+    plots.replot();
+    ASSERT_TRUE(test::wait_until([&] {
+      QApplication::processEvents();
+      return plots.height() >= plots.minimumHeight() &&
+             plots.width() == stack->viewport()->width() &&
+             (plots.height() == stack->viewport()->height() ||
+              plots.height() == plots.minimumHeight());
+    }));
+    window.set_cursor(1234);
+    plots.replot();
+    ASSERT_EQ(plots.boxes().size(), k.boxes.size());
+    SCOPED_TRACE("plots " + std::to_string(plots.width()) + "x" + std::to_string(plots.height()) +
+                 " in a pane " + std::to_string(stack->viewport()->height()) + " high");
+
+    if (k.scrolls) EXPECT_EQ(stack->verticalScrollBar()->maximum() > 0, *k.scrolls);
+    struct Label {
+      QRectF rect;
+      QString text;
+    };
+    QList<Label> labels;
+    for (QCPAxisRect* box : plots.boxes()) {
+      EXPECT_GE(box->height(), FlightPlots::MIN_BOX_HEIGHT);
+      const auto values = tick_label_rects(*box->axis(QCPAxis::atLeft));
+      EXPECT_GE(values.size(), 1) << box->height() << " px tall";
+      for (qsizetype i = 0; i < values.size(); ++i) {
+        labels.append({values[i], box->axis(QCPAxis::atLeft)->tickVectorLabels()[i]});
+      }
+      const auto times = tick_label_rects(*box->axis(QCPAxis::atBottom));
+      for (qsizetype i = 0; i < times.size(); ++i) {
+        labels.append({times[i], "time " + box->axis(QCPAxis::atBottom)->tickVectorLabels()[i]});
+      }
+    }
+    EXPECT_GE(tick_label_rects(*plots.boxes().back()->axis(QCPAxis::atBottom)).size(), 3);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      for (qsizetype j = i + 1; j < labels.size(); ++j) {
+        EXPECT_FALSE(labels[i].rect.intersects(labels[j].rect))
+            << labels[i].text.toStdString() << " meets " << labels[j].text.toStdString();
+      }
+    }
+
+    QList<Label> texts;
+    for (int b = 0; b < int(plots.boxes().size()); ++b) {
+      QList<QCPItemText*> row = plots.legend(b);
+      row.prepend(title_item(plots, b));
+      ASSERT_NE(row.front(), nullptr);
+      for (QCPItemText* text : row) {
+        texts.append({QRectF(text->topLeft->pixelPosition(), text->bottomRight->pixelPosition()),
+                      text->text()});
+      }
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      for (qsizetype j = i + 1; j < texts.size(); ++j) {
+        EXPECT_FALSE(texts[i].rect.intersects(texts[j].rect))
+            << texts[i].text.toStdString() << " meets " << texts[j].text.toStdString();
+      }
+    }
+  }
+}
+
+// As on the map: zoomed in, a double-click on the plots or F shows the whole flight
+// again, and every box follows.
+TEST_F(FlightPlotsTest, ADoubleClickOrFShowsTheWholeFlight) {
+  ReviewWindow window;
+  open_at(window, QSize(1366, 768));
+  FlightPlots& plots = *panels(window).plots;
+  const QCPRange whole = plots.time_range();
+  EXPECT_DOUBLE_EQ(whole.lower, 0.0);
+  EXPECT_DOUBLE_EQ(whole.upper, double(ROWS - 1) * 0.01);
+  const QPoint middle = plots.boxes()[1]->rect().center();
+  struct Case {
+    const char* name;
+    std::function<void()> fit;
+  };
+  const Case cases[] = {
+      {"double-click", [&] { QTest::mouseDClick(&plots, Qt::LeftButton, {}, middle); }},
+      {"F",
+       [&] {
+         plots.setFocus();
+         QTest::keyClick(&plots, Qt::Key_F);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    plots.set_time_range(QCPRange(2.0, 4.0));
+    ASSERT_DOUBLE_EQ(plots.time_range().size(), 2.0);
+    k.fit();
+    for (QCPAxisRect* box : plots.boxes()) {
+      EXPECT_DOUBLE_EQ(box->axis(QCPAxis::atBottom)->range().lower, whole.lower);
+      EXPECT_DOUBLE_EQ(box->axis(QCPAxis::atBottom)->range().upper, whole.upper);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "review/plots/channel_catalog.h"
+#include "review/plots/fitting_ticker.h"
 #include "review/plots/plot_style.h"
 #include "review/recording.h"
 #include "ui/palette.h"
@@ -25,6 +26,17 @@ QString value_text(double value, int decimals) {
   const QString text = QString::number(value, 'f', decimals);
   return text.toDouble() == 0.0 ? QString::number(0.0, 'f', decimals) : text;
 }
+
+// As QCPItemText measures its text, a pixel over for its rounding.
+int text_width(const QFont& font, const QString& text) {
+  return QFontMetrics(font)
+             .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, text)
+             .width() +
+         1;
+}
+
+// "m/s" of "Speed m/s": the title's last word, or all of a title without a unit.
+QString unit_of(const QString& title) { return title.section(QLatin1Char(' '), -1); }
 
 }  // namespace
 
@@ -45,6 +57,7 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   cursor_layer_->setMode(QCPLayer::lmBuffered);
 
   legend_font_ = ui_font(LEGEND_POINT_SIZE);
+  title_font_ = ui_font(LEGEND_POINT_SIZE, true);
   choice_ = default_channel_choice();
   build_boxes();
   // The legends know their boxes' widths only once laid out.
@@ -53,12 +66,22 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   connect(this, &QCustomPlot::mousePress, this, &FlightPlots::on_press);
   connect(this, &QCustomPlot::mouseMove, this, &FlightPlots::on_move);
   connect(this, &QCustomPlot::mouseRelease, this, &FlightPlots::on_release);
+  // As on the map: a double-click shows the whole again.
+  connect(this, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) zoom_to_fit();
+  });
 }
 
 QList<QCPAxisRect*> FlightPlots::boxes() const {
   QList<QCPAxisRect*> out;
   for (const ShownBox& s : shown_) out.append(s.box);
   return out;
+}
+
+QString FlightPlots::title(int box) const {
+  if (box < 0 || box >= int(shown_.size())) return {};
+  const ShownBox& s = shown_[std::size_t(box)];
+  return s.plan->title;
 }
 
 QList<QCPItemText*> FlightPlots::legend(int box) const {
@@ -89,15 +112,33 @@ void FlightPlots::build_boxes() {
     box->setRangeDrag(Qt::Orientations());
     box->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
     box->setMinimumMargins(QMargins(0, legend_height, 0, 0));
+    box->setMinimumSize(0, MIN_BOX_HEIGHT);
     box->setBackground(QColor(COLOR_CARD));
     auto* time = box->axis(QCPAxis::atBottom);
     auto* value = box->axis(QCPAxis::atLeft);
     dark_axis(time);
     dark_axis(value);
-    value->setLabel(plan->title);
+    time->setTicker(QSharedPointer<FittingTicker>::create(Qt::Horizontal, time->tickLabelFont()));
+    value->setTicker(QSharedPointer<FittingTicker>::create(Qt::Vertical, value->tickLabelFont()));
+    const bool on_axis = title_place_ == TitlePlace::AXIS;
+    if (on_axis) value->setLabel(plan->title);
     if (plan->fixed_range) value->setRange(plan->fixed_range->low, plan->fixed_range->high);
     plotLayout()->addElement(row++, 0, box);
-    QCPItemText* previous = nullptr;
+    // The title leads the legend row in the axes' colour; the lines' names follow it.
+    auto* title = new QCPItemText(this);
+    title->setLayer(cursor_layer_);
+    title->setClipToAxisRect(false);
+    title->setFont(title_font_);
+    title->setColor(QColor(COLOR_TEXT_MUTED));
+    title->setPadding(QMargins(0, 0, 0, 1));
+    title->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    title->position->setType(QCPItemPosition::ptAxisRectRatio);
+    title->position->setAxisRect(box);
+    title->position->setCoords(0, 0);
+    title->setText(on_axis ? QString() : plan->title);
+    title->setVisible(!on_axis);
+    shown.title = title;
+    QCPItemText* previous = title;
     for (const PlotLine& line : plan->lines) {
       auto* graph = new EnvelopeGraph(time, value);
       graph->setName(line.name);
@@ -114,14 +155,8 @@ void FlightPlots::build_boxes() {
       entry->setColor(QColor(line.color));
       entry->setPadding(QMargins(0, 0, 0, 1));
       entry->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-      if (previous == nullptr) {
-        entry->position->setType(QCPItemPosition::ptAxisRectRatio);
-        entry->position->setAxisRect(box);
-        entry->position->setCoords(0, 0);
-      } else {
-        entry->position->setParentAnchor(previous->bottomRight);
-        entry->position->setCoords(LEGEND_GAP_PX, 0);
-      }
+      entry->position->setParentAnchor(previous->bottomRight);
+      entry->position->setCoords(previous == title && on_axis ? 0 : LEGEND_GAP_PX, 0);
       entry->setText(line.name);
       shown.legend.append(entry);
       shown.names.append(line.name);
@@ -209,8 +244,18 @@ void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
 void FlightPlots::set_channels(const ChannelChoice& choice) {
   const ChannelChoice checked = checked_channel_choice(choice);
   if (checked == choice_) return;
-  const QCPRange range = time_range();
   choice_ = checked;
+  rebuild();
+}
+
+void FlightPlots::set_title_place(TitlePlace place) {
+  if (place == title_place_) return;
+  title_place_ = place;
+  rebuild();
+}
+
+void FlightPlots::rebuild() {
+  const QCPRange range = time_range();
   build_boxes();
   fill_graphs();
   following_ = true;
@@ -256,7 +301,6 @@ void FlightPlots::fit_values() {
 void FlightPlots::show_values() {
   const bool values = cursor_placed_ && !times_.empty();
   const std::size_t offset = values ? row_at(times_, cursor_time_) : 0;
-  const QFontMetrics metrics(legend_font_);
   QStringList texts;
   for (const ShownBox& s : shown_) {
     QStringList shown_values;
@@ -264,22 +308,26 @@ void FlightPlots::show_values() {
       const int decimals = s.plan->lines[std::size_t(i)].decimals;
       shown_values.append(values ? value_text(s.graphs[i]->value_at(offset), decimals) : QString());
     }
-    // A narrow box names its lines by their first letters, so that every value still
+    // A narrow box first keeps only its title's unit, the lines' names saying what they
+    // are, then names its lines by their first letters, so that every value still
     // shows; the colours tell the lines apart.
+    const bool titled = title_place_ == TitlePlace::LEGEND;
+    QString title = titled ? s.plan->title : QString();
     auto with = [&](const QStringList& names) {
       texts.clear();
-      int width = 0;
+      int width = titled ? text_width(title_font_, title) + LEGEND_GAP_PX : 0;
       for (qsizetype i = 0; i < names.size(); ++i) {
         texts.append(values ? names[i] + QLatin1Char(' ') + shown_values[i] : names[i]);
-        // As QCPItemText measures its text, a pixel over for its rounding.
-        width += metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, texts.back())
-                     .width() +
-                 1 + (i > 0 ? LEGEND_GAP_PX : 0);
+        width += text_width(legend_font_, texts.back()) + (i > 0 ? LEGEND_GAP_PX : 0);
       }
       return width;
     };
     const int room = s.box->width();
-    if (with(s.names) > room && room > 0) with(s.short_names);
+    if (with(s.names) > room && room > 0) {
+      title = titled ? unit_of(s.plan->title) : QString();
+      if (with(s.names) > room) with(s.short_names);
+    }
+    s.title->setText(title);
     for (qsizetype i = 0; i < s.legend.size(); ++i) s.legend[i]->setText(texts[i]);
   }
 }
@@ -303,6 +351,47 @@ QCPRange FlightPlots::time_range() const {
 
 void FlightPlots::set_time_range(const QCPRange& range) {
   if (!shown_.empty()) shown_.front().box->axis(QCPAxis::atBottom)->setRange(range);
+}
+
+void FlightPlots::zoom_to_fit() {
+  if (times_.empty()) return;
+  const double first = times_.front();
+  const double last = times_.back();
+  set_time_range(QCPRange(first, last > first ? last : first + 1.0));
+}
+
+void FlightPlots::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F && event->modifiers() == Qt::NoModifier) {
+    zoom_to_fit();
+    event->accept();
+    return;
+  }
+  QCustomPlot::keyPressEvent(event);
+}
+
+bool FlightPlots::measure_axes() {
+  bool changed = false;
+  for (const ShownBox& s : shown_) {
+    for (QCPAxis* axis : {s.box->axis(QCPAxis::atBottom), s.box->axis(QCPAxis::atLeft)}) {
+      if (auto ticker = axis->ticker().dynamicCast<FittingTicker>()) {
+        changed |= ticker->set_length(axis->orientation() == Qt::Horizontal ? s.box->width()
+                                                                            : s.box->height());
+      }
+    }
+  }
+  return changed;
+}
+
+void FlightPlots::updateLayout() {
+  // The ticks are chosen before the boxes are laid out: when a box's size changed, lay
+  // them out again with ticks for the new size. The heights do not depend on the ticks,
+  // so the second pass settles them; a third covers a width moved by wider labels.
+  QCustomPlot::updateLayout();
+  for (int pass = 0; pass < 2 && measure_axes(); ++pass) QCustomPlot::updateLayout();
+  // Every box's least height, with its legend row and the time axis's labels: more than
+  // the pane has, and the pane scrolls.
+  const int least = plotLayout()->minimumOuterSizeHint().height();
+  if (least != minimumHeight()) setMinimumHeight(least);
 }
 
 void FlightPlots::follow_time_range(const QCPRange& range) {

@@ -25,12 +25,24 @@ struct PlotBox;
 // keep their full travel); a click or drag with the left button asks for the cursor
 // there. Every graph is handed only the rows its pixels show (EnvelopeGraph), so a
 // flight of a million rows draws as fast as one of a few thousand.
+// Each box's title with its unit leads its legend row, level, so titles never run into
+// each other as rotated ones did on short boxes; the ticks are spaced so that no two
+// labels meet (FittingTicker), and every box keeps a least height: the widget then asks
+// for more room than its pane has and the pane scrolls (PlotStack). A double-click or F
+// shows the whole flight again.
 // The cursor lines and the legends sit on a layer of their own, so moving the cursor
 // redraws only that layer. GUI thread only.
 class FlightPlots : public QCustomPlot {
   Q_OBJECT
 
  public:
+  // A box's data area never gets shorter than this: about 80 px with its legend row.
+  static constexpr int MIN_BOX_HEIGHT = 56;
+
+  // Where a box's title goes: level at the head of its legend row (the window), or
+  // rotated beside its value axis (the report, whose boxes are tall).
+  enum class TitlePlace { LEGEND, AXIS };
+
   explicit FlightPlots(QWidget* parent = nullptr);
 
   // Plots rows [rows.first, rows.end) over `times` (flight_times of the same rows).
@@ -40,6 +52,9 @@ class FlightPlots : public QCustomPlot {
   double cursor_time() const { return cursor_time_; }
   QCPRange time_range() const;
   void set_time_range(const QCPRange& range);
+  // The whole flight's time, every box fitted to it.
+  void zoom_to_fit();
+  void set_title_place(TitlePlace place);
   // The boxes from top to bottom, for the report and the tests.
   QList<QCPAxisRect*> boxes() const;
 
@@ -50,15 +65,23 @@ class FlightPlots : public QCustomPlot {
   int cell_count() const { return cells_; }
   // The legend of box `box`: one text per line, in the line's colour.
   QList<QCPItemText*> legend(int box) const;
+  // The title of box `box` with its unit ("Altitude m"), wherever it is placed; a narrow
+  // box's legend row shows only the unit.
+  QString title(int box) const;
 
  signals:
   void cursor_requested(double time);
   void time_range_changed(const QCPRange& range);
 
+ protected:
+  void updateLayout() override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   struct ShownBox {
     const PlotBox* plan = nullptr;
     QCPAxisRect* box = nullptr;
+    QCPItemText* title = nullptr;  // leads the legend row; empty when on the axis
     QList<EnvelopeGraph*> graphs;
     QList<QCPItemText*> legend;
     QStringList names;        // the legend's names, before any value
@@ -67,6 +90,8 @@ class FlightPlots : public QCustomPlot {
   };
 
   void build_boxes();
+  // The boxes built again for the channels or the titles' place, time and cursor kept.
+  void rebuild();
   void fill_graphs();
   void fit_values();
   void show_values();
@@ -74,6 +99,8 @@ class FlightPlots : public QCustomPlot {
   void on_move(QMouseEvent* event);
   void on_release(QMouseEvent* event);
   void follow_time_range(const QCPRange& range);
+  // Hands each ticker its axis's laid-out length; says whether any changed.
+  bool measure_axes();
   double time_at(double x) const;
 
   ChannelChoice choice_;
@@ -87,6 +114,8 @@ class FlightPlots : public QCustomPlot {
   std::map<DerivedChannel, std::vector<double>> derived_;
   int cells_ = 0;
   QFont legend_font_;
+  QFont title_font_;
+  TitlePlace title_place_ = TitlePlace::LEGEND;
   QCPLayer* cursor_layer_ = nullptr;
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed
