@@ -11,7 +11,7 @@ namespace {
 // QCustomPlot's own count, which a plot tall enough keeps.
 constexpr int USUAL_TICK_COUNT = 5;
 // Between two labels: a line's leading on a value axis, a word's space on a time axis.
-constexpr int GAP_ACROSS_PX = 4;
+constexpr int GAP_ACROSS_PX = 2;
 constexpr int GAP_ALONG_PX = 12;
 
 // The next step a pilot reads easily: 1, 2, 2.5 and 5 times a power of ten.

@@ -112,16 +112,19 @@ void FlightPlots::build_boxes() {
     box->setRangeDrag(Qt::Orientations());
     box->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
     box->setMinimumMargins(QMargins(0, legend_height, 0, 0));
-    box->setMinimumSize(0, MIN_BOX_HEIGHT);
+    const bool on_page = medium_ == Medium::PAGE;
+    if (!on_page) box->setMinimumSize(0, MIN_BOX_HEIGHT);
     box->setBackground(QColor(COLOR_CARD));
     auto* time = box->axis(QCPAxis::atBottom);
     auto* value = box->axis(QCPAxis::atLeft);
     dark_axis(time);
     dark_axis(value);
-    time->setTicker(QSharedPointer<FittingTicker>::create(Qt::Horizontal, time->tickLabelFont()));
-    value->setTicker(QSharedPointer<FittingTicker>::create(Qt::Vertical, value->tickLabelFont()));
-    const bool on_axis = title_place_ == TitlePlace::AXIS;
-    if (on_axis) value->setLabel(plan->title);
+    if (on_page) {
+      value->setLabel(plan->title);
+    } else {
+      time->setTicker(QSharedPointer<FittingTicker>::create(Qt::Horizontal, time->tickLabelFont()));
+      value->setTicker(QSharedPointer<FittingTicker>::create(Qt::Vertical, value->tickLabelFont()));
+    }
     if (plan->fixed_range) value->setRange(plan->fixed_range->low, plan->fixed_range->high);
     plotLayout()->addElement(row++, 0, box);
     // The title leads the legend row in the axes' colour; the lines' names follow it.
@@ -135,8 +138,8 @@ void FlightPlots::build_boxes() {
     title->position->setType(QCPItemPosition::ptAxisRectRatio);
     title->position->setAxisRect(box);
     title->position->setCoords(0, 0);
-    title->setText(on_axis ? QString() : plan->title);
-    title->setVisible(!on_axis);
+    title->setText(on_page ? QString() : plan->title);
+    title->setVisible(!on_page);
     shown.title = title;
     QCPItemText* previous = title;
     for (const PlotLine& line : plan->lines) {
@@ -156,7 +159,7 @@ void FlightPlots::build_boxes() {
       entry->setPadding(QMargins(0, 0, 0, 1));
       entry->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
       entry->position->setParentAnchor(previous->bottomRight);
-      entry->position->setCoords(previous == title && on_axis ? 0 : LEGEND_GAP_PX, 0);
+      entry->position->setCoords(previous == title && on_page ? 0 : LEGEND_GAP_PX, 0);
       entry->setText(line.name);
       shown.legend.append(entry);
       shown.names.append(line.name);
@@ -248,9 +251,9 @@ void FlightPlots::set_channels(const ChannelChoice& choice) {
   rebuild();
 }
 
-void FlightPlots::set_title_place(TitlePlace place) {
-  if (place == title_place_) return;
-  title_place_ = place;
+void FlightPlots::set_medium(Medium medium) {
+  if (medium == medium_) return;
+  medium_ = medium;
   rebuild();
 }
 
@@ -311,7 +314,7 @@ void FlightPlots::show_values() {
     // A narrow box first keeps only its title's unit, the lines' names saying what they
     // are, then names its lines by their first letters, so that every value still
     // shows; the colours tell the lines apart.
-    const bool titled = title_place_ == TitlePlace::LEGEND;
+    const bool titled = medium_ == Medium::SCREEN;
     QString title = titled ? s.plan->title : QString();
     auto with = [&](const QStringList& names) {
       texts.clear();
@@ -390,7 +393,7 @@ void FlightPlots::updateLayout() {
   for (int pass = 0; pass < 2 && measure_axes(); ++pass) QCustomPlot::updateLayout();
   // Every box's least height, with its legend row and the time axis's labels: more than
   // the pane has, and the pane scrolls.
-  const int least = plotLayout()->minimumOuterSizeHint().height();
+  const int least = medium_ == Medium::SCREEN ? plotLayout()->minimumOuterSizeHint().height() : 0;
   if (least != minimumHeight()) setMinimumHeight(least);
 }
 

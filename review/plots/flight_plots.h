@@ -39,9 +39,11 @@ class FlightPlots : public QCustomPlot {
   // A box's data area never gets shorter than this: about 80 px with its legend row.
   static constexpr int MIN_BOX_HEIGHT = 56;
 
-  // Where a box's title goes: level at the head of its legend row (the window), or
-  // rotated beside its value axis (the report, whose boxes are tall).
-  enum class TitlePlace { LEGEND, AXIS };
+  // What the plots are drawn for. On SCREEN (the window) the titles lead the legend
+  // rows, the ticks fit the boxes and each box keeps its least height; on a PAGE (the
+  // report, whose boxes are tall and of a fixed size) the titles stand rotated beside
+  // the axes with QCustomPlot's own ticks, as printed before.
+  enum class Medium { SCREEN, PAGE };
 
   explicit FlightPlots(QWidget* parent = nullptr);
 
@@ -54,7 +56,7 @@ class FlightPlots : public QCustomPlot {
   void set_time_range(const QCPRange& range);
   // The whole flight's time, every box fitted to it.
   void zoom_to_fit();
-  void set_title_place(TitlePlace place);
+  void set_medium(Medium medium);
   // The boxes from top to bottom, for the report and the tests.
   QList<QCPAxisRect*> boxes() const;
 
@@ -90,7 +92,7 @@ class FlightPlots : public QCustomPlot {
   };
 
   void build_boxes();
-  // The boxes built again for the channels or the titles' place, time and cursor kept.
+  // The boxes built again for the channels or the medium, time and cursor kept.
   void rebuild();
   void fill_graphs();
   void fit_values();
@@ -115,7 +117,7 @@ class FlightPlots : public QCustomPlot {
   int cells_ = 0;
   QFont legend_font_;
   QFont title_font_;
-  TitlePlace title_place_ = TitlePlace::LEGEND;
+  Medium medium_ = Medium::SCREEN;
   QCPLayer* cursor_layer_ = nullptr;
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed

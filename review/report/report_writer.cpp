@@ -131,8 +131,7 @@ void paint_report_page(QCPPainter& painter, const QRectF& page, const Recording&
   const QRectF plot_area(map_area.right() + gap, body.top(), body.right() - map_area.right() - gap,
                          body.height());
   FlightPlots plots;
-  // A page's boxes are tall enough for their titles beside the axes, as printed before.
-  plots.set_title_place(FlightPlots::TitlePlace::AXIS);
+  plots.set_medium(FlightPlots::Medium::PAGE);
   plots.show_flight(recording.csv, rows, flight_times(recording.csv, rows));
   for (auto* line : plots.findChildren<QCPItemStraightLine*>()) line->setVisible(false);
   if (look.paper) put_on_paper(plots);
