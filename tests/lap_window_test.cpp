@@ -512,6 +512,38 @@ TEST(ReportOtherLap, ThePilotsChoiceElseTheNextLapThatDiffers) {
   }
 }
 
+// Zoomed into a stretch of the compared laps, a double-click on the plots or F shows the
+// whole reference lap again, as on the flight's plots and the map.
+TEST_F(LapWindowTest, ADoubleClickOrFShowsTheWholeComparedLap) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  window.resize(1400, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  LapCompareView& view = *panels(window).compare_view;
+  ASSERT_TRUE(view.has_comparison());
+  view.replot();
+  const QCPRange whole = view.boxes().front()->axis(QCPAxis::atBottom)->range();
+  ASSERT_GT(whole.upper, 100.0);
+  const QPoint middle = view.boxes()[1]->rect().center();
+  const std::pair<const char*, std::function<void()>> fits[] = {
+      {"double-click", [&] { QTest::mouseDClick(&view, Qt::LeftButton, {}, middle); }},
+      {"F", [&] { QTest::keyClick(&view, Qt::Key_F); }},
+  };
+  for (const auto& [name, fit] : fits) {
+    SCOPED_TRACE(name);
+    view.boxes().front()->axis(QCPAxis::atBottom)->setRange(20.0, 40.0);
+    ASSERT_DOUBLE_EQ(view.boxes().back()->axis(QCPAxis::atBottom)->range().lower, 20.0);
+    fit();
+    for (QCPAxisRect* box : view.boxes()) {
+      EXPECT_DOUBLE_EQ(box->axis(QCPAxis::atBottom)->range().lower, whole.lower);
+      EXPECT_DOUBLE_EQ(box->axis(QCPAxis::atBottom)->range().upper, whole.upper);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skyvane::review
 

@@ -126,6 +126,24 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   connect(this, &QCustomPlot::mousePress, this, &LapCompareView::on_press);
   connect(this, &QCustomPlot::mouseMove, this, &LapCompareView::on_move);
   connect(this, &QCustomPlot::mouseRelease, this, &LapCompareView::on_release);
+  // As on the flight's plots and the map: a double-click shows the whole again.
+  connect(this, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) zoom_to_fit();
+  });
+}
+
+void LapCompareView::zoom_to_fit() {
+  if (distance_.empty()) return;
+  boxes_.front()->axis(QCPAxis::atBottom)->setRange(0, std::max(1.0, distance_.back()));
+}
+
+void LapCompareView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F && event->modifiers() == Qt::NoModifier) {
+    zoom_to_fit();
+    event->accept();
+    return;
+  }
+  QCustomPlot::keyPressEvent(event);
 }
 
 void LapCompareView::resizeEvent(QResizeEvent* event) {

@@ -18,10 +18,10 @@ namespace skyvane::review {
 // Three boxes sharing the distance axis; the reference in the accent colour, the other
 // lap in amber; the delta above 0 where the other lap is behind. The legend sits in a
 // row of its own above the boxes, so it never hides a line. Wheel zooms the distance,
-// the right or middle button pans it; a click or drag with the left button asks for
-// the cursor at that distance. The window's cursor, when it is in one of the two laps,
-// is a line at its place along the reference lap. Without a comparison a hint says how
-// to get one instead of empty boxes. GUI thread only.
+// the right or middle button pans it, a double-click or F shows the whole lap again; a
+// click or drag with the left button asks for the cursor at that distance. The window's cursor,
+// when it is in one of the two laps, is a line at its place along the reference lap. Without a
+// comparison a hint says how to get one instead of empty boxes. GUI thread only.
 class LapCompareView : public QCustomPlot {
   Q_OBJECT
 
@@ -57,6 +57,8 @@ class LapCompareView : public QCustomPlot {
   // The distance along the reference lap where the `side` lap was `time_s` after its
   // start; none without a comparison.
   std::optional<double> distance_at(Side side, double time_s) const;
+  // The whole reference lap's distance in every box.
+  void zoom_to_fit();
 
  signals:
   // Each lap's time since its start at the distance clicked.
@@ -64,6 +66,7 @@ class LapCompareView : public QCustomPlot {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void follow_range(const QCPRange& range);
