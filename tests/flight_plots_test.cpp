@@ -463,7 +463,9 @@ TEST_F(FlightPlotsTest, TickLabelsAndTitlesNeverMeetAndTheStackScrolls) {
     SCOPED_TRACE("plots " + std::to_string(plots.width()) + "x" + std::to_string(plots.height()) +
                  " in a pane " + std::to_string(stack->viewport()->height()) + " high");
 
-    if (k.scrolls) EXPECT_EQ(stack->verticalScrollBar()->maximum() > 0, *k.scrolls);
+    if (k.scrolls) {
+      EXPECT_EQ(stack->verticalScrollBar()->maximum() > 0, *k.scrolls);
+    }
     struct Label {
       QRectF rect;
       QString text;
