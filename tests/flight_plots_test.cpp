@@ -510,6 +510,41 @@ TEST_F(FlightPlotsTest, TickLabelsAndTitlesNeverMeetAndTheStackScrolls) {
   }
 }
 
+// With more plots than the pane holds, the wheel over the value axes' labels scrolls
+// the stack and leaves the time alone; over a box it zooms the time and leaves the
+// stack where it is.
+TEST_F(FlightPlotsTest, TheWheelBesideTheBoxesScrollsTheStackAndOverABoxZooms) {
+  ReviewWindow window;
+  open_at(window, QSize(1280, 720));
+  FlightPlots& plots = *panels(window).plots;
+  plots.set_channels(
+      {default_plot_boxes() + QStringList{"vertical_speed", "cell_voltage", "roll"}, 0});
+  auto* stack = window.findChild<PlotStack*>(QStringLiteral("plot_stack"));
+  ASSERT_NE(stack, nullptr);
+  plots.replot();
+  QScrollBar* bar = stack->verticalScrollBar();
+  ASSERT_TRUE(test::wait_until([&] {
+    QApplication::processEvents();
+    return bar->maximum() > 0;
+  }));
+  const auto wheel = [&](QPoint at, int delta) {
+    QWheelEvent event(QPointF(at), QPointF(plots.mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&plots, &event);
+  };
+  const QCPRange whole = plots.time_range();
+  QCPAxisRect* top = plots.boxes().front();
+  wheel(QPoint(top->left() / 2, top->center().y()), -120);  // over the value labels, down
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(plots.time_range(), whole);
+
+  const int scrolled = bar->value();
+  QCPAxisRect* shown = plots.boxes()[2];
+  wheel(shown->rect().center(), 120);  // in
+  EXPECT_EQ(bar->value(), scrolled);
+  EXPECT_LT(plots.time_range().size(), whole.size());
+}
+
 // As on the map: zoomed in, a double-click on the plots or F shows the whole flight
 // again, and every box follows.
 TEST_F(FlightPlotsTest, ADoubleClickOrFShowsTheWholeFlight) {

@@ -28,7 +28,8 @@ struct PlotBox;
 // Each box's title with its unit leads its legend row, level, so titles never run into
 // each other as rotated ones did on short boxes; the ticks are spaced so that no two
 // labels meet (FittingTicker), and every box keeps a least height: the widget then asks
-// for more room than its pane has and the pane scrolls (PlotStack). A double-click or F
+// for more room than its pane has and the pane scrolls (PlotStack): the wheel over the
+// value axes' labels or a legend row scrolls it, over a box it zooms. A double-click or F
 // shows the whole flight again.
 // The cursor lines and the legends sit on a layer of their own, so moving the cursor
 // redraws only that layer. GUI thread only.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/plots/plot_stack.h"
 
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include "review/plots/flight_plots.h"
 #include "ui/palette.h"
 
@@ -19,6 +22,20 @@ PlotStack::PlotStack(QWidget* parent) : QScrollArea(parent) {
   setWidget(plots_);
   // The plots take the keys (cursor, zoom to fit); the pane around them needs none.
   setFocusProxy(plots_);
+  // QCustomPlot takes every wheel turn, even where no box is under the pointer.
+  plots_->installEventFilter(this);
+}
+
+bool PlotStack::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != plots_ || event->type() != QEvent::Wheel) {
+    return QScrollArea::eventFilter(watched, event);
+  }
+  const QPoint at = static_cast<QWheelEvent*>(event)->position().toPoint();
+  for (const QCPAxisRect* box : plots_->boxes()) {
+    if (box->rect().contains(at)) return false;
+  }
+  QCoreApplication::sendEvent(verticalScrollBar(), event);
+  return true;
 }
 
 }  // namespace skyvane::review
