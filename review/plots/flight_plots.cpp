@@ -45,8 +45,8 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   setAccessibleName(QStringLiteral("Flight plots"));
   setAccessibleDescription(QStringLiteral(
       "The chosen channels over simulation time, each box with its legend and the values at "
-      "the cursor. Click to place the cursor, wheel to zoom, right button to pan, arrow keys "
-      "to step a row"));
+      "the cursor. Click to place the cursor, wheel to zoom, right button to pan, double-click "
+      "or F to show the whole flight, arrow keys to step a row"));
   setFocusPolicy(Qt::StrongFocus);
   setBackground(QColor(COLOR_BG));
   setInteractions(QCP::iRangeZoom);
