@@ -447,8 +447,7 @@ TEST_F(FlightPlotsTest, TickLabelsAndTitlesNeverMeetAndTheStackScrolls) {
     FlightPlots& plots = *panels(window).plots;
     plots.set_channels({k.boxes, 0});
     // The new least height reaches the pane through the event loop.
-    auto* stack = window.findChild<PlotStack*>(QStringLiteral("plot_stack"));
-    ASSERT_NE(stack, nullptr);
+    PlotStack* stack = panels(window).plot_stack;
     plots.replot();
     ASSERT_TRUE(test::wait_until([&] {
       QApplication::processEvents();
@@ -519,8 +518,7 @@ TEST_F(FlightPlotsTest, TheWheelBesideTheBoxesScrollsTheStackAndOverABoxZooms) {
   FlightPlots& plots = *panels(window).plots;
   plots.set_channels(
       {default_plot_boxes() + QStringList{"vertical_speed", "cell_voltage", "roll"}, 0});
-  auto* stack = window.findChild<PlotStack*>(QStringLiteral("plot_stack"));
-  ASSERT_NE(stack, nullptr);
+  PlotStack* stack = panels(window).plot_stack;
   plots.replot();
   QScrollBar* bar = stack->verticalScrollBar();
   ASSERT_TRUE(test::wait_until([&] {

@@ -623,13 +623,13 @@ TEST_F(LapWindowTest, TheComparedLapsAreDrawnOnTheCompareTabOnlyOverTheMapsColou
   // The reference lap's dashed line is teal, drawn last, which the speed's colours never
   // are exactly.
   const QColor teal(COLOR_ACCENT);
-  ASSERT_EQ(panels(window).views->currentWidget(), panels(window).plots);
+  ASSERT_EQ(panels(window).views->currentWidget(), panels(window).plot_stack);
   const QImage flight = map.grab().toImage();
   const int on_flight = pixels_of(map, teal);
   panels(window).views->setCurrentWidget(panels(window).compare_view);
   EXPECT_GT(pixels_of(map, teal), on_flight + 100) << "the Compare tab draws the reference lap";
   EXPECT_NE(map.grab().toImage(), flight);
-  panels(window).views->setCurrentWidget(panels(window).plots);
+  panels(window).views->setCurrentWidget(panels(window).plot_stack);
   EXPECT_EQ(map.grab().toImage(), flight);
   window.close();
 }

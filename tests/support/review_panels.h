@@ -13,6 +13,7 @@
 #include "review/map/track_map.h"
 #include "review/plots/flight_plots.h"
 #include "review/plots/lap_compare_view.h"
+#include "review/plots/plot_stack.h"
 #include "review/tables/flight_table.h"
 #include "tests/support/named_widget.h"
 
@@ -24,6 +25,7 @@ struct ReviewPanels {
         attitude(named<review::AttitudeLabel>(window, "attitude_label")),
         table(named<review::FlightTable>(window, "flight_table")),
         plots(named<review::FlightPlots>(window, "flight_plots")),
+        plot_stack(named<review::PlotStack>(window, "plot_stack")),
         map(named<review::TrackMap>(window, "track_map")),
         playback(named<review::Playback>(window, "playback")),
         lap_panel(named<review::LapPanel>(window, "lap_panel")),
@@ -35,6 +37,7 @@ struct ReviewPanels {
   review::AttitudeLabel* attitude;
   review::FlightTable* table;
   review::FlightPlots* plots;
+  review::PlotStack* plot_stack;  // the Flight tab: the plots in their scrolling pane
   review::TrackMap* map;
   review::Playback* playback;
   review::LapPanel* lap_panel;
