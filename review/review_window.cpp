@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 
 #include "analysis/gates_file.h"
@@ -29,6 +31,7 @@
 #include "review/map/compare_layer.h"
 #include "review/map/gate_layer.h"
 #include "review/map/gate_tools.h"
+#include "review/map/gates_prompt.h"
 #include "review/map/map_colour_box.h"
 #include "review/map/track_map.h"
 #include "review/plots/channel_choice.h"
@@ -216,11 +219,25 @@ void ReviewWindow::create_menus() {
   file->addSeparator();
   auto* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
+  auto* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  // The gates' steps: each action is enabled while its stack has a step to take, and says
+  // which ("Undo add split").
+  QAction* undo = gate_layer_->undo_stack()->createUndoAction(this, QStringLiteral("&Undo"));
+  undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+  QAction* redo = gate_layer_->undo_stack()->createRedoAction(this, QStringLiteral("&Redo"));
+  // Windows' own Ctrl+Y as well, where the system has it.
+  QList<QKeySequence> redo_keys{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+    if (!redo_keys.contains(key)) redo_keys << key;
+  }
+  redo->setShortcuts(redo_keys);
+  edit->addAction(undo);
+  edit->addAction(redo);
   auto* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots_, this); });
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), view}) {
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view}) {
     menu->setAttribute(Qt::WA_WindowPropagation);
   }
 }
@@ -233,6 +250,19 @@ QMenu* ReviewWindow::createPopupMenu() {
 
 void ReviewWindow::set_gates(const std::optional<GateSet>& gates) { gate_layer_->set_gates(gates); }
 
+bool ReviewWindow::gates_settled() {
+  if (!recording_ || !gate_layer_->unsaved()) return true;
+  switch (ask_unsaved_gates(this, REVIEW_TITLE, QFileInfo(recording_->path).fileName())) {
+    case UnsavedGates::Save:
+      return save_gates();
+    case UnsavedGates::Discard:
+      return true;
+    case UnsavedGates::Cancel:
+      break;
+  }
+  return false;
+}
+
 bool ReviewWindow::save_gates() {
   if (!recording_) {
     QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
@@ -244,11 +274,19 @@ bool ReviewWindow::save_gates() {
                              QStringLiteral("Place the start/finish gate on the map first."));
     return false;
   }
-  const auto path = gates_file_path(core_path(recording_->path));
+  // A course of its own file goes back there; any other is asked where, beside the
+  // recording to begin with, where the next look at it finds it.
+  QString file = gate_layer_->file();
+  if (file.isEmpty()) {
+    file = ask_gates_path(this, window_path(gates_file_path(core_path(recording_->path))));
+    if (file.isEmpty()) return false;
+  }
+  const auto path = core_path(file);
   if (const auto error = write_gates_file(path, *gates)) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
   }
+  gate_layer_->mark_saved(file);
   statusBar()->showMessage(QStringLiteral("Gates saved: %1").arg(window_path(path.filename())));
   return true;
 }
@@ -365,6 +403,8 @@ bool ReviewWindow::open_file(const QString& path) {
     QMessageBox::warning(this, REVIEW_TITLE, QString::fromStdString(error->message));
     return false;
   }
+  // A file that cannot be shown costs the course nothing, so the pilot is asked only now.
+  if (!gates_settled()) return false;
   cursor_panel_->pause();
   // The plots and the map read the shown flight's rows where they lie, and a replot
   // may repaint the map before it is given the new flight: the old recording stays
@@ -383,9 +423,11 @@ bool ReviewWindow::open_file(const QString& path) {
   table_->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.
   std::optional<GateSet> course;
+  QString course_file;
   auto beside = gates_beside(path);
   if (auto* gates = std::get_if<std::optional<GateSet>>(&beside)) {
     course = std::move(*gates);
+    if (course) course_file = window_path(gates_file_path(core_path(path)));
   } else {
     statusBar()->showMessage(QString::fromStdString(std::get<GateError>(beside).message));
   }
@@ -400,7 +442,7 @@ bool ReviewWindow::open_file(const QString& path) {
   } else {
     choose_flight(0);
   }
-  set_gates(course);
+  gate_layer_->set_gates(course, course_file);
   return true;
 }
 
@@ -572,6 +614,10 @@ bool ReviewWindow::export_report(const QString& path) {
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
   cursor_panel_->pause();
+  if (!gates_settled()) {
+    event->ignore();
+    return;
+  }
   write_setting(setting::GEOMETRY, saveGeometry());
   write_setting(setting::COLUMNS, columns_->saveState());
   write_setting(setting::LEFT_COLUMN, left_->saveState());
@@ -588,7 +634,9 @@ void ReviewWindow::dropEvent(QDropEvent* event) {
   const auto urls = event->mimeData()->urls();
   if (!urls.isEmpty() && urls.front().isLocalFile()) {
     event->acceptProposedAction();
-    open_file(urls.front().toLocalFile());
+    // Out of the drop's own handling: the drag's source waits on it, and opening may ask
+    // about the gates in a box.
+    QTimer::singleShot(0, this, [this, path = urls.front().toLocalFile()] { open_file(path); });
   }
 }
 

@@ -64,7 +64,8 @@ class ReviewWindow : public QMainWindow {
   ~ReviewWindow() override;
 
   // Shows the file's first flight. A file that cannot be read, or is not a recording,
-  // is said in a message box and the window keeps what it showed.
+  // is said in a message box and the window keeps what it showed; so does a course with
+  // unsaved changes the pilot chose to keep (asked once the file is read).
   bool open_file(const QString& path);
   // Flights are counted from 0 in file order.
   void choose_flight(int index);
@@ -81,8 +82,9 @@ class ReviewWindow : public QMainWindow {
 
   // The course, as if drawn on the map: the laps follow at once.
   void set_gates(const std::optional<GateSet>& gates);
-  // Writes the map's gates to FILE.gates.json beside the recording; a failure is said
-  // in a message box.
+  // Writes the map's gates to the gates file they came from or were last saved to; a
+  // course with none is asked where, FILE.gates.json beside the recording offered. False
+  // when the pilot cancelled or writing failed (said in a message box).
   bool save_gates();
   const LapTable& laps() const;
   // Shows the lap's flight with the plots and the map zoomed to the lap.
@@ -125,6 +127,9 @@ class ReviewWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Before the course shown is dropped: true to go on (nothing unsaved, saved or
+  // discarded), false when the pilot cancelled or the save did not happen.
+  bool gates_settled();
   void create_panels();
   void create_menus();
   void connect_panels();

@@ -167,7 +167,13 @@ TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
     EXPECT_EQ(panels(window).lap_panel->table()->rowCount(), 0);
     window.set_gates(COURSE);
-    ASSERT_TRUE(window.save_gates());
+    // A course that has no file yet is asked where, beside the recording offered.
+    bool saved = false;
+    const bool asked = test::answer_dialog<QFileDialog>(
+        [&] { saved = window.save_gates(); },
+        [](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(saved);
   }
   const auto read = read_gates_file(dir.path() / "course.gates.json");
   ASSERT_TRUE(std::holds_alternative<GateSet>(read)) << std::get<GateError>(read).message;

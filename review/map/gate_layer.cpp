@@ -5,6 +5,8 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -29,7 +31,29 @@ double distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b)
 
 }  // namespace
 
-GateLayer::GateLayer(TrackMap* map) : QObject(map), map_(map) {
+// A step of the pilot's on the course: the whole course before and after it, which for a
+// handful of gates is smaller than any account of what changed.
+class GateEdit : public QUndoCommand {
+ public:
+  GateEdit(GateLayer* layer, const QString& what, GateLayer::Course before, GateLayer::Course after,
+           int chosen)
+      : QUndoCommand(what),
+        layer_(layer),
+        before_(std::move(before)),
+        after_(std::move(after)),
+        chosen_(chosen) {}
+
+  void redo() override { layer_->show_course(after_, chosen_); }
+  void undo() override { layer_->show_course(before_, GateLayer::NO_GATE); }
+
+ private:
+  GateLayer* layer_;
+  GateLayer::Course before_;
+  GateLayer::Course after_;
+  int chosen_;
+};
+
+GateLayer::GateLayer(TrackMap* map) : QObject(map), map_(map), undo_(new QUndoStack(this)) {
   map_->add_overlay([this](QPainter& painter, const MapFrame& frame) { paint(painter, frame); });
   // The names go to the map's label placer, so they never cover each other or the scale.
   map_->add_labels([this](std::vector<MapLabel>& labels, const MapFrame& frame) {
@@ -65,14 +89,27 @@ void GateLayer::set_tool(Tool tool) {
   emit tool_changed(tool);
 }
 
-void GateLayer::set_gates(const std::optional<GateSet>& gates) {
-  start_.reset();
-  splits_.clear();
-  if (gates) {
-    start_ = gates->start_finish;
-    splits_ = gates->splits;
-  }
-  chosen_ = NO_GATE;
+void GateLayer::set_gates(const std::optional<GateSet>& gates, const QString& file) {
+  undo_->clear();
+  file_ = file;
+  show_course(gates ? Course{gates->start_finish, gates->splits} : Course{}, NO_GATE);
+}
+
+bool GateLayer::unsaved() const { return !undo_->isClean(); }
+
+void GateLayer::mark_saved(const QString& file) {
+  file_ = file;
+  undo_->setClean();
+}
+
+void GateLayer::edit(const QString& what, Course after, int chosen) {
+  undo_->push(new GateEdit(this, what, Course{start_, splits_}, std::move(after), chosen));
+}
+
+void GateLayer::show_course(const Course& course, int chosen) {
+  start_ = course.start;
+  splits_ = course.splits;
+  chosen_ = gate_at(chosen) != nullptr ? chosen : NO_GATE;
   map_->update();
   emit gates_changed();
 }
@@ -94,28 +131,29 @@ Gate* GateLayer::gate_at(int place) {
 void GateLayer::place_gate(const QPointF& a, const QPointF& b) {
   const Gate gate{a.x(), a.y(), b.x(), b.y()};
   if (tool_ == Tool::Choose || !gate_problem(gate).empty()) return;
-  if (tool_ == Tool::StartFinish) {
-    start_ = gate;
-    chosen_ = START_FINISH;
+  Course after{start_, splits_};
+  const bool start = tool_ == Tool::StartFinish;
+  if (start) {
+    after.start = gate;
   } else {
-    splits_.push_back(gate);
-    chosen_ = int(splits_.size()) - 1;
+    after.splits.push_back(gate);
   }
   set_tool(Tool::Choose);
-  map_->update();
-  emit gates_changed();
+  const int chosen = start ? START_FINISH : int(after.splits.size()) - 1;
+  edit(start ? QStringLiteral("place start/finish") : QStringLiteral("add split"), std::move(after),
+       chosen);
 }
 
 void GateLayer::move_end(int place, int end, const QPointF& to) {
-  Gate* gate = gate_at(place);
-  if (gate == nullptr) return;
-  Gate moved = *gate;
+  if (gate_at(place) == nullptr) return;
+  Course after{start_, splits_};
+  Gate& moved = place == START_FINISH ? *after.start : after.splits[std::size_t(place)];
   (end == 0 ? moved.x1 : moved.x2) = to.x();
   (end == 0 ? moved.z1 : moved.z2) = to.y();
   if (!gate_problem(moved).empty()) return;  // both ends on one point is no gate
-  *gate = moved;
-  map_->update();
-  emit gates_changed();
+  edit(place == START_FINISH ? QStringLiteral("move start/finish")
+                             : QStringLiteral("move split %1").arg(place + 1),
+       std::move(after), place);
 }
 
 void GateLayer::choose(int place) {
@@ -125,14 +163,15 @@ void GateLayer::choose(int place) {
 
 void GateLayer::remove_chosen() {
   if (gate_at(chosen_) == nullptr) return;
+  Course after{start_, splits_};
   if (chosen_ == START_FINISH) {
-    start_.reset();
+    after.start.reset();
   } else {
-    splits_.erase(splits_.begin() + chosen_);
+    after.splits.erase(after.splits.begin() + chosen_);
   }
-  chosen_ = NO_GATE;
-  map_->update();
-  emit gates_changed();
+  edit(chosen_ == START_FINISH ? QStringLiteral("delete start/finish")
+                               : QStringLiteral("delete split %1").arg(chosen_ + 1),
+       std::move(after), NO_GATE);
 }
 
 bool GateLayer::on_press(const QPointF& at) {

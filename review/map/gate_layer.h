@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "review/map/map_frame.h"
 
 class QPainter;
+class QUndoStack;
 
 namespace skyvane::review {
 
@@ -22,7 +24,10 @@ class TrackMap;
 // after the others), then the tool goes back to choosing. With the choosing tool, a
 // press on a gate chooses it and a drag from one of its ends moves that end; Delete
 // removes the chosen gate. The start/finish gate is drawn in the accent colour, the
-// splits in amber with their number. GUI thread only.
+// splits in amber with their number. Each placing, move and removal is a step on the
+// layer's undo stack; a course taken in whole starts the stack afresh, clean, and a
+// course saved is marked clean on it, so "unsaved" is the stack's own word. GUI thread
+// only.
 class GateLayer : public QObject {
   Q_OBJECT
 
@@ -37,7 +42,10 @@ class GateLayer : public QObject {
   void set_tool(Tool tool);
   Tool tool() const { return tool_; }
   // Takes a course in whole (a file, the command line); none clears the map's gates.
-  void set_gates(const std::optional<GateSet>& gates);
+  // `file` is the gates file it is kept in, empty for none (a course of the library's
+  // or the command line's is not this recording's own). Nothing of the course before can
+  // be undone after it.
+  void set_gates(const std::optional<GateSet>& gates, const QString& file = {});
   // The course, none without a start/finish gate (splits alone make no laps).
   std::optional<GateSet> gates() const;
   std::size_t split_count() const { return splits_.size(); }
@@ -51,6 +59,14 @@ class GateLayer : public QObject {
   int chosen() const { return chosen_; }
   void remove_chosen();
 
+  // The steps of the pilot's gate changes, for the Edit menu.
+  QUndoStack* undo_stack() const { return undo_; }
+  // Changes made since the course was taken or last saved.
+  bool unsaved() const;
+  // The course as it is now is kept in `file`.
+  void mark_saved(const QString& file);
+  QString file() const { return file_; }
+
  signals:
   void gates_changed();
   void tool_changed(skyvane::review::GateLayer::Tool tool);
@@ -59,6 +75,14 @@ class GateLayer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct Course {
+    std::optional<Gate> start;
+    std::vector<Gate> splits;
+  };
+  friend class GateEdit;
+  // One step of the pilot's: from the course as it is to `after`, with `chosen` chosen.
+  void edit(const QString& what, Course after, int chosen);
+  void show_course(const Course& course, int chosen);
   Gate* gate_at(int place);
   const Gate* gate_at(int place) const;
   void paint(QPainter& painter, const MapFrame& frame) const;
@@ -67,6 +91,8 @@ class GateLayer : public QObject {
   bool on_release(const QPointF& at);
 
   TrackMap* map_;
+  QUndoStack* undo_;
+  QString file_;
   Tool tool_ = Tool::Choose;
   std::optional<Gate> start_;
   std::vector<Gate> splits_;
