@@ -15,7 +15,6 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -636,7 +635,8 @@ void ReviewWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Out of the drop's own handling: the drag's source waits on it, and opening may ask
     // about the gates in a box.
-    QTimer::singleShot(0, this, [this, path = urls.front().toLocalFile()] { open_file(path); });
+    QMetaObject::invokeMethod(
+        this, [this, path = urls.front().toLocalFile()] { open_file(path); }, Qt::QueuedConnection);
   }
 }
 

@@ -224,29 +224,27 @@ TEST_F(GateEditsTest, UndoAndRedoStepThroughPlacingMovingAndDeleting) {
 TEST_F(GateEditsTest, OpeningAnotherRecordingAsksAboutUnsavedGates) {
   struct Case {
     const char* name;
-    bool gates_beside;  // the course came from a gates file, to be saved back to it
     std::vector<Answer> answers;
+    bool gates_beside;  // the course came from a gates file, to be saved back to it
     bool opened;
     bool written;  // the changed course is in the gates file beside course.csv
   };
   const Case cases[] = {
-      {"save to its own file", true, {press(QMessageBox::Save)}, true, true},
-      {"save, asked where", false, {press(QMessageBox::Save), save_dialog(true)}, true, true},
+      {"save to its own file", {press(QMessageBox::Save)}, true, true, true},
+      {"save, asked where", {press(QMessageBox::Save), save_dialog(true)}, false, true, true},
       {"save, the dialog cancelled",
-       false,
        {press(QMessageBox::Save), save_dialog(false)},
        false,
+       false,
        false},
-      {"discard", true, {press(QMessageBox::Discard)}, true, false},
-      {"cancel", true, {press(QMessageBox::Cancel)}, false, false},
+      {"discard", {press(QMessageBox::Discard)}, true, true, false},
+      {"cancel", {press(QMessageBox::Cancel)}, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(beside);
     if (c.gates_beside) {
       ASSERT_FALSE(write_gates_file(beside, GateSet{test::COURSE_START_FINISH, {}}).has_value());
-    } else {
-      std::filesystem::remove(beside);
     }
     ReviewWindow window;
     ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
