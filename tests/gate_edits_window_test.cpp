@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -22,12 +23,14 @@
 #include <vector>
 
 #include "analysis/gates_file.h"
+#include "review/library/library_view.h"
 #include "review/map/gate_layer.h"
 #include "review/map/track_map.h"
 #include "review/review_window.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
+#include "tests/support/square_laps.h"
 #include "tests/support/temp_dir.h"
 
 namespace skyvane::review {
@@ -384,6 +387,41 @@ TEST_F(GateEditsTest, ADroppedFileAsksToo) {
     EXPECT_EQ(QFileInfo(window.recording()->path).fileName(), c.shown);
   }
   EXPECT_FALSE(std::filesystem::exists(beside));
+}
+
+TEST_F(GateEditsTest, ALapChosenInTheLibraryAsksToo) {
+  const auto library = dir.path() / "library";
+  std::filesystem::create_directories(library);
+  ASSERT_FALSE(write_gates_file(library / "Bando.gates.json", test::square_course(0)));
+  test::write_bytes(library / "monday.csv",
+                    test::RecordingText().flight({.laps = {{30, 10}, {25, 9}}}).text());
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  add_split(window, OTHER_SPLIT);
+  LibraryView* view = window.show_library(QString::fromStdString(library.string()));
+  QSignalSpy loaded(view, &LibraryView::loaded);
+  ASSERT_TRUE(view->is_loaded() || loaded.wait(60000));
+
+  for (const auto answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+    SCOPED_TRACE(answer == QMessageBox::Cancel ? "cancel" : "discard");
+    const auto said = answer_each(
+        [&] {
+          EXPECT_TRUE(view->open_lap({"monday.csv", 1, 2}));
+        },
+        {press(answer)});
+    EXPECT_EQ(said, std::vector<QString>{"Save the gates of course.csv?"});
+    if (answer == QMessageBox::Cancel) {
+      EXPECT_EQ(QFileInfo(window.recording()->path).fileName(), "course.csv");
+      ASSERT_EQ(panels(window).gate_layer->split_count(), 1U);
+      EXPECT_EQ(panels(window).gate_layer->gates(), std::nullopt) << "a split alone, as drawn";
+    } else {
+      // The lap on the library's course, which is no change of the pilot's.
+      EXPECT_EQ(QFileInfo(window.recording()->path).fileName(), "monday.csv");
+      EXPECT_EQ(panels(window).gate_layer->gates(), test::square_course(0));
+      EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{1, 2}));
+      EXPECT_FALSE(panels(window).gate_layer->unsaved());
+    }
+  }
 }
 
 }  // namespace
