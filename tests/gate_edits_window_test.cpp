@@ -198,7 +198,9 @@ TEST_F(GateEditsTest, UndoAndRedoStepThroughPlacingMovingAndDeleting) {
     SCOPED_TRACE(step.name);
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer->gates(), step.gates);
-    if (step.gates) EXPECT_EQ(panels(window).lap_panel->table()->columnCount(), step.lap_columns);
+    if (step.gates) {
+      EXPECT_EQ(panels(window).lap_panel->table()->columnCount(), step.lap_columns);
+    }
     EXPECT_EQ(panels(window).lap_panel->table()->rowCount(), step.gates ? 2 : 0);
   }
   EXPECT_FALSE(undo->isEnabled());
@@ -206,8 +208,7 @@ TEST_F(GateEditsTest, UndoAndRedoStepThroughPlacingMovingAndDeleting) {
   EXPECT_FALSE(layer->unsaved()) << "back where the recording was opened";
 
   // And forward again with Ctrl+Shift+Z, to the deletion.
-  const std::optional<GateSet> forward[] = {placed_start, placed_split, moved,
-                                            GateSet{test::COURSE_START_FINISH, {}}};
+  const std::optional<GateSet> forward[] = {placed_start, placed_split, moved, placed_start};
   for (std::size_t k = 0; k < std::size(forward); ++k) {
     SCOPED_TRACE("redo " + std::to_string(k + 1));
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -261,7 +262,9 @@ TEST_F(GateEditsTest, OpeningAnotherRecordingAsksAboutUnsavedGates) {
     ASSERT_GE(said.size(), 1U);
     EXPECT_EQ(said[0], "Save the gates of course.csv?");
     EXPECT_EQ(said.size(), c.answers.size());
-    if (said.size() > 1) EXPECT_EQ(said[1], "Save gates");
+    if (said.size() > 1) {
+      EXPECT_EQ(said[1], "Save gates");
+    }
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(QFileInfo(window.recording()->path).fileName(),
               c.opened ? "other.csv" : "course.csv");
