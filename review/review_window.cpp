@@ -26,6 +26,7 @@
 #include "review/laps/compare_words.h"
 #include "review/laps/lap_choice.h"
 #include "review/laps/lap_panel.h"
+#include "review/library/library_course.h"
 #include "review/library/library_view.h"
 #include "review/map/compare_layer.h"
 #include "review/map/gate_layer.h"
@@ -426,7 +427,16 @@ bool ReviewWindow::open_file(const QString& path) {
   auto beside = gates_beside(path);
   if (auto* gates = std::get_if<std::optional<GateSet>>(&beside)) {
     course = std::move(*gates);
-    if (course) course_file = window_path(gates_file_path(core_path(path)));
+    if (course) {
+      course_file = window_path(gates_file_path(core_path(path)));
+    } else if (auto found = course_in_library(remembered_library_folder(), path)) {
+      // A recording of the library with no gates of its own has the laps the library
+      // found in it; its course's file is the library's, not this recording's.
+      course = std::move(found->gates);
+      statusBar()->showMessage(
+          QStringLiteral("On the library's course %1, as the library matched it")
+              .arg(QString::fromStdString(found->name)));
+    }
   } else {
     statusBar()->showMessage(QString::fromStdString(std::get<GateError>(beside).message));
   }

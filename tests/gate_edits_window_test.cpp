@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -424,6 +425,50 @@ TEST_F(GateEditsTest, ALapChosenInTheLibraryAsksToo) {
       EXPECT_EQ(panels(window).lap_panel->chosen_lap(), (LapId{1, 2}));
       EXPECT_FALSE(panels(window).gate_layer->unsaved());
     }
+  }
+}
+
+TEST_F(GateEditsTest, ARecordingOfTheLibraryOpenedByHandTakesTheLibrarysCourse) {
+  const auto library = dir.path() / "library";
+  std::filesystem::create_directories(library / "march");
+  ASSERT_FALSE(write_gates_file(library / "Bando.gates.json", test::square_course(0)));
+  const auto text = test::RecordingText().flight({.laps = {{30, 10}, {25, 9}}}).text();
+  test::write_bytes(library / "march" / "monday.csv", text);
+  test::write_bytes(library / "tuesday.csv", text);
+  test::write_bytes(dir.path() / "elsewhere.csv", text);
+  const GateSet own{test::COURSE_START_FINISH, {}};  // the library's course without its split
+  ASSERT_FALSE(write_gates_file(library / "tuesday.gates.json", own));
+  ReviewWindow window;
+  LibraryView* view = window.show_library(QString::fromStdString(library.string()));
+  QSignalSpy loaded(view, &LibraryView::loaded);
+  ASSERT_TRUE(view->is_loaded() || loaded.wait(60000));
+  view->close();
+
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    std::optional<GateSet> gates;
+    const char* status;  // empty: the status bar says nothing of the library
+  };
+  const Case cases[] = {
+      {"in a sub-folder, no gates of its own", library / "march" / "monday.csv",
+       test::square_course(0), "On the library's course Bando, as the library matched it"},
+      {"its own gates beside it", library / "tuesday.csv", own, ""},
+      {"outside the library", dir.path() / "elsewhere.csv", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(window.open_file(QString::fromStdString(c.file.string())));
+    EXPECT_EQ(panels(window).gate_layer->gates(), c.gates);
+    EXPECT_EQ(window.laps().laps.size(), c.gates ? 2U : 0U);
+    const QString status = window.statusBar()->currentMessage();
+    if (*c.status != 0) {
+      EXPECT_EQ(status, c.status);
+    } else {
+      EXPECT_FALSE(status.contains("library")) << status.toStdString();
+    }
+    // Taken as it is, which is nothing to save.
+    EXPECT_FALSE(panels(window).gate_layer->unsaved());
   }
 }
 
