@@ -179,6 +179,9 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--library", "d", "--laps"}, "--library takes only --course and --json"},
       {{"--library", "d", "--gate", "0,0,1,1"}, "--library takes only --course and --json"},
       {{"--library", "d", "f.csv"}, "--library takes a folder, not a CSV file"},
+      {{"--report", "r.pdf", "--library", "d", "--course", "Bando", "f.csv"},
+       "--report takes no --course: the library knows the course"},
+      {{"--report", "r.pdf", "--library", "d"}, "--report needs a CSV file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

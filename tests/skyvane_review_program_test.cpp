@@ -398,6 +398,41 @@ TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
   EXPECT_NE(bad.err.find("none.json: cannot open"), std::string::npos) << bad.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.pdf"));
 }
+
+TEST_F(SkyvaneReviewLaps, ReportWithTheLibraryTakesTheCourseItMatched) {
+  const auto library = dir.path() / "library";
+  std::filesystem::create_directories(library / "day 1");
+  ASSERT_FALSE(write_gates_file(library / "Bando.gates.json", course).has_value());
+  test::write_bytes(library / "day 1" / "course.csv", test::course_csv_text());
+  const auto pages = [](const std::string& bytes) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1)) {
+      n += bytes.compare(at, 12, "/Type /Pages") != 0;
+    }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    std::size_t pages;  // a page of laps after the flight's on the library's course
+    bool said;
+  };
+  const Case cases[] = {
+      {"in the library", library / "day 1" / "course.csv", 2, true},
+      {"outside it", dir.path() / "course.csv", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = dir.path() / (std::string(c.name) + ".pdf");
+    const auto run = run_program(
+        PROGRAM, {"--report", out.string(), "--library", library.string(), c.file.string()});
+    EXPECT_EQ(run.status, exit_code::DONE) << run.err;
+    EXPECT_EQ(pages(test::read_bytes(out)), c.pages);
+    EXPECT_EQ(run.err.find("on the library's course Bando") != std::string::npos, c.said)
+        << run.err;
+  }
+}
 #endif
 
 }  // namespace

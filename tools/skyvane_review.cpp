@@ -17,7 +17,8 @@ namespace {
 int review(const skyvane::review::ReviewOptions& options, int argc, char** argv) {
   using namespace skyvane::review;
 #if defined(SKYVANE_REVIEW_WINDOW)
-  if (!options.summary && !options.laps && !options.compare && !options.library) {
+  if (!options.summary && !options.laps && !options.compare &&
+      (!options.library || options.report)) {
     return run_review_window(options, argc, argv);
   }
 #else

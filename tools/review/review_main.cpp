@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "analysis/course_gates.h"
+#include "library/recording_course.h"
+#include "platform/utf8_path.h"
 #include "review/report/report_writer.h"
 #include "review/review_settings.h"
 #include "review/review_window.h"
@@ -12,6 +14,20 @@
 
 namespace skyvane::review {
 namespace {
+
+// The course the library in `folder`, brought up to date, found for `recording`; none
+// when the recording is not in the folder or on no course.
+LibraryResult<std::optional<RecordingCourse>> library_course(
+    const std::filesystem::path& folder, const std::filesystem::path& recording) {
+  if (!lies_in_folder(recording, folder)) return std::optional<RecordingCourse>();
+  auto opened = LibraryIndex::open(folder);
+  if (auto* error = std::get_if<LibraryError>(&opened)) return std::move(*error);
+  auto& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
+  if (auto updated = index.update(); std::holds_alternative<LibraryError>(updated)) {
+    return std::get<LibraryError>(std::move(updated));
+  }
+  return recording_course(index, recording);
+}
 
 int write_report_only(const ReviewOptions& options, const std::optional<GateSet>& gates) {
   const QString out = QString::fromStdString(*options.report);
@@ -50,6 +66,17 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
       return exit_code::USAGE;
     }
     gates = std::get<std::optional<GateSet>>(std::move(chosen));
+  }
+  if (options.report && !gates && options.library && options.file) {
+    // On the course the library matched for the recording, brought up to date first as
+    // --library does; a library that cannot be read is said, and the report has no laps.
+    auto course = library_course(utf8_path(*options.library), utf8_path(*options.file));
+    if (auto* error = std::get_if<LibraryError>(&course)) {
+      std::cerr << "skyvane-review: --library: " << error->message << '\n';
+    } else if (auto& found = std::get<std::optional<RecordingCourse>>(course)) {
+      std::cerr << "skyvane-review: on the library's course " << found->name << '\n';
+      gates = std::move(found->gates);
+    }
   }
   if (options.report) {
     // A report needs no screen: it is drawn off screen, also where no display is. Not on

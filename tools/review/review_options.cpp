@@ -57,7 +57,11 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
     o.file = std::string(line.positionals.front());
   }
   if (o.course && !o.library) return OptionsError{"--course goes with --library"};
-  if (o.library) {
+  if (o.library && o.report) {
+    // A report of one recording of the library, on the course the library found for it;
+    // the usual checks of --report follow.
+    if (o.course) return OptionsError{"--report takes no --course: the library knows the course"};
+  } else if (o.library) {
     // The library's figures come from its own courses and recordings.
     if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
         o.gates_file) {
@@ -114,7 +118,7 @@ std::string review_help_text() {
        skyvane-review --laps [--json] [GATES] FILE.csv
        skyvane-review --compare F.L F.L [--compare-with OTHER.csv] [--json] [GATES]
                       FILE.csv
-       skyvane-review [FILE.csv] [GATES] [--report OUT]
+       skyvane-review [FILE.csv] [GATES] [--report OUT [--library DIR]]
        skyvane-review --library DIR [--course NAME] [--json]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
@@ -160,7 +164,9 @@ FILE.csv if given).
                   none
   --report OUT    write the review to OUT without opening the window: a .pdf
                   has a page per flight (figures, track map, plots) and the laps,
-                  a .png shows the first flight
+                  a .png shows the first flight; with --library DIR, a recording
+                  in DIR without GATES or a gates file of its own takes the
+                  course the library matched for it
   -h, --help      show this text
   --version       show the program's version
 
