@@ -31,8 +31,11 @@ LibraryResult<std::optional<RecordingCourse>> recording_course(const LibraryInde
   if (auto* error = std::get_if<LibraryError>(&sessions)) return std::move(*error);
   const fs::path wanted = as_found(recording);
   const auto& list = std::get<std::vector<LibrarySession>>(sessions);
+  // The name first: finding each file of a large library on disk would keep a window
+  // waiting.
   const auto session = std::find_if(list.begin(), list.end(), [&](const LibrarySession& s) {
-    return as_found(index.path_of(s.file)) == wanted;
+    const fs::path path = index.path_of(s.file);
+    return path.filename() == wanted.filename() && as_found(path) == wanted;
   });
   if (session == list.end() || session->courses.empty()) return std::optional<RecordingCourse>();
   auto courses = index.courses();

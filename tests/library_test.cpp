@@ -12,6 +12,7 @@
 #include "library/library_decisions.h"
 #include "library/library_index.h"
 #include "library/library_report.h"
+#include "library/recording_course.h"
 #include "tests/support/json_tree.h"
 #include "tests/support/library_result.h"
 #include "tests/support/square_laps.h"
@@ -563,6 +564,32 @@ TEST(LibraryDecisions, WhatTheFileMaySayAndWhatIsRefused) {
       ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
       EXPECT_EQ(std::get<std::string>(parsed), c.refusal);
     }
+  }
+}
+
+TEST(RecordingCourse, ARecordingLiesInTheLibraryOnlyWithinItsFolder) {
+  test::TempDir dir;
+  const auto lib = dir.path() / "lib";
+  std::filesystem::create_directories(lib / "day 1");
+  std::filesystem::create_directories(dir.path() / "library");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    std::filesystem::path folder;
+    bool in;
+  };
+  const Case cases[] = {
+      {"at the top", lib / "a.csv", lib, true},
+      {"in a sub-folder", lib / "day 1" / "a.csv", lib, true},
+      {"the folder named with a slash at its end", lib / "a.csv", lib / "", true},
+      {"through ..", lib / "day 1" / ".." / "a.csv", lib, true},
+      {"out through ..", lib / ".." / "a.csv", lib, false},
+      {"a folder whose name starts alike", dir.path() / "library" / "a.csv", lib, false},
+      {"the folder above", dir.path() / "a.csv", lib, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lies_in_folder(c.path, c.folder), c.in);
   }
 }
 
