@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     choice.beside = square(mode & 2 ? 0 : 400);  // the folder's course, or one of its own
     choice.beside_name = "recording";
   }
-  if (mode & 4) choice.by_hand = {std::string("Far"), std::nullopt, std::string("Nowhere")};
+  // By flight number from 1: the first flight on a known course, the third on one the
+  // folder does not have.
+  if (mode & 4) choice.by_hand = {{1, "Far"}, {3, "Nowhere"}};
   std::set<std::string> names{"Square", "Far", "Line"};
   if (mode & 1) names.insert("recording");
 
@@ -117,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       check(flight.sectors == 0, "sectors without a course");
     }
-    if (f < choice.by_hand.size() && choice.by_hand[f]) {
-      const bool known = names.count(*choice.by_hand[f]) == 1;
-      check(flight.course == (known ? choice.by_hand[f] : std::nullopt),
+    if (const auto told = choice.by_hand.find(f + 1); told != choice.by_hand.end()) {
+      const bool known = names.count(told->second) == 1;
+      check(flight.course == (known ? std::optional<std::string>(told->second) : std::nullopt),
             "a course by hand decides");
     }
   }
