@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 targets=(packet number_text liftoff_config skyvane_csv gates overlay_request library_recording
-  replay)
+  library_index replay)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
