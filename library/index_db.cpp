@@ -38,6 +38,38 @@ std::string sql_identifier(const std::string& name) {
 
 bool in_range(std::int64_t v, std::int64_t low, std::int64_t high) { return v >= low && v <= high; }
 
+// The tables and indexes as sqlite_master holds them, one a line.
+std::string schema_text(sqlite3* db) {
+  Statement list(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+  std::string text;
+  while (list.step()) {
+    for (int c = 0; c < 4; ++c) text += (list.null(c) ? std::string() : list.text(c)) + '\x1f';
+    text += '\n';
+  }
+  return text;
+}
+
+// The schema this version makes, as sqlite_master gives it back.
+const std::string& this_schema() {
+  static const std::string text = [] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+      sqlite3_close(db);
+      throw IndexFault{"the library's index: out of memory", SQLITE_NOMEM};
+    }
+    try {
+      exec(db, SCHEMA);
+      std::string made = schema_text(db);
+      sqlite3_close(db);
+      return made;
+    } catch (...) {
+      sqlite3_close(db);
+      throw;
+    }
+  }();
+  return text;
+}
+
 }  // namespace
 
 void fail(sqlite3* db, const std::string& what) {
@@ -96,10 +128,15 @@ int version_of(sqlite3* db) {
 bool is_sound(sqlite3* db) {
   try {
     {
-      Statement check(db, "PRAGMA quick_check");
+      // Not the quick check: it leaves out whether each index agrees with its table, and
+      // a damaged index page then fails every later query as "malformed".
+      Statement check(db, "PRAGMA integrity_check");
       if (!check.step() || check.text(0) != "ok") return false;
     }
     if (version_of(db) != SCHEMA_VERSION) return true;  // cleared anyway
+    // SQLite's check reads the schema's text but not what it says: a byte changed in a
+    // column's name would leave tables the statements cannot use, on every run.
+    if (schema_text(db) != this_schema()) return false;
     const std::string most = MOST_SECTORS;
     const std::string places = std::to_string(MOST_PLACES);
     const std::string odd =

@@ -106,9 +106,10 @@ class WriteTransaction {
 // when it cannot, or when it opens only for reading.
 sqlite3* open_for_writing(const std::string& file);
 
-// Whether the index looks whole: SQLite's quick check passes and every row of this
-// version's tables is in range (no flight -1, no 2^40 sectors). Throws only when the
-// file is busy beyond the timeout or cannot be read at all for another reason.
+// Whether the index looks whole: SQLite's integrity check passes, the schema is the one
+// this version makes and every row of its tables is in range (no flight -1, no 2^40
+// sectors). Throws only when the file is busy beyond the timeout or cannot be read at
+// all for another reason.
 bool is_sound(sqlite3* db);
 
 // Empties the file in place, whatever state it is in, in one step other programs see
