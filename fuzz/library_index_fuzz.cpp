@@ -13,6 +13,7 @@
 //   2: the rest is the whole file;
 //   3: an offset (three bytes), then the bytes written from there on.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,10 +51,11 @@ void write_file(const fs::path& file, std::string_view bytes) {
 }
 
 // The pilot's view of the library: every course with its bests and every lap with its
-// exclusion, the flights of no course, the files in error, and the sessions list.
-std::string answer_of(const LibraryIndex& index) {
+// exclusion, the flights of no course, the files in error, and the sessions list; or
+// the library's error.
+std::variant<std::string, LibraryError> answer_of(const LibraryIndex& index) {
   const auto report = library_report(index);
-  if (const auto* error = std::get_if<LibraryError>(&report)) return "error: " + error->message;
+  if (const auto* error = std::get_if<LibraryError>(&report)) return *error;
   const LibraryReport& shown = std::get<LibraryReport>(report);
   std::string text = library_json(shown);
   for (const CourseReport& course : shown.courses) {
@@ -62,7 +65,7 @@ std::string answer_of(const LibraryIndex& index) {
     }
   }
   const auto sessions = index.sessions();
-  if (const auto* error = std::get_if<LibraryError>(&sessions)) return "error: " + error->message;
+  if (const auto* error = std::get_if<LibraryError>(&sessions)) return *error;
   for (const LibrarySession& s : std::get<std::vector<LibrarySession>>(sessions)) {
     text += '\n' + s.file + ' ' + std::to_string(s.rows) + ' ' +
             std::to_string(s.start_ms.value_or(-1)) + ' ' + std::to_string(s.end_ms.value_or(-1)) +
@@ -74,26 +77,79 @@ std::string answer_of(const LibraryIndex& index) {
   return text;
 }
 
-// Opens and updates the library; the answer, or the library's error.
+// Opens and updates the library, then reads it as skyvane-review --library does.
 std::variant<std::string, LibraryError> open_and_read(const fs::path& folder) {
   auto opened = LibraryIndex::open(folder);
   if (auto* error = std::get_if<LibraryError>(&opened)) return *error;
-  const LibraryIndex& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
-  auto& writable = *std::get<std::unique_ptr<LibraryIndex>>(opened);
-  const auto updated = writable.update(1);
+  LibraryIndex& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
+  const auto updated = index.update(1);
   if (const auto* error = std::get_if<LibraryError>(&updated)) return *error;
   return answer_of(index);
+}
+
+// Everything the index file holds as SQLite reads it, when SQLite finds it whole; none
+// when it does not. SQLite keeps no checksum of its pages, so a byte changed inside a
+// value (a start time, a count) leaves a file SQLite finds whole, and no cache can tell
+// that from the truth without reading every recording again: for such a file the
+// figures are not compared, only that the library still answers.
+std::optional<std::string> contents_of(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> text;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const auto rows = [&](const std::string& sql) -> std::optional<std::string> {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return std::nullopt;
+      }
+      std::string out;
+      int rc = 0;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+          const auto* cell = sqlite3_column_text(s, c);
+          out += std::to_string(sqlite3_column_type(s, c)) + ':' +
+                 (cell ? reinterpret_cast<const char*>(cell) : "") + '\x1f';
+        }
+        out += '\n';
+      }
+      sqlite3_finalize(s);
+      if (rc != SQLITE_DONE) return std::nullopt;
+      return out;
+    };
+    const auto check = rows("PRAGMA integrity_check");
+    const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    if (check && *check == "3:ok\x1f\n" && tables) {
+      text = *tables;
+      for (std::size_t from = 0, end; (end = tables->find('\x1f', from)) != std::string::npos;
+           from = end + 2) {
+        const std::string name = tables->substr(from + 2, end - from - 2);
+        const auto held = rows("SELECT * FROM \"" + name + "\"");
+        if (!held) {
+          text.reset();
+          break;
+        }
+        *text += *held;
+      }
+    }
+  }
+  sqlite3_close(db);
+  return text;
 }
 
 struct Library {
   fs::path folder;
   fs::path index_file;
   std::string good_index;
+  std::optional<std::string> good_contents;
   std::string decisions;
   std::string reference;
 
   Library() {
-    std::string name = (fs::temp_directory_path() / "skyvane-fuzz-XXXXXX").string();
+    // In memory where the system has such a folder: every commit of the index waits for
+    // the disk, which would make a run ten times slower.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
+    std::string name = (base / "skyvane-fuzz-XXXXXX").string();
     check(::mkdtemp(name.data()) != nullptr, "no temporary folder");
     folder = name;
     index_file = folder / LIBRARY_INDEX_NAME;
@@ -113,13 +169,17 @@ struct Library {
     LibraryIndex& index = *std::get<std::unique_ptr<LibraryIndex>>(opened);
     check(std::holds_alternative<LibraryUpdate>(index.update(1)), "cannot index");
     check(!index.exclude_lap({"b.csv", 1, 1}, "cut the corner"), "cannot exclude a lap");
-    reference = answer_of(index);
+    auto answer = answer_of(index);
+    check(std::holds_alternative<std::string>(answer), "cannot read the library");
+    reference = std::get<std::string>(answer);
     check(reference.find("cut the corner") != std::string::npos, "no exclusion in the answer",
           reference);
     opened = LibraryError{};  // closes the index before its bytes are taken
     good_index = read_file(index_file);
     decisions = read_file(folder / LIBRARY_DECISIONS_NAME);
     check(!good_index.empty() && !decisions.empty(), "no index or decisions file");
+    good_contents = contents_of(index_file);
+    check(good_contents.has_value(), "the good index is not whole");
   }
   ~Library() {
     std::error_code ec;
@@ -170,6 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove(lib.index_file.string() + journal, ec);
   }
   write_file(lib.index_file, damaged(lib.good_index, data, size));
+  const auto contents = contents_of(lib.index_file);
+  const bool silently_changed = contents && *contents != *lib.good_contents;
 
   auto first = open_and_read(lib.folder);
   if (const auto* error = std::get_if<LibraryError>(&first)) {
@@ -179,8 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::fail("the index still fails at the next try", again->message);
     }
   }
-  check(std::get<std::string>(first) == lib.reference, "the pilot sees other figures",
-        std::get<std::string>(first));
+  check(silently_changed || std::get<std::string>(first) == lib.reference,
+        "the pilot sees other figures", std::get<std::string>(first));
   check(read_file(lib.folder / LIBRARY_DECISIONS_NAME) == lib.decisions,
         "the decisions file changed");
   return 0;
