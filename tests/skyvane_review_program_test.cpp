@@ -374,15 +374,17 @@ TEST(SkyvaneReviewProgram, ReportWithoutAWindow) {
       << "no report for a failed run";
 }
 
+// The pages of a PDF file's bytes: its "/Type /Page" objects, not the "/Type /Pages" tree.
+std::size_t pages(const std::string& bytes) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1)) {
+    n += bytes.compare(at, 12, "/Type /Pages") != 0;
+  }
+  return n;
+}
+
 TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
-  const auto pages = [](const std::string& bytes) {
-    std::size_t n = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-         at = bytes.find("/Type /Page", at + 1)) {
-      n += bytes.compare(at, 12, "/Type /Pages") != 0;
-    }
-    return n;
-  };
   const auto with = run_program(PROGRAM, {"--report", dir.file("laps.pdf"), "--gate",
                                           gate_text(course.start_finish), dir.file("course.csv")});
   EXPECT_EQ(with.status, exit_code::DONE) << with.err;
@@ -404,14 +406,6 @@ TEST_F(SkyvaneReviewLaps, ReportWithTheLibraryTakesTheCourseItMatched) {
   std::filesystem::create_directories(library / "day 1");
   ASSERT_FALSE(write_gates_file(library / "Bando.gates.json", course).has_value());
   test::write_bytes(library / "day 1" / "course.csv", test::course_csv_text());
-  const auto pages = [](const std::string& bytes) {
-    std::size_t n = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-         at = bytes.find("/Type /Page", at + 1)) {
-      n += bytes.compare(at, 12, "/Type /Pages") != 0;
-    }
-    return n;
-  };
   struct Case {
     const char* name;
     std::filesystem::path file;
