@@ -28,7 +28,7 @@ udp=$(printed_port base.out "Listening on 127.0.0.1:")
 wait "${pids[-1]}" || fail "the first recording failed: $(cat base.err)"
 
 # 2. That flight's last row with the sticks held where this test looks for them
-# (throttle down, yaw full left, pitch full forward, roll full right) for three minutes,
+# (throttle down, yaw full left, pitch full forward, roll full right) for five minutes,
 # longer than the test may run: once the replay ends the page turns stale and clear.
 awk -F, -v OFS=, '
   NR == 1 {
@@ -38,7 +38,7 @@ awk -F, -v OFS=, '
   { last = $0 }
   END {
     n = split(last, cell, ",")
-    for (k = 1; k <= 18000; k++) {
+    for (k = 1; k <= 30000; k++) {
       cell[col["Timestamp"]] = 1700000000000 + 10 * k
       cell[col["SimTime"]] = sprintf("%.4f", k * 0.01)
       cell[col["InputThrottle"]] = "0.0000"
@@ -86,11 +86,18 @@ status=0
 # mode, then the pixel of each stick and of each gimbal's opposite corner
 while read -r mode lx ly rx ry olx oly orx ory; do
   shot="shot-mode$mode.png"
-  timeout 60 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars \
-    --window-size=400,200 --default-background-color=00000000 --virtual-time-budget=3000 \
-    --screenshot="$work/$shot" "http://127.0.0.1:$web/sticks?mode=$mode&fade=0" \
-    > "chromium-$mode.log" 2>&1 || fail "chromium failed: $(tail -5 "chromium-$mode.log")"
-  [ -s "$shot" ] || fail "no screenshot from chromium"
+  # The page draws once its socket has brought the newest state, and a loaded machine
+  # may take longer than the virtual time Chromium gives the page: a shot without both
+  # sticks is taken again, until the deadline, and then judged as it is.
+  sticks_drawn() {
+    timeout 60 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars \
+      --window-size=400,200 --default-background-color=00000000 --virtual-time-budget=3000 \
+      --screenshot="$work/$shot" "http://127.0.0.1:$web/sticks?mode=$mode&fade=0" \
+      > "chromium-$mode.log" 2>&1 || fail "chromium failed: $(tail -5 "chromium-$mode.log")"
+    [ -s "$shot" ] || fail "no screenshot from chromium"
+    is_red "$shot" "$lx" "$ly" && is_red "$shot" "$rx" "$ry"
+  }
+  wait_for 60 sticks_drawn || true
   kill -0 "$sim_pid" 2>/dev/null || fail "the replay ended before the mode $mode screenshot"
   for at in "$lx $ly" "$rx $ry"; do
     # shellcheck disable=SC2086
