@@ -117,6 +117,17 @@ TEST(ReviewOptions, LapsCompareAndGates) {
   }
 }
 
+TEST(ReviewOptions, ExportLap) {
+  auto parsed = parse({"--export-lap", "2.3", "--gate", "0,0,1,1", "--out=my lap.csv", "f.csv"});
+  ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+      << std::get<OptionsError>(parsed).message;
+  const auto& o = std::get<ReviewOptions>(parsed);
+  EXPECT_EQ(o.export_lap, (LapId{2, 3}));
+  EXPECT_EQ(o.out, "my lap.csv");
+  EXPECT_EQ(o.file, "f.csv");
+  EXPECT_EQ(o.gates, (std::vector<Gate>{{0, 0, 1, 1}}));
+}
+
 TEST(ReviewOptions, TheLibrary) {
   auto parsed = parse({"--json", "--library", "pilots/me", "--course=Bando"});
   ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
@@ -149,9 +160,9 @@ TEST(ReviewOptions, WhatIsRefused) {
        "--compare-with: \"\" is not a file name"},
       {{"--compare", "1.1", "1.2", "f.csv", "--compare-with"}, "--compare-with needs a value"},
       {{"--laps", "--summary", "f.csv"},
-       "--summary, --laps, --compare and --report: one at a time"},
+       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
       {{"--laps", "--compare", "1.1", "1.2", "f.csv"},
-       "--summary, --laps, --compare and --report: one at a time"},
+       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
       {{"--laps", "--gate", "1,2,3", "f.csv"},
        "--gate: \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
       {{"--laps", "--gate=1,2,1,2", "f.csv"},
@@ -168,7 +179,7 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--report=", "f.csv"}, "--report: \"\" is not a file name"},
       {{"--report", "r.pdf"}, "--report needs a CSV file"},
       {{"--summary", "--report", "r.pdf", "f.csv"},
-       "--summary, --laps, --compare and --report: one at a time"},
+       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
       {{"--summary=yes", "f.csv"}, "--summary takes no value"},
       {{"--version=2"}, "--version takes no value"},
       {{"--sumary", "f.csv"}, "unknown option \"--sumary\""},
@@ -182,6 +193,18 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--report", "r.pdf", "--library", "d", "--course", "Bando", "f.csv"},
        "--report takes no --course: the library knows the course"},
       {{"--report", "r.pdf", "--library", "d"}, "--report needs a CSV file"},
+      {{"--export-lap", "1.2", "f.csv"}, "--export-lap needs --out LAP.csv"},
+      {{"--export-lap", "1.2", "--out", "l.csv"}, "--export-lap needs a CSV file"},
+      {{"--out", "l.csv", "f.csv"}, "--out goes with --export-lap"},
+      {{"--export-lap", "2", "--out", "l.csv", "f.csv"},
+       "--export-lap: \"2\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
+      {{"--export-lap", "1.2", "--out=", "f.csv"}, "--out: \"\" is not a file name"},
+      {{"--export-lap", "1.2", "--out", "l.csv", "--laps", "f.csv"},
+       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
+      {{"--export-lap", "1.2", "--out", "l.csv", "--json", "f.csv"},
+       "--json goes with --summary, --laps, --compare or --library"},
+      {{"--library", "d", "--export-lap", "1.1", "--out", "l.csv"},
+       "--library takes only --course and --json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -118,7 +118,7 @@ TEST(SkyvaneReviewProgram, ExitStatusAndMessage) {
   const std::string help = run_program(PROGRAM, {"--help"}).out;
   for (const char* option :
        {"--summary", "--laps", "--compare REF OTHER", "--compare-with OTHER.csv",
-        "--gate X1,Z1,X2,Z2", "--gates FILE.json"}) {
+        "--gate X1,Z1,X2,Z2", "--gates FILE.json", "--export-lap F.L --out LAP.csv"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -316,6 +316,92 @@ TEST_F(SkyvaneReviewLaps, NoGatesBadGatesAndUnknownLaps) {
     EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The lap as a file of its own: the recording's bytes for it, its course beside it, and
+// the file compares as any recording of the course.
+TEST_F(SkyvaneReviewLaps, ExportLapWritesItsRowsWithTheCourseBeside) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", course).has_value());
+  const auto run = run_program(
+      PROGRAM, {"--export-lap", "1.2", "--out", dir.file("best lap.csv"), dir.file("course.csv")});
+  EXPECT_EQ(run.status, exit_code::DONE) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  // The header and rows 4 to 9 (lines 6 to 11): from the corner before the start crossing
+  // to the corner after the end crossing.
+  const std::string source = test::course_csv_text();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < source.size();) {
+    const std::size_t end = source.find('\n', at) + 1;
+    lines.push_back(source.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_EQ(lines.size(), 11U);
+  std::string expected = lines[0];
+  for (std::size_t line = 5; line <= 10; ++line) expected += lines[line];
+  EXPECT_EQ(test::read_bytes(dir.path() / "best lap.csv"), expected);
+  const auto gates = read_gates_file(dir.path() / "best lap.gates.json");
+  ASSERT_TRUE(std::holds_alternative<GateSet>(gates));
+  EXPECT_EQ(std::get<GateSet>(gates), course);
+
+  const auto laps = run_program(PROGRAM, {"--laps", dir.file("best lap.csv")});
+  EXPECT_EQ(laps.status, exit_code::DONE) << laps.err;
+  EXPECT_EQ(laps.out,
+            "flight  lap  lap time s   S1 s    S2 s  top m/s  best\n"
+            "     1    1      27.000  8.000  19.000    41.00  best\n"
+            "best sectors:  8.000  19.000\n"
+            "theoretical best: 27.000 s\n");
+  const auto compared = run_program(PROGRAM, {"--compare", "1.1", "1.1", "--compare-with",
+                                              dir.file("best lap.csv"), dir.file("course.csv")});
+  EXPECT_EQ(compared.status, exit_code::DONE) << compared.err;
+  EXPECT_TRUE(compared.out.starts_with(
+      "reference 1.1 (39.000 s), other 1.1 of best lap.csv (27.000 s): at 400 m the other lap "
+      "is 12.000 s ahead\n"))
+      << compared.out;
+}
+
+TEST_F(SkyvaneReviewLaps, ExportLapSaysWhatStopsIt) {
+  test::write_bytes(dir.path() / "bare.csv", test::course_csv_text());
+  test::write_bytes(dir.path() / "plain.txt", "a,b\n");
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", course).has_value());
+  const auto before = test::entries_under(dir.path());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_has;
+  } cases[] = {
+      {{"--export-lap", "3.1", "--out", dir.file("l.csv"), dir.file("course.csv")},
+       exit_code::USAGE,
+       "skyvane-review: --export-lap: there is no lap 3.1 (the file has 2 laps; see --laps)\n"},
+      {{"--export-lap", "1.1", "--out", dir.file("l.csv"), dir.file("bare.csv")},
+       exit_code::USAGE,
+       "skyvane-review: no gates: give --gate"},
+      {{"--export-lap", "1.1", "--out", dir.file("l.csv"), dir.file("missing.csv")},
+       exit_code::UNREADABLE,
+       dir.file("missing.csv") + ": cannot open"},
+      {{"--export-lap", "1.1", "--out", dir.file("l.csv"), dir.file("plain.txt")},
+       exit_code::NOT_SKYVANE_CSV,
+       "not a Skyvane CSV"},
+      {{"--export-lap", "1.1", "--out", (dir.path() / "gone" / "l.csv").string(),
+        dir.file("course.csv")},
+       exit_code::UNWRITABLE,
+       "skyvane-review: " + (dir.path() / "gone" / "l.csv").string() + ": cannot write: "},
+      {{"--export-lap", "1.1", "--out", dir.file("course.csv"), dir.file("course.csv")},
+       exit_code::UNWRITABLE,
+       "course.csv: is the recording the lap is taken from; choose another file\n"},
+      {{"--export-lap", "1.1", dir.file("course.csv")},
+       exit_code::USAGE,
+       "skyvane-review: --export-lap needs --out LAP.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err_has);
+    const auto run = run_program(PROGRAM, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test::entries_under(dir.path()), before) << "nothing written";
+  }
+  EXPECT_EQ(test::read_bytes(dir.path() / "course.csv"), test::course_csv_text());
 }
 
 #if defined(SKYVANE_REVIEW_WINDOW)

@@ -17,7 +17,7 @@ namespace {
 int review(const skyvane::review::ReviewOptions& options, int argc, char** argv) {
   using namespace skyvane::review;
 #if defined(SKYVANE_REVIEW_WINDOW)
-  if (!options.summary && !options.laps && !options.compare &&
+  if (!options.summary && !options.laps && !options.compare && !options.export_lap &&
       (!options.library || options.report)) {
     return run_review_window(options, argc, argv);
   }

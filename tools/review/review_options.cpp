@@ -7,9 +7,12 @@ namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0}, {"--laps", 0}, {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
-    {"--report", 1},  {"--gate", 1}, {"--gates", 1}, {"--library", 1}, {"--course", 1},
+    {"--summary", 0},      {"--laps", 0},   {"--json", 0},       {"--compare", 2},
+    {"--compare-with", 1}, {"--report", 1}, {"--gate", 1},       {"--gates", 1},
+    {"--library", 1},      {"--course", 1}, {"--export-lap", 1}, {"--out", 1},
 };
+
+constexpr std::string_view LAP = "a lap F.L, its flight and lap from 1 (e.g. 2.3)";
 
 std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   const std::string_view name = given.name;
@@ -39,8 +42,14 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
     auto gate = parse_gate(given.value);
     if (auto* bad = std::get_if<GateError>(&gate)) return OptionsError{"--gate: " + bad->message};
     o.gates.push_back(std::get<Gate>(gate));
+  } else if (name == "--out") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.out = std::string(given.value);
+  } else if (name == "--export-lap") {
+    const auto lap = parse_lap_id(given.value);
+    if (!lap) return not_a(name, given.value, LAP);
+    o.export_lap = *lap;
   } else if (name == "--compare") {
-    constexpr std::string_view LAP = "a lap F.L, its flight and lap from 1 (e.g. 2.3)";
     const auto reference = parse_lap_id(given.value);
     if (!reference) return not_a(name, given.value, LAP);
     const auto other = parse_lap_id(given.second);
@@ -57,6 +66,7 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
     o.file = std::string(line.positionals.front());
   }
   if (o.course && !o.library) return OptionsError{"--course goes with --library"};
+  if (o.out && !o.export_lap) return OptionsError{"--out goes with --export-lap"};
   if (o.library && o.report) {
     // A report of one recording of the library, on the course the library found for it;
     // the usual checks of --report follow.
@@ -64,16 +74,16 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   } else if (o.library) {
     // The library's figures come from its own courses and recordings.
     if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
-        o.gates_file) {
+        o.gates_file || o.export_lap) {
       return OptionsError{"--library takes only --course and --json"};
     }
     if (o.file) return OptionsError{"--library takes a folder, not a CSV file"};
     return std::nullopt;
   }
-  const int actions =
-      int(o.summary) + int(o.laps) + int(o.compare.has_value()) + int(bool(o.report));
+  const int actions = int(o.summary) + int(o.laps) + int(o.compare.has_value()) +
+                      int(bool(o.report)) + int(o.export_lap.has_value());
   if (actions > 1) {
-    return OptionsError{"--summary, --laps, --compare and --report: one at a time"};
+    return OptionsError{"--summary, --laps, --compare, --report and --export-lap: one at a time"};
   }
   const bool printed = o.summary || o.laps || o.compare;
   if (o.json && !printed) {
@@ -87,6 +97,8 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (o.laps && !o.file) return OptionsError{"--laps needs a CSV file"};
   if (o.compare && !o.file) return OptionsError{"--compare needs a CSV file"};
   if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
+  if (o.export_lap && !o.out) return OptionsError{"--export-lap needs --out LAP.csv"};
+  if (o.export_lap && !o.file) return OptionsError{"--export-lap needs a CSV file"};
   if (o.compare_with && !o.compare) return OptionsError{"--compare-with goes with --compare"};
   return std::nullopt;
 }
@@ -118,13 +130,14 @@ std::string review_help_text() {
        skyvane-review --laps [--json] [GATES] FILE.csv
        skyvane-review --compare F.L F.L [--compare-with OTHER.csv] [--json] [GATES]
                       FILE.csv
+       skyvane-review --export-lap F.L --out LAP.csv [GATES] FILE.csv
        skyvane-review [FILE.csv] [GATES] [--report OUT [--library DIR]]
        skyvane-review --library DIR [--course NAME] [--json]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
-Without --summary, --laps, --compare or --report, opens the review window (on
-FILE.csv if given).
+Without --summary, --laps, --compare, --export-lap or --report, opens the review
+window (on FILE.csv if given).
 
   --summary       print one line of figures per flight: rows, sim time, duration,
                   distance flown, top speed, highest altitude, farthest distance
@@ -147,6 +160,14 @@ FILE.csv if given).
                   with --compare: take the OTHER lap from OTHER.csv, a recording
                   of the same course: GATES given count for both files, else each
                   file's own FILE.gates.json, and the two must hold the same gates
+  --export-lap F.L --out LAP.csv
+                  write lap F.L as a recording of its own, to hand to another
+                  pilot to race against: the header line and the lap's rows as
+                  they are in FILE.csv, from the row before its start crossing
+                  to the row of its end crossing, and beside it LAP.gates.json,
+                  the course the lap was timed on, so that LAP.csv opens and
+                  compares with its lap 1.1; an existing LAP.csv is replaced
+                  whole, never left half-written
   --library DIR   print the session library in DIR: every recording (*.csv, in
                   sub-folders too) and every course (NAME.gates.json, the course
                   NAME); per course the personal best, the best 3 consecutive
@@ -181,7 +202,7 @@ GATES, the course (lines on the ground, top-down, in the game's X and Z):
 Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window was
 asked for; also no gates, bad gates, a lap that is not in the file or a course
 that is not in the library), 3 the file or the library's folder cannot be read,
-4 the file is not a Skyvane CSV.
+4 the file is not a Skyvane CSV, 5 the lap's file cannot be written.
 )";
 }
 

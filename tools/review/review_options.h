@@ -23,6 +23,7 @@ namespace exit_code {
 using namespace skyvane::exit_code;
 inline constexpr int UNREADABLE = 3;       // the file cannot be read
 inline constexpr int NOT_SKYVANE_CSV = 4;  // the file is not a Skyvane CSV
+inline constexpr int UNWRITABLE = 5;       // the lap's file cannot be written
 }  // namespace exit_code
 
 struct ReviewOptions {
@@ -34,6 +35,9 @@ struct ReviewOptions {
   std::optional<std::pair<LapId, LapId>> compare;
   // The recording the second lap of --compare is taken from; none: the same file.
   std::optional<std::string> compare_with;
+  // The lap to write to `out` as a recording of its own, its gates file beside; no window.
+  std::optional<LapId> export_lap;
+  std::optional<std::string> out;
   // The session library: the folder whose recordings and courses to print; with
   // `course`, that course's valid laps and progression instead of every course.
   std::optional<std::string> library;

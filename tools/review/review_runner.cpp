@@ -5,6 +5,7 @@
 #include "analysis/flight_summary.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
+#include "analysis/lap_file.h"
 #include "analysis/lap_json.h"
 #include "analysis/lap_output.h"
 #include "analysis/laps.h"
@@ -35,12 +36,12 @@ std::optional<GateSet> course_of(const CourseSources& sources, const std::string
   return std::move(gates);
 }
 
-// The lap `id` of `table`; none after saying so on `err`.
-const Lap* lap_named(const LapTable& table, const LapId& id, std::string_view of,
-                     std::ostream& err) {
+// The lap `id` of `table`; none after saying so on `err`, where `option` asked for it.
+const Lap* lap_named(const LapTable& table, const LapId& id, std::string_view of, std::ostream& err,
+                     std::string_view option = "--compare") {
   const Lap* lap = find_lap(table, id);
   if (lap == nullptr) {
-    err << "skyvane-review: --compare: there is no lap " << lap_id_text(id)
+    err << "skyvane-review: " << option << ": there is no lap " << lap_id_text(id)
         << (of.empty() ? " (the file has " : " in ") << of << (of.empty() ? "" : " (that file has ")
         << table.laps.size() << " lap" << (table.laps.size() == 1 ? "" : "s") << "; see --laps)\n";
   }
@@ -99,6 +100,23 @@ int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
   return exit_code::DONE;
 }
 
+// The lap as a recording of its own, with the gates it was timed on beside it.
+int export_lap(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream& err) {
+  const auto gates = course_of(course_sources(options), *options.file, {}, err);
+  if (!gates) return exit_code::USAGE;
+  const auto flights = split_flights(csv);
+  const LapTable table = find_laps(csv, flights, *gates);
+  const Lap* lap = lap_named(table, *options.export_lap, {}, err, "--export-lap");
+  if (lap == nullptr) return exit_code::USAGE;
+  if (auto error = write_lap_file(utf8_path(*options.file), csv, flights, *lap, *gates,
+                                  utf8_path(*options.out))) {
+    err << "skyvane-review: " << error->message << '\n';
+    return error->kind == AnalysisError::Kind::Unwritable ? exit_code::UNWRITABLE
+                                                          : exit_code_of(*error);
+  }
+  return exit_code::DONE;
+}
+
 }  // namespace
 
 int exit_code_of(const CsvError& error) noexcept {
@@ -108,7 +126,7 @@ int exit_code_of(const CsvError& error) noexcept {
 
 int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
   if (options.library) return run_library(options, out, err);
-  if (!options.summary && !options.laps && !options.compare) {
+  if (!options.summary && !options.laps && !options.compare && !options.export_lap) {
     // Only a build without Qt (SKYVANE_BUILD_APP off, as in the Windows build) comes here
     // for the window or --report: the program's main() opens the window where it is built.
     err << "skyvane-review: this skyvane-review is built without its window; use --summary, "
@@ -123,6 +141,7 @@ int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& er
   const auto& csv = std::get<SkyvaneCsv>(read);
   for (const std::string& note : csv.notes) err << "skyvane-review: " << note << '\n';
   if (options.laps || options.compare) return print_laps(options, csv, out, err);
+  if (options.export_lap) return export_lap(options, csv, err);
   const auto flights = summarize_flights(csv);
   out << (options.json ? summary_json(flights) : summary_table(flights)) << std::flush;
   return exit_code::DONE;
