@@ -25,6 +25,7 @@
 #include "review/laps/compare_hint.h"
 #include "review/laps/compare_words.h"
 #include "review/laps/lap_choice.h"
+#include "review/laps/lap_export.h"
 #include "review/laps/lap_panel.h"
 #include "review/library/library_course.h"
 #include "review/library/library_view.h"
@@ -44,6 +45,7 @@
 #include "review/report/report_writer.h"
 #include "review/review_settings.h"
 #include "review/tables/flight_table.h"
+#include "review/view_export.h"
 #include "ui/core_path.h"
 #include "ui/palette.h"
 
@@ -205,6 +207,8 @@ void ReviewWindow::create_menus() {
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
   report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  file->addAction(QStringLiteral("E&xport lap..."), this, &ReviewWindow::action_export_lap);
+  file->addAction(QStringLiteral("Export &view..."), this, &ReviewWindow::action_export_view);
   auto* save_gates_action =
       file->addAction(QStringLiteral("Save &gates"), this, &ReviewWindow::save_gates);
   save_gates_action->setShortcut(QKeySequence::Save);
@@ -531,9 +535,11 @@ void ReviewWindow::action_compare_with_file() {
     say_refusal({Refusal::Box::Information, NO_LAP_YET});
     return;
   }
-  const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Compare with a lap of another recording"),
-                                   QString(), QStringLiteral("CSV files (*.csv);;All files (*)"));
+  // A lap to race against is most often one handed over or exported beside this recording.
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Compare with a lap of another recording"),
+      recording_ ? QFileInfo(recording_->path).absolutePath() : QString(),
+      QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
   auto found = comparer_->laps_elsewhere(path);
   if (const auto* refusal = std::get_if<Refusal>(&found)) {
@@ -618,6 +624,53 @@ bool ReviewWindow::export_report(const QString& path) {
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Report written: %1").arg(path));
+  return true;
+}
+
+void ReviewWindow::action_export_lap() {
+  if (!recording_ || laps().laps.empty()) {
+    QMessageBox::information(this, REVIEW_TITLE,
+                             QStringLiteral("There is no lap to export yet: place the "
+                                            "start/finish gate on the map first."));
+    return;
+  }
+  const auto id = ask_lap_to_export(this, laps(), lap_panel_->chosen_lap());
+  if (!id) return;
+  if (const QString path = ask_lap_file_path(this, recording_->path, *id); !path.isEmpty()) {
+    export_lap(*id, path);
+  }
+}
+
+bool ReviewWindow::export_lap(const LapId& id, const QString& path) {
+  const auto gates = gate_layer_->gates();
+  const Lap* lap = recording_ && gates ? find_lap(laps(), id) : nullptr;
+  if (lap == nullptr) return false;
+  if (const QString failure = export_lap_file(*recording_, *lap, *gates, path);
+      !failure.isEmpty()) {
+    QMessageBox::warning(this, REVIEW_TITLE, failure);
+    return false;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Lap %1 written: %2").arg(QString::fromStdString(lap_id_text(id)), path));
+  return true;
+}
+
+void ReviewWindow::action_export_view() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return;
+  }
+  if (const QString path = ask_view_path(this, recording_->path); !path.isEmpty()) {
+    export_view(path);
+  }
+}
+
+bool ReviewWindow::export_view(const QString& path) {
+  if (const QString failure = write_view_picture(*centralWidget(), path); !failure.isEmpty()) {
+    QMessageBox::warning(this, REVIEW_TITLE, failure);
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("View written: %1").arg(path));
   return true;
 }
 

@@ -78,6 +78,11 @@ class ReviewWindow : public QMainWindow {
   // Writes the report to `path` (.pdf: every flight, .png: the chosen one); a failure
   // is said in a message box.
   bool export_report(const QString& path);
+  // Writes lap `id` as a recording of its own to `path`, with the course it was timed on
+  // beside it; a failure is said in a message box.
+  bool export_lap(const LapId& id, const QString& path);
+  // Writes the window's panes as shown to `path`, a PNG; a failure is said in a message box.
+  bool export_view(const QString& path);
   const Recording* recording() const { return recording_.get(); }
 
   // The course, as if drawn on the map: the laps follow at once.
@@ -137,6 +142,8 @@ class ReviewWindow : public QMainWindow {
   void fit_columns(QSize window);
   void action_open();
   void action_export();
+  void action_export_lap();
+  void action_export_view();
   void action_compare_with_file();
   void action_open_library();
   // A lap the library asked for: its recording opened, on the library's course.

@@ -30,6 +30,7 @@
 #include "review/review_window.h"
 #include "tests/support/course_csv.h"
 #include "tests/support/lap_times.h"
+#include "tests/support/menu_action.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
@@ -185,16 +186,7 @@ TEST_F(LapWindowTest, SavedGatesReadBackAndComeWithTheRecordingNextTime) {
   EXPECT_EQ(panels(again).lap_panel->table()->rowCount(), 2);
 }
 
-// The File menu's action whose text starts with `text`, none when there is no such action.
-QAction* file_action(ReviewWindow& window, const QString& text) {
-  for (QAction* menu : window.menuBar()->actions()) {
-    if (menu->menu() == nullptr) continue;
-    for (QAction* action : menu->menu()->actions()) {
-      if (action->text().startsWith(text)) return action;
-    }
-  }
-  return nullptr;
-}
+using test::file_action;
 
 TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   const std::string other = dir.file("other.csv");

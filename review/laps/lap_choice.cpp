@@ -9,15 +9,17 @@
 
 namespace skyvane::review {
 
+QString lap_choice_text(const Lap& lap) {
+  return QStringLiteral("%1  %2 s%3")
+      .arg(QString::fromStdString(lap_id_text(lap.id)),
+           QString::fromStdString(time_text(lap.time_s)),
+           lap.best ? QStringLiteral("  best") : QString());
+}
+
 std::optional<std::size_t> ask_lap_elsewhere(QWidget* parent, const QString& path,
                                              const LapTable& laps, const LapId& reference) {
   QStringList choices;
-  for (const Lap& lap : laps.laps) {
-    choices << QStringLiteral("%1  %2 s%3")
-                   .arg(QString::fromStdString(lap_id_text(lap.id)),
-                        QString::fromStdString(time_text(lap.time_s)),
-                        lap.best ? QStringLiteral("  best") : QString());
-  }
+  for (const Lap& lap : laps.laps) choices << lap_choice_text(lap);
   bool chosen = false;
   const QString choice = QInputDialog::getItem(
       parent, QStringLiteral("Compare with a lap of another recording"),

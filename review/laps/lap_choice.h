@@ -12,6 +12,9 @@ class QWidget;
 
 namespace skyvane::review {
 
+// A lap as the lists of laps offer it: "1.2  27.000 s  best".
+QString lap_choice_text(const Lap& lap);
+
 // The index in `laps` (of the recording at `path`) chosen to set against lap `reference`,
 // its best offered first; none when the pilot cancels.
 std::optional<std::size_t> ask_lap_elsewhere(QWidget* parent, const QString& path,
