@@ -617,8 +617,11 @@ void ReviewWindow::action_export() {
 
 bool ReviewWindow::export_report(const QString& path) {
   if (!recording_) return false;
+  // The laps the pilot is looking at side by side get a page of their own.
+  const auto compared =
+      views_->currentWidget() == compare_view_ ? comparer_->compared_laps() : std::nullopt;
   const QString failure = write_report(*recording_, path, std::max(flight_, 0),
-                                       gate_layer_->gates(), lap_panel_->chosen_lap());
+                                       gate_layer_->gates(), lap_panel_->chosen_lap(), compared);
   if (!failure.isEmpty()) {
     QMessageBox::warning(this, REVIEW_TITLE, failure);
     return false;

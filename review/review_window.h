@@ -75,8 +75,8 @@ class ReviewWindow : public QMainWindow {
   void set_cursor(std::size_t offset);
   std::size_t cursor_offset() const { return cursor_.offset(); }
   std::size_t cursor_row() const;
-  // Writes the report to `path` (.pdf: every flight, .png: the chosen one); a failure
-  // is said in a message box.
+  // Writes the report to `path` (.pdf: every flight, and the laps compared while the
+  // Compare tab is shown; .png: the chosen flight); a failure is said in a message box.
   bool export_report(const QString& path);
   // Writes lap `id` as a recording of its own to `path`, with the course it was timed on
   // beside it; a failure is said in a message box.

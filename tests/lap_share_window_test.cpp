@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "tests/support/menu_action.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 
@@ -233,6 +236,47 @@ TEST_F(LapShareWindowTest, ExportViewWritesThePanesAsShown) {
   ASSERT_TRUE(box.has_value());
   EXPECT_TRUE(box->text.startsWith(gone + QStringLiteral(": cannot be written: ")))
       << box->text.toStdString();
+}
+
+// The report's last page is the comparison on the Compare tab, when that tab is shown:
+// two laps of this recording, or one of them against a lap handed over in a file.
+TEST_F(LapShareWindowTest, TheReportHasAPageForTheLapsComparedOnScreen) {
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ASSERT_TRUE(window.export_lap({1, 2}, QString::fromStdString(dir.file("handed.csv"))));
+  auto pages = [&](const char* name) {
+    const std::string out = dir.file(name);
+    EXPECT_TRUE(window.export_report(QString::fromStdString(out))) << name;
+    return test::pdf_pages(test::read_bytes(out));
+  };
+  // The flight's page and the laps page.
+  EXPECT_EQ(pages("flight tab.pdf"), 2U);
+
+  ASSERT_TRUE(window.compare({1, 2}, {1, 1}));
+  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  EXPECT_EQ(pages("two laps.pdf"), 3U);
+
+  window.choose_lap({1, 1});
+  ASSERT_TRUE(window.compare_with_file(QString::fromStdString(dir.file("handed.csv")), {1, 1}));
+  EXPECT_EQ(pages("handed lap.pdf"), 3U);
+  // Where poppler's pdftotext is installed, the page is read back: it names the laps as
+  // the Compare tab does and says who is ahead.
+  if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+      !pdftotext.isEmpty()) {
+    QProcess run;
+    run.start(pdftotext,
+              {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+               QString::fromStdString(dir.file("handed lap.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.1 of handed.csv (reference) against lap 1.1")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.1 is 12.000 s behind lap 1.1 of handed.csv")))
+        << text.toStdString();
+  }
+
+  panels(window).views->setCurrentWidget(panels(window).plot_stack);
+  EXPECT_EQ(pages("back on the flight tab.pdf"), 2U);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/course_csv.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/flat_json.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/review/review_options.h"
@@ -460,15 +461,7 @@ TEST(SkyvaneReviewProgram, ReportWithoutAWindow) {
       << "no report for a failed run";
 }
 
-// The pages of a PDF file's bytes: its "/Type /Page" objects, not the "/Type /Pages" tree.
-std::size_t pages(const std::string& bytes) {
-  std::size_t n = 0;
-  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
-       at = bytes.find("/Type /Page", at + 1)) {
-    n += bytes.compare(at, 12, "/Type /Pages") != 0;
-  }
-  return n;
-}
+constexpr auto pages = test::pdf_pages;
 
 TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
   const auto with = run_program(PROGRAM, {"--report", dir.file("laps.pdf"), "--gate",

@@ -85,6 +85,17 @@ ComparedLaps LapComparer::pair(const Lap& reference, const Lap& other) const {
   return {&recording_->csv, reference, &recording_->csv, other, {}, false, name};
 }
 
+std::optional<ComparedLaps> LapComparer::compared_laps() const {
+  const auto here = compared_here();
+  const Lap* lap = here && recording_ ? find_lap(laps_, *here) : nullptr;
+  if (lap == nullptr) return std::nullopt;
+  if (elsewhere_)
+    return reference_elsewhere_ ? pair(elsewhere_->lap, *lap) : pair(*lap, elsewhere_->lap);
+  const Lap* other = find_lap(laps_, compared_->second);
+  if (other == nullptr) return std::nullopt;
+  return pair(*lap, *other);
+}
+
 std::optional<LapId> LapComparer::compared_here() const {
   if (!compared_) return std::nullopt;
   return elsewhere_ && reference_elsewhere_ ? compared_->second : compared_->first;

@@ -129,6 +129,8 @@ class LapComparer : public QObject {
   // The laps compared, the reference first; the one of compared_file(), when that is not
   // empty, is the reference if reference_is_elsewhere(), else the second.
   std::optional<std::pair<LapId, LapId>> compared() const { return compared_; }
+  // The same with their rows, as they were last handed out; none without two laps.
+  std::optional<ComparedLaps> compared_laps() const;
   QString compared_file() const;
   bool reference_is_elsewhere() const { return elsewhere_ && reference_elsewhere_; }
 

@@ -139,6 +139,17 @@ void paint_lap_rows(QPainter& painter, const QRectF& area, const LapTable& laps,
   painter.restore();
 }
 
+std::pair<QPen, QPen> report_lap_lines(LapCompareView& view) {
+  QPen reference_pen = view.graph(0)->pen();
+  QPen other_pen = view.graph(1)->pen();
+  reference_pen.setWidthF(1.6);
+  other_pen.setWidthF(1.6);
+  other_pen.setStyle(Qt::DashLine);
+  for (int g : {0, 2}) view.graph(g)->setPen(reference_pen);
+  for (int g : {1, 3}) view.graph(g)->setPen(other_pen);
+  return {reference_pen, other_pen};
+}
+
 void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
                      const LapTable& laps, const std::optional<LapId>& chosen,
                      const ReportLook& look) {
@@ -176,16 +187,9 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
   const Lap& reference = laps.laps[*laps.best];
   LapCompareView view;
   view.show_comparison(compare_laps(recording.csv, reference, recording.csv, *other));
-  // The other lap dashed as well as in its own colour, so it shows where the lines
-  // cross and on a printer without colour; named above the plot, off the lines.
+  // Named above the plot, off the lines.
   if (look.paper) put_on_paper(view);
-  QPen reference_pen = view.graph(0)->pen();
-  QPen other_pen = view.graph(1)->pen();
-  reference_pen.setWidthF(1.6);
-  other_pen.setWidthF(1.6);
-  other_pen.setStyle(Qt::DashLine);
-  for (int g : {0, 2}) view.graph(g)->setPen(reference_pen);
-  for (int g : {1, 3}) view.graph(g)->setPen(other_pen);
+  const auto [reference_pen, other_pen] = report_lap_lines(view);
   view.show_legend(false);
 
   const QRectF right = above ? QRectF(body.left(), table.bottom() + 2.5 * line, body.width(),

@@ -3,8 +3,10 @@
 // The report's laps: a table of laps with their sectors (per flight on its page, all of
 // them on the laps page), and the best lap set against another on the laps page.
 
+#include <QPen>
 #include <QRectF>
 #include <optional>
+#include <utility>
 
 #include "analysis/laps.h"
 #include "review/recording.h"
@@ -14,6 +16,8 @@ class QPainter;
 class QCPPainter;
 
 namespace skyvane::review {
+
+class LapCompareView;
 
 // The lap the report sets against the best: the pilot's chosen lap when there is one
 // other than the best; else the fastest lap more than 0.05 s slower than the best, so
@@ -28,6 +32,11 @@ double lap_rows_height(const QPainter& painter, std::size_t rows);
 // bold. Laps that do not fit are counted in a last line.
 void paint_lap_rows(QPainter& painter, const QRectF& area, const LapTable& laps,
                     std::optional<std::size_t> flight, const ReportLook& look);
+
+// Gives the compared laps' lines of `view` the report's strokes, after put_on_paper for
+// paper: the other lap dashed as well as in its own colour, so it shows where the lines
+// cross and on a printer without colour. Returns the reference's pen and the other's.
+std::pair<QPen, QPen> report_lap_lines(LapCompareView& view);
 
 // The page of every lap, and the best lap against report_other_lap with both lines
 // in their own colour and stroke, named above the plot.

@@ -16,6 +16,7 @@
 #include "review/map/gate_layer.h"
 #include "review/map/track_map.h"
 #include "review/plots/flight_plots.h"
+#include "review/report/compare_report_page.h"
 #include "review/report/lap_report_page.h"
 #include "ui/palette.h"
 
@@ -158,7 +159,8 @@ QImage report_image(const Recording& recording, int flight, const std::optional<
 }
 
 QString write_report(const Recording& recording, const QString& path, int png_flight,
-                     const std::optional<GateSet>& gates, const std::optional<LapId>& chosen_lap) {
+                     const std::optional<GateSet>& gates, const std::optional<LapId>& chosen_lap,
+                     const std::optional<ComparedLaps>& compared) {
   if (!is_report_path(path)) {
     return QStringLiteral("%1: a report is a .pdf or a .png file").arg(path);
   }
@@ -196,6 +198,10 @@ QString write_report(const Recording& recording, const QString& path, int png_fl
   if (laps) {
     pdf.newPage();
     paint_laps_page(painter, page, recording, *laps, chosen_lap, look);
+  }
+  if (compared) {
+    pdf.newPage();
+    paint_compare_page(painter, page, recording, *compared, look);
   }
   return painter.end() ? QString() : cannot_write;
 }

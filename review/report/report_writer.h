@@ -9,6 +9,7 @@
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "review/laps/lap_comparer.h"
 #include "review/recording.h"
 #include "review/report/paper_plot.h"
 
@@ -22,12 +23,14 @@ namespace skyvane::review {
 // measures in inches, else A4), landscape, drawn as lines and text: a page per flight
 // (its figures, track map, its laps with sectors when there are gates, and its plots),
 // and with gates a last page of every lap and the best lap against another (the
-// pilot's `chosen_lap` if any, see report_other_lap).
+// pilot's `chosen_lap` if any, see report_other_lap); then, when given, a page of the
+// `compared` laps, those the pilot set side by side.
 // ".png": flight `png_flight` (0-based) as the same page in the window's dark colours,
 // 1754 x 1240 pixels. Returns what went wrong, empty when the file was written.
 QString write_report(const Recording& recording, const QString& path, int png_flight = 0,
                      const std::optional<GateSet>& gates = std::nullopt,
-                     const std::optional<LapId>& chosen_lap = std::nullopt);
+                     const std::optional<LapId>& chosen_lap = std::nullopt,
+                     const std::optional<ComparedLaps>& compared = std::nullopt);
 
 // Whether `path` names a kind of report write_report can make.
 bool is_report_path(const QString& path);

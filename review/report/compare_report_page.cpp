@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "review/report/compare_report_page.h"
+
+#include <qcustomplot.h>
+
+#include <QFontMetricsF>
+
+#include "analysis/lap_compare.h"
+#include "review/laps/compare_words.h"
+#include "review/plots/lap_compare_view.h"
+#include "review/report/lap_report_page.h"
+#include "ui/palette.h"
+
+namespace skyvane::review {
+
+void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
+                        const ComparedLaps& laps, const ReportLook& look) {
+  painter.fillRect(page, look.page);
+  const LapComparison comparison =
+      compare_laps(*laps.reference_csv, laps.reference, *laps.other_csv, laps.other);
+  LapCompareView view;
+  view.show_comparison(comparison, laps.elsewhere_file, laps.reference_elsewhere);
+  const QRectF body = paint_page_heading(painter, page, recording, view.title(), look);
+  // The words on the page's own ink: the view's line of them is drawn for the dark window.
+  painter.setPen(look.text);
+  painter.setFont(ui_font(10, true));
+  constexpr int FLAGS = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  const QString words = compare_words(comparison, laps.reference_name);
+  const QRectF said = painter.boundingRect(body, FLAGS, words);
+  painter.drawText(said, FLAGS, words);
+  if (look.paper) put_on_paper(view);
+  report_lap_lines(view);
+  const double gap = QFontMetricsF(ui_font(10), painter.device()).height() * 0.6;
+  draw_plot(
+      painter, view,
+      QRectF(body.left(), said.bottom() + gap, body.width(), body.bottom() - said.bottom() - gap));
+}
+
+}  // namespace skyvane::review

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The report's page of the two laps the pilot set side by side on the Compare tab: a lap
+// of another recording or the course's personal best as well, which the laps page, made
+// from this recording alone, cannot show.
+
+#include <QRectF>
+
+#include "review/laps/lap_comparer.h"
+#include "review/recording.h"
+#include "review/report/paper_plot.h"
+
+class QCPPainter;
+
+namespace skyvane::review {
+
+// The laps named as the Compare tab names them, what it says of them, and their speed,
+// throttle and delta along the reference lap.
+void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
+                        const ComparedLaps& laps, const ReportLook& look);
+
+}  // namespace skyvane::review
