@@ -617,9 +617,12 @@ void ReviewWindow::action_export() {
 
 bool ReviewWindow::export_report(const QString& path) {
   if (!recording_) return false;
-  // The laps the pilot is looking at side by side get a page of their own.
-  const auto compared =
-      views_->currentWidget() == compare_view_ ? comparer_->compared_laps() : std::nullopt;
+  // The laps the pilot is looking at side by side get a page of their own, in the words
+  // the tab says them.
+  std::optional<ReportComparison> compared;
+  if (auto laps = comparer_->compared_laps(); laps && views_->currentWidget() == compare_view_) {
+    compared = ReportComparison{std::move(*laps), compare_view_->words()};
+  }
   const QString failure = write_report(*recording_, path, std::max(flight_, 0),
                                        gate_layer_->gates(), lap_panel_->chosen_lap(), compared);
   if (!failure.isEmpty()) {

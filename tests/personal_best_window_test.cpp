@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <filesystem>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "review/review_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/square_laps.h"
 #include "tests/support/temp_dir.h"
 
@@ -253,6 +256,38 @@ TEST_F(PersonalBestWindowTest, WhatStopsTheComparisonIsSaid) {
     EXPECT_FALSE(window.compared() && !window.compared_file().isEmpty())
         << "nothing of another recording was compared";
   }
+}
+
+// The report printed while the Compare tab shows the lap against the personal best ends
+// with a page of the two, named as the tab names them.
+TEST_F(PersonalBestWindowTest, TheReportHasAPageOfTheLapAgainstThePersonalBest) {
+  write_monday(library);
+  write_tuesday(library);
+  remember_library(library);
+  ReviewWindow window;
+  open(window, library / "tuesday.csv", test::square_course(0), {1, 1});
+  const auto plain = dir.path() / "plain.pdf";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(plain.string())));
+  const auto box = compare_with_best(window);
+  EXPECT_FALSE(box.has_value()) << box->text.toStdString();
+  ASSERT_EQ(window.compared_file(), QStringLiteral("monday.csv"));
+  const auto compared = dir.path() / "compared.pdf";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(compared.string())));
+  EXPECT_EQ(test::pdf_pages(test::read_bytes(compared)),
+            test::pdf_pages(test::read_bytes(plain)) + 1);
+
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not found: the page's text was not read back";
+  const QString last = QString::number(test::pdf_pages(test::read_bytes(compared)));
+  QProcess run;
+  run.start(pdftotext, {QStringLiteral("-f"), last, QStringLiteral("-l"), last,
+                        QString::fromStdString(compared.string()), QStringLiteral("-")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.2 of monday.csv (reference) against lap 1.1")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("the personal best (lap 1.2 in monday.csv)")))
+      << text.toStdString();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 
 #include "analysis/lap_compare.h"
-#include "review/laps/compare_words.h"
 #include "review/plots/lap_compare_view.h"
 #include "review/report/lap_report_page.h"
 #include "ui/palette.h"
@@ -14,7 +13,8 @@
 namespace skyvane::review {
 
 void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
-                        const ComparedLaps& laps, const ReportLook& look) {
+                        const ReportComparison& compared, const ReportLook& look) {
+  const ComparedLaps& laps = compared.laps;
   painter.fillRect(page, look.page);
   const LapComparison comparison =
       compare_laps(*laps.reference_csv, laps.reference, *laps.other_csv, laps.other);
@@ -25,9 +25,8 @@ void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording
   painter.setPen(look.text);
   painter.setFont(ui_font(10, true));
   constexpr int FLAGS = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-  const QString words = compare_words(comparison, laps.reference_name);
-  const QRectF said = painter.boundingRect(body, FLAGS, words);
-  painter.drawText(said, FLAGS, words);
+  const QRectF said = painter.boundingRect(body, FLAGS, compared.words);
+  painter.drawText(said, FLAGS, compared.words);
   if (look.paper) put_on_paper(view);
   report_lap_lines(view);
   const double gap = QFontMetricsF(ui_font(10), painter.device()).height() * 0.6;

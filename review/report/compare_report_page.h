@@ -5,6 +5,7 @@
 // from this recording alone, cannot show.
 
 #include <QRectF>
+#include <QString>
 
 #include "review/laps/lap_comparer.h"
 #include "review/recording.h"
@@ -14,9 +15,16 @@ class QCPPainter;
 
 namespace skyvane::review {
 
-// The laps named as the Compare tab names them, what it says of them, and their speed,
-// throttle and delta along the reference lap.
+// The laps on the Compare tab, with the words the tab says of them: a comparison with the
+// personal best names it so, which the laps alone do not tell.
+struct ReportComparison {
+  ComparedLaps laps;
+  QString words;
+};
+
+// The laps named as the Compare tab names them, its words, and their speed, throttle and
+// delta along the reference lap.
 void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
-                        const ComparedLaps& laps, const ReportLook& look);
+                        const ReportComparison& compared, const ReportLook& look);
 
 }  // namespace skyvane::review

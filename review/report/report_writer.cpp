@@ -160,7 +160,7 @@ QImage report_image(const Recording& recording, int flight, const std::optional<
 
 QString write_report(const Recording& recording, const QString& path, int png_flight,
                      const std::optional<GateSet>& gates, const std::optional<LapId>& chosen_lap,
-                     const std::optional<ComparedLaps>& compared) {
+                     const std::optional<ReportComparison>& compared) {
   if (!is_report_path(path)) {
     return QStringLiteral("%1: a report is a .pdf or a .png file").arg(path);
   }

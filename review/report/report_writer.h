@@ -9,8 +9,8 @@
 
 #include "analysis/gate.h"
 #include "analysis/laps.h"
-#include "review/laps/lap_comparer.h"
 #include "review/recording.h"
+#include "review/report/compare_report_page.h"
 #include "review/report/paper_plot.h"
 
 class QCPPainter;
@@ -30,7 +30,7 @@ namespace skyvane::review {
 QString write_report(const Recording& recording, const QString& path, int png_flight = 0,
                      const std::optional<GateSet>& gates = std::nullopt,
                      const std::optional<LapId>& chosen_lap = std::nullopt,
-                     const std::optional<ComparedLaps>& compared = std::nullopt);
+                     const std::optional<ReportComparison>& compared = std::nullopt);
 
 // Whether `path` names a kind of report write_report can make.
 bool is_report_path(const QString& path);
