@@ -132,13 +132,31 @@ std::optional<AnalysisError> write_lap_file(const std::filesystem::path& recordi
   }
   auto text = read_rows_text(recording, lap_file_rows(csv, flights, lap, gates.start_finish));
   if (auto* error = std::get_if<AnalysisError>(&text)) return std::move(*error);
+  // The gates file beside `out` may be a course of the pilot's (a library keeps its
+  // courses as NAME.gates.json): it is kept unless it already holds this very course.
+  const std::filesystem::path gates_path = gates_file_path(out);
+  std::error_code exists_error;
+  const bool had_gates = std::filesystem::exists(gates_path, exists_error);
+  if (had_gates) {
+    auto held = read_gates_file(gates_path);
+    const auto* held_gates = std::get_if<GateSet>(&held);
+    if (held_gates == nullptr || !(*held_gates == gates)) {
+      return AnalysisError{AnalysisError::Kind::Unwritable,
+                           utf8_name(gates_path) +
+                               ": already holds another course, which is kept; choose another "
+                               "name for the lap"};
+    }
+  }
+  const bool had_out = std::filesystem::exists(out, exists_error);
   if (auto failure = replace_file(name, std::get<std::string>(text))) {
     return AnalysisError{AnalysisError::Kind::Unwritable, name + ": cannot write: " + *failure};
   }
-  if (auto error = write_gates_file(gates_file_path(out), gates)) {
-    // A lap without its course would open with no laps at all: none rather than that.
+  if (had_gates) return std::nullopt;
+  if (auto error = write_gates_file(gates_path, gates)) {
+    // A new lap without its course would open with no laps at all: none rather than
+    // that. A file the pilot had there before is already replaced and stays.
     std::error_code ignored;
-    std::filesystem::remove(out, ignored);
+    if (!had_out) std::filesystem::remove(out, ignored);
     error->kind = AnalysisError::Kind::Unwritable;
     return error;
   }

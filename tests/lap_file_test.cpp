@@ -189,5 +189,25 @@ TEST_F(LapFileWrite, RefusesTheRecordingItselfAndAFolderThatIsNotThere) {
   }
 }
 
+TEST_F(LapFileWrite, KeepsAnotherCourseBesideTheChosenName) {
+  // A library keeps its courses as NAME.gates.json: a lap exported as NAME.csv must not
+  // take that course's place.
+  const auto out = dir.path() / "Bando.csv";
+  const std::string other = gates_json(GateSet{test::COURSE_SPLIT, {}});
+  test::write_bytes(dir.path() / "Bando.gates.json", other);
+  const auto error = write_lap_file(recording, csv, flights, laps.laps[0], course, out);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind, AnalysisError::Kind::Unwritable);
+  EXPECT_NE(error->message.find("already holds another course"), std::string::npos)
+      << error->message;
+  EXPECT_EQ(test::read_bytes(dir.path() / "Bando.gates.json"), other);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // The same course there already is no conflict.
+  test::write_bytes(dir.path() / "Bando.gates.json", gates_json(course));
+  EXPECT_FALSE(write_lap_file(recording, csv, flights, laps.laps[0], course, out).has_value());
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
 }  // namespace
 }  // namespace skyvane
