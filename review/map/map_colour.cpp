@@ -56,7 +56,7 @@ int colour_step(const MapColouring& colouring, double value) {
   if (!std::isfinite(value)) return -1;
   const double span = colouring.high - colouring.low;
   const double share = span > 0 ? std::clamp((value - colouring.low) / span, 0.0, 1.0) : 0.5;
-  return int(share * (COLOUR_STEPS - 1) + 0.5);
+  return int(std::lround(share * (COLOUR_STEPS - 1)));
 }
 
 QColor step_colour(bool gain_loss, int step) {

@@ -50,7 +50,8 @@ double paint_figures(QPainter& painter, const QRectF& area, const FlightSummary&
   std::size_t shown = 0;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     if (titles[i] == "flight") continue;  // the page's heading says it
-    const QRectF cell(area.left() + double(shown % 2) * half, area.top() + double(shown / 2) * line,
+    const std::size_t row = shown / 2;    // two a row
+    const QRectF cell(area.left() + double(shown % 2) * half, area.top() + double(row) * line,
                       half - 8, line);
     painter.setPen(look.muted);
     painter.setFont(ui_font(9));
@@ -60,7 +61,8 @@ double paint_figures(QPainter& painter, const QRectF& area, const FlightSummary&
     painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(cells[i]));
     ++shown;
   }
-  return double((shown + 1) / 2) * line;
+  const std::size_t rows = (shown + 1) / 2;
+  return double(rows) * line;
 }
 
 }  // namespace
@@ -92,14 +94,16 @@ void paint_report_page(QCPPainter& painter, const QRectF& page, const Recording&
   // as wide as that height allows, so no block of the page stays empty.
   std::size_t flight_laps = 0;
   if (laps != nullptr) {
-    for (const Lap& lap : laps->laps) flight_laps += lap.id.flight == std::size_t(flight + 1);
+    for (const Lap& lap : laps->laps) flight_laps += lap.id.flight == std::size_t(flight) + 1;
   }
   const double table_height =
       laps != nullptr ? std::min(lap_rows_height(painter, std::max<std::size_t>(flight_laps, 1)),
                                  body.height() * 0.4)
                       : 0.0;
-  const double figures_height = QFontMetricsF(mono_font(9), painter.device()).height() * 1.35 *
-                                double((summary_titles().size()) / 2);
+  // Two figures a row, every title but "flight": as many rows as paint_figures draws.
+  const std::size_t figure_rows = summary_titles().size() / 2;
+  const double figures_height =
+      QFontMetricsF(mono_font(9), painter.device()).height() * 1.35 * double(figure_rows);
   const double map_height = body.height() - figures_height - table_height - 2 * gap;
   const double column = std::clamp(map_height, body.width() * 0.34, body.width() * 0.44);
 
@@ -168,7 +172,7 @@ QString write_report(const Recording& recording, const QString& path, int png_fl
     return QStringLiteral("%1: the recording has no rows, so no flight to report")
         .arg(recording.path);
   }
-  const QString cannot_write = QStringLiteral("%1: cannot be written").arg(path);
+  QString cannot_write = QStringLiteral("%1: cannot be written").arg(path);
   if (suffix_of(path) == QStringLiteral("png")) {
     const int flight = std::clamp(png_flight, 0, int(recording.flights.size()) - 1);
     return report_image(recording, flight, gates, screen_look()).save(path, "PNG") ? QString()
