@@ -431,6 +431,34 @@ TEST_F(LibraryFigures, AnExcludedLapIsNeverABestButIsNamed) {
   EXPECT_EQ(figures_of_a().personal_best->time_s, 27.0);
 }
 
+// An index made before flights kept why they are on no course: it is of another version,
+// so the next look reads every recording again and every unmatched flight says why.
+TEST_F(LibraryFigures, AnIndexWithoutTheReasonsIsReadAgain) {
+  test::write_bytes(dir.path() / "nowhere.csv",
+                    RecordingText().flight({.laps = {}, .hover = true}).text());
+  index.reset();
+  {
+    auto first = open_index(dir.path());
+    ASSERT_TRUE(first);
+    update(*first);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / LIBRARY_INDEX_NAME).string().c_str(), &db), SQLITE_OK);
+  for (const char* sql :
+       {"ALTER TABLE flights DROP COLUMN no_course",
+        "ALTER TABLE flights DROP COLUMN no_course_split",
+        "ALTER TABLE flights DROP COLUMN no_course_names", "PRAGMA user_version = 2"}) {
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 3u);
+  const auto unmatched = answer(index->unmatched());
+  ASSERT_EQ(unmatched.size(), 1u);
+  EXPECT_EQ(unmatched[0].why, (NoCourse{NoCourseKind::start_not_crossed, {"A", "B"}, 0}));
+}
+
 TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
   // Reopened with nothing changed: nothing is read.
   index = open_index(dir.path());
