@@ -209,9 +209,15 @@ LibraryIndex::LibraryIndex(fs::path folder, std::unique_ptr<Db> db)
 
 LibraryIndex::~LibraryIndex() = default;
 
-fs::path LibraryIndex::path_of(const std::string& file) const { return folder_ / utf8_path(file); }
+// With the system's separators throughout, as every message that quotes it shows it: a
+// folder given as "C:/Users/..." and a relative "week 1/monday.csv" would make a path of
+// both kinds on Windows.
+fs::path LibraryIndex::path_of(const std::string& file) const {
+  return (folder_ / utf8_path(file)).make_preferred();
+}
 
-LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& folder) {
+LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& given) {
+  const fs::path folder = fs::path(given).make_preferred();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     return LibraryError{LibraryErrorKind::folder, utf8_name(folder) + ": not a folder"};
