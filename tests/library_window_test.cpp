@@ -312,8 +312,8 @@ TEST_F(LibraryWindowTest, UnmatchedFlightsSayHowLongAndWhy) {
 TEST_F(LibraryWindowTest, AFolderOfAnyNameIsShownAndKeptWithTheSystemsSeparators) {
   const std::filesystem::path place = dir.path() / utf8_path("\u0141\u00f3d\u017a \u65e5\u672c");
   std::filesystem::create_directories(place);
-  std::filesystem::copy(dir.path() / "Bando.gates.json", place);
-  std::filesystem::copy(dir.path() / "monday.csv", place);
+  std::filesystem::copy(dir.path() / "Bando.gates.json", place / "Bando.gates.json");
+  std::filesystem::copy(dir.path() / "monday.csv", place / "monday.csv");
   const QString folder = QString::fromStdString(utf8_name(place));
   ReviewWindow window;
   LibraryView* view = window.show_library(QDir::fromNativeSeparators(folder));
@@ -329,6 +329,10 @@ TEST_F(LibraryWindowTest, AFolderOfAnyNameIsShownAndKeptWithTheSystemsSeparators
   EXPECT_EQ(settings.value(QStringLiteral("library_folder")).toString(),
             QDir::toNativeSeparators(folder));
   EXPECT_EQ(remembered_library_folder(), QDir::fromNativeSeparators(folder));
+  // A settings file written elsewhere, or by hand, with the other separators.
+  write_setting(setting::LIBRARY_FOLDER, QDir::fromNativeSeparators(folder));
+  EXPECT_EQ(remembered_library_folder(), QDir::fromNativeSeparators(folder));
+  EXPECT_EQ(library_dialog_start(), QDir::fromNativeSeparators(folder));
 }
 
 // Twelve recordings on ten days over five weeks: the progression's date and time labels
