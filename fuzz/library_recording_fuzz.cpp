@@ -116,8 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flight.course) {
       check(names.count(*flight.course) == 1, "a course that is none", *flight.course);
       check(flight.sectors >= 1, "a course has sectors");
+      check(!flight.no_course, "a reason for no course on a flight with one");
     } else {
       check(flight.sectors == 0, "sectors without a course");
+      check(flight.no_course.has_value(), "a flight on no course says why");
     }
     if (const auto told = choice.by_hand.find(f + 1); told != choice.by_hand.end()) {
       const bool known = names.count(told->second) == 1;

@@ -4,32 +4,50 @@
 #include <algorithm>
 
 #include "analysis/gate_crossing.h"
+#include "library/count_text.h"
 
 namespace skyvane {
 
-bool flies_gates_in_order(const std::vector<std::vector<double>>& times) {
+std::string no_course_text(const NoCourse& why) {
+  const auto first = why.courses.empty() ? std::string("?") : why.courses.front();
+  switch (why.kind) {
+    case NoCourseKind::no_courses:
+      return "the library has no course";
+    case NoCourseKind::start_not_crossed:
+      if (why.courses.size() == 1) return "never crossed the start/finish of " + first;
+      return "never crossed the start/finish of any of its " +
+             count_text(why.courses.size(), "course");
+    case NoCourseKind::gate_missed:
+      return "missed split " + std::to_string(why.split) + " of " + first;
+    case NoCourseKind::several_courses: {
+      std::string names;
+      for (const auto& name : why.courses) names += (names.empty() ? "" : ", ") + name;
+      return "flies every gate of " + count_text(why.courses.size(), "course") + ": " + names;
+    }
+    case NoCourseKind::course_gone:
+      return "put by hand on " + first + ", a course the library no longer has";
+  }
+  return "unmatched";
+}
+
+std::size_t gates_flown_in_order(const std::vector<std::vector<double>>& times) {
   // Taking the earliest crossing of each gate after the one before can never lose an
   // order that exists: a later choice only leaves fewer crossings for the next gate.
   std::optional<double> last;
-  for (const auto& gate : times) {
+  for (std::size_t g = 0; g < times.size(); ++g) {
+    const auto& gate = times[g];
     const auto next = last ? std::upper_bound(gate.begin(), gate.end(), *last) : gate.begin();
-    if (next == gate.end()) return false;
+    if (next == gate.end()) return g;
     last = *next;
   }
-  return true;
+  return times.size();
 }
 
-std::optional<std::size_t> only_fit(const std::vector<bool>& fits) {
-  std::optional<std::size_t> found;
-  for (std::size_t c = 0; c < fits.size(); ++c) {
-    if (!fits[c]) continue;
-    if (found) return std::nullopt;
-    found = c;
-  }
-  return found;
+bool flies_gates_in_order(const std::vector<std::vector<double>>& times) {
+  return gates_flown_in_order(times) == times.size();
 }
 
-bool flight_flies_course(const SkyvaneCsv& csv, const FlightRows& rows, const GateSet& gates) {
+std::size_t gates_flown(const SkyvaneCsv& csv, const FlightRows& rows, const GateSet& gates) {
   std::vector<Gate> all{gates.start_finish};
   all.insert(all.end(), gates.splits.begin(), gates.splits.end());
   std::vector<std::vector<double>> times;
@@ -37,20 +55,40 @@ bool flight_flies_course(const SkyvaneCsv& csv, const FlightRows& rows, const Ga
     auto& list = times.emplace_back();
     for (const Crossing& c : crossings) list.push_back(c.sim_time);
   }
-  return flies_gates_in_order(times);
+  return gates_flown_in_order(times);
 }
 
-std::vector<std::optional<LibraryCourse>> flight_courses(const SkyvaneCsv& csv,
-                                                         const std::vector<FlightRows>& flights,
-                                                         const CourseChoice& choice) {
+std::variant<std::size_t, NoCourse> course_of_flight(const std::vector<LibraryCourse>& courses,
+                                                     const std::vector<std::size_t>& flown) {
+  if (courses.empty()) return NoCourse{};
+  std::vector<std::size_t> fits;
+  // The course it came closest to, the first of equals: the one whose gate to look at.
+  std::size_t closest = 0;
+  for (std::size_t c = 0; c < courses.size(); ++c) {
+    if (flown[c] == courses[c].gates.splits.size() + 1) fits.push_back(c);
+    if (flown[c] > flown[closest]) closest = c;
+  }
+  if (fits.size() == 1) return fits.front();
+  NoCourse why;
+  if (fits.size() > 1) {
+    why.kind = NoCourseKind::several_courses;
+    for (const std::size_t c : fits) why.courses.push_back(courses[c].name);
+  } else if (flown[closest] == 0) {
+    why.kind = NoCourseKind::start_not_crossed;
+    for (const auto& c : courses) why.courses.push_back(c.name);
+  } else {
+    why.kind = NoCourseKind::gate_missed;
+    why.courses = {courses[closest].name};
+    why.split = flown[closest];
+  }
+  return why;
+}
+
+std::vector<FlightCourse> flight_courses(const SkyvaneCsv& csv,
+                                         const std::vector<FlightRows>& flights,
+                                         const CourseChoice& choice) {
   static const std::vector<LibraryCourse> NONE;
   const auto& courses = choice.courses ? *choice.courses : NONE;
-  auto named = [&](const std::string& name) -> std::optional<LibraryCourse> {
-    for (const auto& c : courses) {
-      if (c.name == name) return c;
-    }
-    return std::nullopt;
-  };
   std::optional<LibraryCourse> beside;
   if (choice.beside) {
     for (const auto& c : courses) {
@@ -58,21 +96,34 @@ std::vector<std::optional<LibraryCourse>> flight_courses(const SkyvaneCsv& csv,
     }
     if (!beside) beside = LibraryCourse{choice.beside_name, *choice.beside};
   }
-  std::vector<std::optional<LibraryCourse>> result(flights.size());
+  std::vector<FlightCourse> result;
+  result.reserve(flights.size());
   for (std::size_t f = 0; f < flights.size(); ++f) {
     if (const auto told = choice.by_hand.find(f + 1); told != choice.by_hand.end()) {
-      result[f] = named(told->second);
+      const auto named = std::find_if(courses.begin(), courses.end(), [&](const LibraryCourse& c) {
+        return c.name == told->second;
+      });
+      if (named != courses.end()) {
+        result.emplace_back(*named);
+      } else {
+        result.emplace_back(NoCourse{NoCourseKind::course_gone, {told->second}, 0});
+      }
       continue;
     }
     if (beside) {
-      result[f] = beside;
+      result.emplace_back(*beside);
       continue;
     }
-    std::vector<bool> fits(courses.size());
+    std::vector<std::size_t> flown(courses.size());
     for (std::size_t c = 0; c < courses.size(); ++c) {
-      fits[c] = flight_flies_course(csv, flights[f], courses[c].gates);
+      flown[c] = gates_flown(csv, flights[f], courses[c].gates);
     }
-    if (auto only = only_fit(fits)) result[f] = courses[*only];
+    auto found = course_of_flight(courses, flown);
+    if (auto* c = std::get_if<std::size_t>(&found)) {
+      result.emplace_back(courses[*c]);
+    } else {
+      result.emplace_back(std::move(std::get<NoCourse>(found)));
+    }
   }
   return result;
 }

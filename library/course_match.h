@@ -10,7 +10,9 @@
 //    order, at least once: the start/finish gate, then each split after the one before
 //    it. Either way through a gate counts, since a flight need not start the way the
 //    course is flown.
-// 4. A flight that fits no course, or more than one, has none: it is "unmatched".
+// 4. A flight that fits no course, or more than one, has none: it is "unmatched", and
+//    says why (NoCourse), so the pilot can tell a crash before the start from a gate
+//    drawn a little off.
 //
 // The library's courses are the *.gates.json files of the folder that sit beside no
 // recording, each named by its file: "Bando.gates.json" is the course "Bando".
@@ -20,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/flight_split.h"
@@ -33,15 +36,42 @@ struct LibraryCourse {
   GateSet gates;
 };
 
-// Whether a flight flew through the gates in order: `times[g]` holds the times the
-// flight crossed gate g (start/finish first, then the splits), each list rising.
+// Why a flight is on no course.
+enum class NoCourseKind {
+  no_courses,         // the library has no course to put it on
+  start_not_crossed,  // it never crossed the start/finish of any course (`courses`: all)
+  gate_missed,        // it crossed `courses[0]`'s start/finish but then missed split `split`
+  several_courses,    // it flies every gate of each of `courses`
+  course_gone,        // put by hand on `courses[0]`, which the library no longer has
+};
+// The largest kind, for a reader that checks a stored one.
+inline constexpr NoCourseKind LAST_NO_COURSE_KIND = NoCourseKind::course_gone;
+
+struct NoCourse {
+  NoCourseKind kind = NoCourseKind::no_courses;
+  std::vector<std::string> courses;
+  std::size_t split = 0;  // from 1: the first gate after the start/finish
+
+  friend bool operator==(const NoCourse&, const NoCourse&) = default;
+};
+
+// Why, in the pilot's words: "missed split 2 of Bando".
+std::string no_course_text(const NoCourse& why);
+
+// How many of the gates a flight flew through in order: `times[g]` holds the times the
+// flight crossed gate g (start/finish first, then the splits), each list rising; all of
+// them when it flies the course, 0 when it never crossed the start/finish.
+std::size_t gates_flown_in_order(const std::vector<std::vector<double>>& times);
 bool flies_gates_in_order(const std::vector<std::vector<double>>& times);
 
-// The one course of `fits` (fits[c]: the flight flies course c), none for none or several.
-std::optional<std::size_t> only_fit(const std::vector<bool>& fits);
+// How many gates of `gates` the flight `rows` of `csv` flies in order (rule 3 takes it
+// when that is all of them).
+std::size_t gates_flown(const SkyvaneCsv& csv, const FlightRows& rows, const GateSet& gates);
 
-// Whether the flight `rows` of `csv` flies `gates` (rule 3).
-bool flight_flies_course(const SkyvaneCsv& csv, const FlightRows& rows, const GateSet& gates);
+// The course among `courses` that a flight flies, or why none: `flown[c]` is how many
+// gates of course c it flew in order (gates_flown_in_order).
+std::variant<std::size_t, NoCourse> course_of_flight(const std::vector<LibraryCourse>& courses,
+                                                     const std::vector<std::size_t>& flown);
 
 // What decides a recording's courses beyond its rows.
 struct CourseChoice {
@@ -52,10 +82,13 @@ struct CourseChoice {
   std::map<std::size_t, std::string> by_hand;
 };
 
-// The course of each flight of `flights`, in order; none for an unmatched flight. A name
-// assigned by hand that is no course of the library leaves the flight unmatched.
-std::vector<std::optional<LibraryCourse>> flight_courses(const SkyvaneCsv& csv,
-                                                         const std::vector<FlightRows>& flights,
-                                                         const CourseChoice& choice);
+// A flight's course, or why it has none.
+using FlightCourse = std::variant<LibraryCourse, NoCourse>;
+
+// The course of each flight of `flights`, in order, or why it has none. A name assigned
+// by hand that is no course of the library leaves the flight unmatched.
+std::vector<FlightCourse> flight_courses(const SkyvaneCsv& csv,
+                                         const std::vector<FlightRows>& flights,
+                                         const CourseChoice& choice);
 
 }  // namespace skyvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/index_db.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace skyvane::index_db {
@@ -19,6 +20,7 @@ CREATE TABLE recordings(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size 
   flights INTEGER NOT NULL, start_ms INTEGER, end_ms INTEGER, error TEXT);
 CREATE TABLE flights(recording INTEGER NOT NULL, flight INTEGER NOT NULL, rows INTEGER NOT NULL,
   start_ms INTEGER, end_ms INTEGER, duration_s REAL, course TEXT, sectors INTEGER NOT NULL,
+  no_course INTEGER, no_course_split INTEGER, no_course_names TEXT,
   PRIMARY KEY(recording, flight));
 CREATE TABLE laps(recording INTEGER NOT NULL, flight INTEGER NOT NULL, lap INTEGER NOT NULL,
   course TEXT NOT NULL, time_s REAL NOT NULL, sectors TEXT NOT NULL, start_ms INTEGER,
@@ -71,6 +73,24 @@ const std::string& this_schema() {
 }
 
 }  // namespace
+
+std::string course_names_text(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i ? "\n" : "") + names[i];
+  return text;
+}
+
+std::vector<std::string> course_names_from(const std::string& text) {
+  std::vector<std::string> names;
+  if (text.empty()) return names;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    names.push_back(text.substr(from, end - from));
+    if (end == text.size()) return names;
+    from = end + 1;
+  }
+}
 
 void fail(sqlite3* db, const std::string& what) {
   if (db == nullptr) throw IndexFault{what + ": out of memory", SQLITE_NOMEM};
@@ -143,7 +163,9 @@ bool is_sound(sqlite3* db) {
         "SELECT (SELECT COUNT(*) FROM recordings WHERE rows < 0 OR flights < 0 OR flights > " +
         places + ") + (SELECT COUNT(*) FROM flights WHERE flight < 1 OR flight > " + places +
         " OR rows < 0 OR sectors < 0 OR sectors > " + most +
-        ") + (SELECT COUNT(*) FROM laps WHERE flight < 1 OR flight > " + places +
+        " OR (course IS NULL) = (no_course IS NULL) OR no_course < 0 OR no_course > " +
+        std::to_string(int(LAST_NO_COURSE_KIND)) + " OR no_course_split < 0 OR no_course_split > " +
+        most + ") + (SELECT COUNT(*) FROM laps WHERE flight < 1 OR flight > " + places +
         " OR lap < 1 OR lap > " + places + ") + (SELECT COUNT(*) FROM courses WHERE sectors < 1" +
         " OR sectors > " + most + ")";
     Statement count(db, odd.c_str());

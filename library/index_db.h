@@ -13,13 +13,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "library/course_match.h"
 #include "library/library_decisions.h"
 
 namespace skyvane::index_db {
 
 // Bumped whenever a table changes shape: an index of another version is cleared.
-inline constexpr int SCHEMA_VERSION = 2;
+inline constexpr int SCHEMA_VERSION = 3;
 // The version that kept the pilot's decisions in tables of the index.
 inline constexpr int DECISIONS_IN_INDEX_VERSION = 1;
 
@@ -115,6 +117,11 @@ bool is_sound(sqlite3* db);
 // Empties the file in place, whatever state it is in, in one step other programs see
 // whole (SQLite's reset of a database).
 void reset(sqlite3* db);
+
+// Why a flight has no course, as the flights table keeps it: the kind's number, the split
+// and the courses' names joined by '\n'.
+std::string course_names_text(const std::vector<std::string>& names);
+std::vector<std::string> course_names_from(const std::string& text);
 
 // Within a write transaction: the decisions an index of the version that kept them
 // holds (rows out of range are left out), then gives the file this version's empty

@@ -75,6 +75,19 @@ CourseFigures course_figures(const std::vector<LibraryLap>& laps, std::size_t se
     double sum = 0.0;
     for (const auto& s : f.sectors) sum += s->time_s;
     f.theoretical_best_s = sum;
+    // The best sectors of one lap add up to its time but for the last bits of a double: a
+    // microsecond either way is the same lap.
+    constexpr double SAME_S = 1e-6;
+    const double best = f.personal_best->time_s;
+    if (sector_count == 1) {
+      f.theoretical_best = TheoreticalBest::one_sector;
+    } else if (sum < best - SAME_S) {
+      f.theoretical_best = TheoreticalBest::never_flown_whole;
+    } else if (sum <= best + SAME_S) {
+      f.theoretical_best = TheoreticalBest::flown_whole;
+    } else {
+      f.theoretical_best = TheoreticalBest::beaten;
+    }
   }
   for (const auto& [day, best] : by_day) f.progression.push_back({day, best});
 

@@ -47,11 +47,21 @@ struct DayBest {
   double best_s = 0.0;
 };
 
+// What the theoretical best is beside the laps flown.
+enum class TheoreticalBest {
+  none,               // a sector has no valid time
+  never_flown_whole,  // faster than every lap flown: the best sectors come from several laps
+  one_sector,         // the course has one sector: its best is the personal best
+  flown_whole,        // as fast as the personal best, whose sectors are each the best
+  beaten,             // slower than the personal best, a lap without all its splits
+};
+
 struct CourseFigures {
   std::optional<TimedPlace> personal_best;
   std::optional<TimedPlace> best_3_consecutive;  // the sum of the three
   std::optional<double> average_best_3_s;
-  std::optional<double> theoretical_best_s;        // none when a sector has no valid time
+  std::optional<double> theoretical_best_s;  // none when a sector has no valid time
+  TheoreticalBest theoretical_best = TheoreticalBest::none;
   std::vector<std::optional<TimedPlace>> sectors;  // the best of each, with where
   std::size_t valid_laps = 0;
   std::vector<DayBest> progression;  // the best lap of each day, earliest day first

@@ -209,9 +209,15 @@ LibraryIndex::LibraryIndex(fs::path folder, std::unique_ptr<Db> db)
 
 LibraryIndex::~LibraryIndex() = default;
 
-fs::path LibraryIndex::path_of(const std::string& file) const { return folder_ / utf8_path(file); }
+// With the system's separators throughout, as every message that quotes it shows it: a
+// folder given as "C:/Users/..." and a relative "week 1/monday.csv" would make a path of
+// both kinds on Windows.
+fs::path LibraryIndex::path_of(const std::string& file) const {
+  return (folder_ / utf8_path(file)).make_preferred();
+}
 
-LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& folder) {
+LibraryResult<std::unique_ptr<LibraryIndex>> LibraryIndex::open(const fs::path& given) {
+  const fs::path folder = fs::path(given).make_preferred();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     return LibraryError{LibraryErrorKind::folder, utf8_name(folder) + ": not a folder"};
@@ -473,7 +479,8 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
                             "flights, start_ms, end_ms, error) VALUES(?,?,?,?,?,?,?,?,?,?)");
     Statement add_flight(db,
                          "INSERT INTO flights(recording, flight, rows, start_ms, end_ms, "
-                         "duration_s, course, sectors) VALUES(?,?,?,?,?,?,?,?)");
+                         "duration_s, course, sectors, no_course, no_course_split, "
+                         "no_course_names) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
     Statement add_lap(db,
                       "INSERT INTO laps(recording, flight, lap, course, time_s, sectors, "
                       "start_ms) VALUES(?,?,?,?,?,?,?)");
@@ -503,8 +510,13 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
             .bind(5, f.end_ms)
             .bind(6, f.duration_s)
             .bind(7, f.course)
-            .bind(8, std::int64_t(f.sectors))
-            .run();
+            .bind(8, std::int64_t(f.sectors));
+        if (f.no_course) {
+          add_flight.bind(9, std::int64_t(f.no_course->kind))
+              .bind(10, std::int64_t(f.no_course->split))
+              .bind(11, index_db::course_names_text(f.no_course->courses));
+        }
+        add_flight.run();
       }
       for (const auto& lap : c.laps) {
         add_lap.bind(1, id)
@@ -624,9 +636,17 @@ LibraryResult<std::vector<UnmatchedFlight>> LibraryIndex::unmatched() const {
   return guarded([&] {
     std::vector<UnmatchedFlight> list;
     Statement s(db_->handle,
-                "SELECT r.path, f.flight FROM flights f JOIN recordings r ON r.id = f.recording "
+                "SELECT r.path, f.flight, f.duration_s, f.no_course, f.no_course_split, "
+                "f.no_course_names FROM flights f JOIN recordings r ON r.id = f.recording "
                 "WHERE f.course IS NULL ORDER BY r.path, f.flight");
-    while (s.step()) list.push_back({s.text(0), std::size_t(s.integer(1))});
+    while (s.step()) {
+      UnmatchedFlight u{s.text(0), std::size_t(s.integer(1)), s.maybe_real(2), {}};
+      // is_sound() keeps the kind and split in range.
+      u.why.kind = NoCourseKind(s.integer(3));
+      u.why.split = std::size_t(s.integer(4));
+      u.why.courses = index_db::course_names_from(s.text(5));
+      list.push_back(std::move(u));
+    }
     return list;
   });
 }

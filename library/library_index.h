@@ -92,6 +92,8 @@ struct LibrarySession {
 struct UnmatchedFlight {
   std::string file;
   std::size_t flight = 0;
+  std::optional<double> duration_s;  // last minus first finite SimTime
+  NoCourse why;
 };
 
 struct LibraryCourseInfo {

@@ -7,7 +7,9 @@
 
 #include "analysis/json_number.h"
 #include "gamelink/json_text.h"
+#include "library/count_text.h"
 #include "library/local_date.h"
+#include "library/shown_path.h"
 #include "recording/number_text.h"
 
 namespace skyvane {
@@ -91,10 +93,49 @@ void course_figures_json(std::string& out, const CourseReport& c) {
   out += "}";
 }
 
+// The kinds' names in the JSON, in the order of NoCourseKind.
+const char* no_course_key(NoCourseKind kind) {
+  switch (kind) {
+    case NoCourseKind::no_courses:
+      return "no_courses";
+    case NoCourseKind::start_not_crossed:
+      return "start_not_crossed";
+    case NoCourseKind::gate_missed:
+      return "gate_missed";
+    case NoCourseKind::several_courses:
+      return "several_courses";
+    case NoCourseKind::course_gone:
+      return "course_gone";
+  }
+  return "unknown";
+}
+
 }  // namespace
 
 std::string lap_place_text(const LapPlace& place) {
-  return std::to_string(place.flight) + "." + std::to_string(place.lap) + " in " + place.file;
+  return std::to_string(place.flight) + "." + std::to_string(place.lap) + " in " +
+         shown_path(place.file);
+}
+
+std::string theoretical_best_text(const CourseFigures& figures) {
+  switch (figures.theoretical_best) {
+    case TheoreticalBest::none:
+      return "";
+    case TheoreticalBest::never_flown_whole:
+      return "never flown whole: the best of each sector";
+    case TheoreticalBest::one_sector:
+      return "the personal best itself: the course has one sector";
+    case TheoreticalBest::flown_whole:
+      return "the personal best itself: its sectors are each the best";
+    case TheoreticalBest::beaten:
+      return "slower than the personal best, a lap that missed a split";
+  }
+  return "";
+}
+
+std::string unmatched_text(const UnmatchedFlight& flight) {
+  return (flight.duration_s ? seconds(*flight.duration_s) : std::string("no duration")) + ", " +
+         no_course_text(flight.why);
 }
 
 LibraryResult<CourseReport> course_report(const LibraryIndex& index,
@@ -150,9 +191,21 @@ std::string library_json(const LibraryReport& report) {
   out += ", \"unmatched\": [";
   for (std::size_t i = 0; i < report.unmatched.size(); ++i) {
     out += i ? ", " : "";
+    const UnmatchedFlight& u = report.unmatched[i];
     out += "{\"file\": ";
-    append_json_string(out, report.unmatched[i].file);
-    out += ", \"flight\": " + std::to_string(report.unmatched[i].flight) + "}";
+    append_json_string(out, u.file);
+    out += ", \"flight\": " + std::to_string(u.flight);
+    out += ", \"duration_s\": " + json_number(u.duration_s);
+    out += std::string(", \"reason\": \"") + no_course_key(u.why.kind) + "\", \"courses\": [";
+    for (std::size_t c = 0; c < u.why.courses.size(); ++c) {
+      out += c ? ", " : "";
+      append_json_string(out, u.why.courses[c]);
+    }
+    out += "], \"split\": ";
+    out += u.why.kind == NoCourseKind::gate_missed ? std::to_string(u.why.split) : "null";
+    out += ", \"why\": ";
+    append_json_string(out, no_course_text(u.why));
+    out += "}";
   }
   out += "], \"errors\": [";
   for (std::size_t i = 0; i < report.errors.size(); ++i) {
@@ -173,8 +226,7 @@ std::string library_text(const LibraryReport& report) {
     out += "No courses: save a course's gates as NAME.gates.json in the library.\n";
   for (const CourseReport& c : report.courses) {
     const CourseFigures& f = c.figures;
-    out += "Course " + c.course.name + ": " + std::to_string(f.valid_laps) + " valid lap" +
-           (f.valid_laps == 1 ? "" : "s") + "\n";
+    out += "Course " + c.course.name + ": " + count_text(f.valid_laps, "valid lap") + "\n";
     if (f.personal_best) {
       out += "  personal best       " + seconds(f.personal_best->time_s) + "  " +
              lap_place_text(f.personal_best->place) + ", " + when(f.personal_best->start_ms) + "\n";
@@ -185,8 +237,8 @@ std::string library_text(const LibraryReport& report) {
     }
     if (f.average_best_3_s) out += "  average of best 3   " + seconds(*f.average_best_3_s) + "\n";
     if (f.theoretical_best_s) {
-      out += "  theoretical best    " + seconds(*f.theoretical_best_s) +
-             "  (never flown whole: the best of each sector)\n";
+      out += "  theoretical best    " + seconds(*f.theoretical_best_s) + "  (" +
+             theoretical_best_text(f) + ")\n";
     }
     for (std::size_t s = 0; s < f.sectors.size(); ++s) {
       if (!f.sectors[s]) continue;
@@ -206,14 +258,16 @@ std::string library_text(const LibraryReport& report) {
     }
   }
   if (!report.unmatched.empty()) {
-    out += "Flights on no course (or on more than one):\n";
+    out += count_text(report.unmatched.size(), "flight") + " on no course:\n";
     for (const auto& u : report.unmatched) {
-      out += "  " + u.file + " flight " + std::to_string(u.flight) + "\n";
+      out += "  " + shown_path(u.file) + " flight " + std::to_string(u.flight) + ": " +
+             unmatched_text(u) + "\n";
     }
   }
   if (!report.errors.empty()) {
-    out += "Files that could not be read:\n";
-    for (const auto& e : report.errors) out += "  " + e.file + ": " + e.message + "\n";
+    out += count_text(report.errors.size(), "file could not be read", "files could not be read") +
+           ":\n";
+    for (const auto& e : report.errors) out += "  " + shown_path(e.file) + ": " + e.message + "\n";
   }
   return out;
 }
@@ -237,8 +291,9 @@ std::string course_json(const CourseReport& report) {
 }
 
 std::string course_text(const CourseReport& report) {
-  std::string out = "Course " + report.course.name + ": valid laps, best first\n";
   const auto laps = valid_laps_best_first(report);
+  std::string out = "Course " + report.course.name + ": " + count_text(laps.size(), "valid lap") +
+                    ", best first\n";
   if (laps.empty()) out += "  none\n";
   for (std::size_t i = 0; i < laps.size(); ++i) {
     char rank[32];

@@ -40,7 +40,15 @@ std::string course_text(const CourseReport& report);
 // The valid laps of `report`, fastest first (the first flown of equals first).
 std::vector<const LibraryLap*> valid_laps_best_first(const CourseReport& report);
 
-// "F.L in FILE", how the texts name a lap.
+// "F.L in FILE", how the texts name a lap (the file with the system's separators).
 std::string lap_place_text(const LapPlace& place);
+
+// What the theoretical best is beside the laps flown, "never flown whole: the best of each
+// sector" or that it is the personal best itself; empty without one.
+std::string theoretical_best_text(const CourseFigures& figures);
+
+// An unmatched flight's duration and why it is on no course: "4.000 s, missed split 1 of
+// Bando".
+std::string unmatched_text(const UnmatchedFlight& flight);
 
 }  // namespace skyvane

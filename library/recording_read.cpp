@@ -78,11 +78,13 @@ RecordingContent read_recording(const std::filesystem::path& path, const CourseC
     if (auto [a, b] = finite_ends(sim, flights[f].first, flights[f].end); a) {
       flight.duration_s = *b - *a;
     }
-    if (courses[f]) {
-      flight.course = courses[f]->name;
-      flight.sectors = courses[f]->gates.splits.size() + 1;
-      by_course[courses[f]->name].push_back(f);
-      gates_of[courses[f]->name] = &courses[f]->gates;
+    if (const auto* course = std::get_if<LibraryCourse>(&courses[f])) {
+      flight.course = course->name;
+      flight.sectors = course->gates.splits.size() + 1;
+      by_course[course->name].push_back(f);
+      gates_of[course->name] = &course->gates;
+    } else {
+      flight.no_course = std::get<NoCourse>(courses[f]);
     }
     content.flights.push_back(std::move(flight));
   }

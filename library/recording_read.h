@@ -22,7 +22,8 @@ struct LibraryFlight {
   std::optional<std::int64_t> end_ms;
   std::optional<double> duration_s;  // last minus first finite SimTime
   std::optional<std::string> course;
-  std::size_t sectors = 0;  // the course's sectors, 0 without a course
+  std::size_t sectors = 0;            // the course's sectors, 0 without a course
+  std::optional<NoCourse> no_course;  // why it has no course; none when it has one
 };
 
 struct RecordedLap {

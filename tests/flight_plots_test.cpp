@@ -28,6 +28,7 @@
 #include "tests/support/own_settings.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tick_labels.h"
 #include "tests/support/wait.h"
 #include "ui/palette.h"
 
@@ -35,6 +36,7 @@ namespace skyvane::review {
 namespace {
 
 using test::panels;
+using test::tick_label_rects;
 
 namespace col = csv_column;
 
@@ -106,30 +108,6 @@ int measured(const QFont& font, const QString& text) {
              .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, text)
              .width() +
          1;
-}
-
-// Where QCPAxis draws each tick label of `axis`, in the plot's pixels: beside a value
-// axis, centred on its tick; under a time axis, centred on its tick.
-QList<QRectF> tick_label_rects(const QCPAxis& axis) {
-  QList<QRectF> out;
-  if (!axis.visible() || !axis.tickLabels()) return out;
-  const QCPAxisRect* box = axis.axisRect();
-  const double distance =
-      axis.offset() + std::max(0, axis.tickLengthOut()) + axis.tickLabelPadding();
-  const QVector<double> ticks = axis.tickVector();
-  const QVector<QString> labels = axis.tickVectorLabels();
-  for (qsizetype i = 0; i < ticks.size(); ++i) {
-    const QSizeF size = FittingTicker::label_bounds(axis.tickLabelFont(), labels[i]).size();
-    const double at = axis.coordToPixel(ticks[i]);
-    if (axis.axisType() == QCPAxis::atLeft) {
-      out.append(QRectF(box->left() - distance - size.width(), at - size.height() / 2, size.width(),
-                        size.height()));
-    } else if (axis.axisType() == QCPAxis::atBottom) {
-      out.append(
-          QRectF(at - size.width() / 2, box->bottom() + distance, size.width(), size.height()));
-    }
-  }
-  return out;
 }
 
 QAction* channels_action(ReviewWindow& window) {

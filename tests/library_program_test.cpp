@@ -30,9 +30,13 @@ namespace {
 
 using test::RecordingText;
 using test::run_program;
+using test::SquareLap;
 using test::TempDir;
 
 const std::string PROGRAM = SKYVANE_REVIEW_PROGRAM;
+
+// A path within the library as the system writes it, "week 1\\monday.csv" on Windows.
+std::string native(const std::filesystem::path& relative) { return relative.string(); }
 
 // Course "Bando" with laps of 30, 25 and 28 s on day 1 and 26 s on day 2, in a sub-folder.
 void make_library(const TempDir& dir) {
@@ -91,8 +95,107 @@ TEST(SkyvaneReviewLibrary, OneCourseBestFirst) {
 
   const auto text = run_program(PROGRAM, {"--library", dir.str(), "--course", "Bando"});
   ASSERT_EQ(text.status, exit_code::DONE) << text.err;
-  EXPECT_NE(text.out.find("25.000 s  1.2 in week 1/monday.csv, 2026-03-01"), std::string::npos)
+  EXPECT_NE(text.out.find("25.000 s  1.2 in " +
+                          native(std::filesystem::path("week 1") / "monday.csv") + ", 2026-03-01"),
+            std::string::npos)
       << text.out;
+}
+
+// What the text says of courses, unmatched flights and unreadable files, each counted in
+// the right number, each file with the system's separators, each unmatched flight with
+// its duration and why no course took it.
+TEST(SkyvaneReviewLibrary, TheTextCountsAndSaysWhyAFlightIsOnNoCourse) {
+  struct Case {
+    const char* name;
+    std::vector<SquareLap> laps;
+    std::size_t stubs;   // crash stubs: across the start/finish, then down before the split
+    std::size_t broken;  // files in "week 1" that are not recordings
+    std::vector<std::string> lines;
+  };
+  const std::string week = native(std::filesystem::path("week 1") / "x").substr(0, 7);
+  const Case cases[] = {
+      {"one of each",
+       {{30, 10}},
+       1,
+       1,
+       {"Course Bando: 1 valid lap",
+        "1 flight on no course:", "  stubs.csv flight 1: 2.000 s, missed split 1 of Bando",
+        "1 file could not be read:", "  " + week + "broken 0.csv: "}},
+      {"two of each",
+       {{30, 10}, {29, 10}},
+       2,
+       2,
+       {"Course Bando: 2 valid laps",
+        "2 flights on no course:", "  stubs.csv flight 2: 2.000 s, missed split 1 of Bando",
+        "2 files could not be read:", "  " + week + "broken 1.csv: "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_FALSE(write_gates_file(dir.path() / "Bando.gates.json", test::square_course(0)));
+    test::write_bytes(dir.path() / "laps.csv", RecordingText().flight({.laps = c.laps}).text());
+    RecordingText stubs;
+    for (std::size_t i = 0; i < c.stubs; ++i) stubs.flight({.laps = {}});
+    test::write_bytes(dir.path() / "stubs.csv", stubs.text());
+    std::filesystem::create_directories(dir.path() / "week 1");
+    for (std::size_t i = 0; i < c.broken; ++i) {
+      test::write_bytes(dir.path() / "week 1" / ("broken " + std::to_string(i) + ".csv"),
+                        "not a recording\n");
+    }
+    const auto run = run_program(PROGRAM, {"--library", dir.str()});
+    ASSERT_EQ(run.status, exit_code::DONE) << run.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(("\n" + run.out).find("\n" + line), std::string::npos) << line << " in\n"
+                                                                       << run.out;
+    }
+    const auto json =
+        test::JsonReader::parse(run_program(PROGRAM, {"--library", dir.str(), "--json"}).out);
+    ASSERT_TRUE(json);
+    ASSERT_EQ((*json)["unmatched"].array.size(), c.stubs);
+    const auto& stub = (*json)["unmatched"][0];
+    EXPECT_EQ(stub["duration_s"].number, 2.0);
+    EXPECT_EQ(stub["reason"].string, "gate_missed");
+    EXPECT_EQ(stub["split"].number, 1.0);
+    EXPECT_EQ(stub["why"].string, "missed split 1 of Bando");
+    EXPECT_EQ((*json)["errors"][0]["file"].string, "week 1/broken 0.csv") << "'/' in the JSON";
+  }
+}
+
+// "Never flown whole" only when the theoretical best is faster than every lap flown; with
+// one sector, or with the best of both sectors flown in one lap, it is the personal best.
+TEST(SkyvaneReviewLibrary, TheTheoreticalBestIsNeverFlownWholeOnlyWhenFasterThanEveryLap) {
+  struct Case {
+    const char* name;
+    GateSet gates;
+    std::vector<SquareLap> laps;
+    std::string line;
+  };
+  GateSet one_sector = test::square_course(0);
+  one_sector.splits.clear();
+  const Case cases[] = {
+      {"one sector",
+       one_sector,
+       {{30, 10}, {25, 8}},
+       "  theoretical best    25.000 s  (the personal best itself: the course has one sector)"},
+      {"two sectors flown whole in one lap",
+       test::square_course(0),
+       {{30, 10}, {25, 8}},
+       "  theoretical best    25.000 s  (the personal best itself: its sectors are each the "
+       "best)"},
+      {"not flown whole",
+       test::square_course(0),
+       {{30, 7}, {25, 9}},
+       "  theoretical best    23.000 s  (never flown whole: the best of each sector)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_FALSE(write_gates_file(dir.path() / "Bando.gates.json", c.gates));
+    test::write_bytes(dir.path() / "laps.csv", RecordingText().flight({.laps = c.laps}).text());
+    const auto run = run_program(PROGRAM, {"--library", dir.str()});
+    ASSERT_EQ(run.status, exit_code::DONE) << run.err;
+    EXPECT_NE(run.out.find("\n" + c.line + "\n"), std::string::npos) << run.out;
+  }
 }
 
 // Names and bytes that are not UTF-8 (a Latin-1 file name, a foreign file's header)
@@ -222,8 +325,9 @@ TEST(SkyvaneReviewLibrary, DecisionsOutliveADeletedDamagedOrOtherVersionIndex) {
     }
   }
   const auto text = run_program(PROGRAM, {"--library", dir.str()});
-  EXPECT_NE(text.out.find("excluded, and faster than the personal best: 1.2 in week 1/monday.csv "
-                          "25.000 s (cut the corner)"),
+  EXPECT_NE(text.out.find("excluded, and faster than the personal best: 1.2 in " +
+                          native(std::filesystem::path("week 1") / "monday.csv") +
+                          " 25.000 s (cut the corner)"),
             std::string::npos)
       << text.out;
 }

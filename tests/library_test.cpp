@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/gates_file.h"
+#include "library/count_text.h"
 #include "library/course_match.h"
 #include "library/library_decisions.h"
 #include "library/library_index.h"
@@ -74,20 +75,173 @@ TEST(CourseMatch, GatesCrossedInOrder) {
     const char* name;
     std::vector<std::vector<double>> times;
     bool flies;
+    std::size_t flown;  // gates crossed in order before the first one missed
   };
   const Case cases[] = {
-      {"start/finish then the split", {{1}, {2}}, true},
-      {"the split only before start/finish", {{2}, {1}}, false},
-      {"a later start/finish does not hide an earlier one", {{1, 5}, {3}}, true},
-      {"the split flown again after a late start", {{5}, {1, 6}}, true},
-      {"a gate never crossed", {{3}, {}}, false},
-      {"a course of start/finish alone", {{3}}, true},
-      {"three gates, the last too early", {{1}, {4}, {2, 3}}, false},
-      {"the same moment is not after", {{2}, {2}}, false},
+      {"start/finish then the split", {{1}, {2}}, true, 2},
+      {"the split only before start/finish", {{2}, {1}}, false, 1},
+      {"a later start/finish does not hide an earlier one", {{1, 5}, {3}}, true, 2},
+      {"the split flown again after a late start", {{5}, {1, 6}}, true, 2},
+      {"a gate never crossed", {{3}, {}}, false, 1},
+      {"start/finish never crossed", {{}, {1}}, false, 0},
+      {"a course of start/finish alone", {{3}}, true, 1},
+      {"three gates, the last too early", {{1}, {4}, {2, 3}}, false, 2},
+      {"the same moment is not after", {{2}, {2}}, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(flies_gates_in_order(c.times), c.flies);
+    EXPECT_EQ(gates_flown_in_order(c.times), c.flown);
+  }
+}
+
+// Why a flight is on no course, from how many gates of each course it flew in order:
+// course A has one split (two gates), B two splits (three gates).
+TEST(CourseMatch, WhyAFlightIsOnNoCourse) {
+  const std::vector<LibraryCourse> both{{"A", test::square_course(A_X)},
+                                        {"B", {{0, 0, 1, 0}, {{2, 0, 3, 0}, {4, 0, 5, 0}}}}};
+  struct Case {
+    const char* name;
+    std::vector<LibraryCourse> courses;
+    std::vector<std::size_t> flown;
+    std::optional<std::size_t> course;  // the one it is on, else why not
+    NoCourse why;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a library without courses",
+       {},
+       {},
+       {},
+       {NoCourseKind::no_courses, {}, 0},
+       "the library has no course"},
+      {"a crash before any start",
+       both,
+       {0, 0},
+       {},
+       {NoCourseKind::start_not_crossed, {"A", "B"}, 0},
+       "never crossed the start/finish of any of its 2 courses"},
+      {"the one course's start never crossed",
+       {both[0]},
+       {0},
+       {},
+       {NoCourseKind::start_not_crossed, {"A"}, 0},
+       "never crossed the start/finish of A"},
+      {"started A, missed its split",
+       both,
+       {1, 0},
+       {},
+       {NoCourseKind::gate_missed, {"A"}, 1},
+       "missed split 1 of A"},
+      {"closest to B, missed its second split",
+       both,
+       {1, 2},
+       {},
+       {NoCourseKind::gate_missed, {"B"}, 2},
+       "missed split 2 of B"},
+      {"as close to both: the first named",
+       both,
+       {1, 1},
+       {},
+       {NoCourseKind::gate_missed, {"A"}, 1},
+       "missed split 1 of A"},
+      {"every gate of both",
+       both,
+       {2, 3},
+       {},
+       {NoCourseKind::several_courses, {"A", "B"}, 0},
+       "flies every gate of 2 courses: A, B"},
+      {"A whole, B all but its last split", both, {2, 2}, 0, {}, ""},
+      {"B only", both, {1, 3}, 1, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = course_of_flight(c.courses, c.flown);
+    if (c.course) {
+      ASSERT_TRUE(std::holds_alternative<std::size_t>(found));
+      EXPECT_EQ(std::get<std::size_t>(found), *c.course);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<NoCourse>(found));
+    EXPECT_EQ(std::get<NoCourse>(found), c.why);
+    EXPECT_EQ(no_course_text(std::get<NoCourse>(found)), c.text);
+  }
+}
+
+TEST(CountText, OneAndMany) {
+  struct Case {
+    std::size_t n;
+    std::string one;
+    std::string many;  // empty: the noun with an "s"
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "course", "", "0 courses"},
+      {1, "course", "", "1 course"},
+      {2, "course", "", "2 courses"},
+      {1, "lap", "", "1 lap"},
+      {21, "lap", "", "21 laps"},
+      {1, "file could not be read", "files could not be read", "1 file could not be read"},
+      {4, "file could not be read", "files could not be read", "4 files could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.many.empty() ? count_text(c.n, c.one) : count_text(c.n, c.one, c.many), c.text);
+  }
+}
+
+// The theoretical best beside the laps flown: "never flown whole" only when it is faster
+// than every lap; with one sector, or its best sectors all in one lap, it is the personal
+// best itself.
+TEST(CourseFigures, TheTheoreticalBestSaysWhetherItWasFlownWhole) {
+  auto lap = [](std::size_t n, double time, std::vector<std::optional<double>> sectors) {
+    LibraryLap l;
+    l.place = {"f.csv", 1, n};
+    l.time_s = time;
+    l.sectors_s = std::move(sectors);
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::size_t sectors;
+    std::vector<LibraryLap> laps;
+    double best;
+    TheoreticalBest kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one sector",
+       1,
+       {lap(1, 30, {30}), lap(2, 25, {25})},
+       25,
+       TheoreticalBest::one_sector,
+       "the personal best itself: the course has one sector"},
+      {"two sectors flown whole in one lap (sums a bit off in the last bits)",
+       2,
+       {lap(1, 30, {10, 20}), lap(2, 25.3, {8.1, 17.2})},
+       8.1 + 17.2,
+       TheoreticalBest::flown_whole,
+       "the personal best itself: its sectors are each the best"},
+      {"not flown whole",
+       2,
+       {lap(1, 30, {7, 23}), lap(2, 25, {9, 16})},
+       23,
+       TheoreticalBest::never_flown_whole,
+       "never flown whole: the best of each sector"},
+      {"the personal best missed its split",
+       2,
+       {lap(1, 25, {9, {}}), lap(2, 30, {10, 20})},
+       29,
+       TheoreticalBest::beaten,
+       "slower than the personal best, a lap that missed a split"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CourseFigures f = course_figures(c.laps, c.sectors);
+    ASSERT_TRUE(f.theoretical_best_s);
+    EXPECT_EQ(*f.theoretical_best_s, c.best);
+    EXPECT_EQ(f.theoretical_best, c.kind);
+    EXPECT_EQ(theoretical_best_text(f), c.text);
   }
 }
 
@@ -164,7 +318,10 @@ TEST(LibraryIndex, MatchesEachFlightToTheOneCourseItFlies) {
   ASSERT_EQ(unmatched.size(), 2u);
   EXPECT_EQ(unmatched[0].file, "2026/march/four.csv");
   EXPECT_EQ(unmatched[0].flight, 3u);
+  EXPECT_EQ(unmatched[0].why, (NoCourse{NoCourseKind::several_courses, {"A", "B"}, 0}));
   EXPECT_EQ(unmatched[1].flight, 4u);
+  EXPECT_EQ(unmatched[1].why, (NoCourse{NoCourseKind::start_not_crossed, {"A", "B"}, 0}));
+  EXPECT_EQ(unmatched[1].duration_s, 4.0) << "five rows a second apart";
   for (const auto& session : answer(index->sessions())) {
     if (session.file != "told.csv") continue;
     EXPECT_EQ(session.courses, (std::vector<std::string>{"B"}));
@@ -272,6 +429,34 @@ TEST_F(LibraryFigures, AnExcludedLapIsNeverABestButIsNamed) {
   EXPECT_EQ(f.excluded_faster, (std::vector<LapPlace>{{"b.csv", 1, 1}}));
   kept(index->include_lap({"b.csv", 1, 1}));
   EXPECT_EQ(figures_of_a().personal_best->time_s, 27.0);
+}
+
+// An index made before flights kept why they are on no course: it is of another version,
+// so the next look reads every recording again and every unmatched flight says why.
+TEST_F(LibraryFigures, AnIndexWithoutTheReasonsIsReadAgain) {
+  test::write_bytes(dir.path() / "nowhere.csv",
+                    RecordingText().flight({.laps = {}, .hover = true}).text());
+  index.reset();
+  {
+    auto first = open_index(dir.path());
+    ASSERT_TRUE(first);
+    update(*first);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / LIBRARY_INDEX_NAME).string().c_str(), &db), SQLITE_OK);
+  for (const char* sql :
+       {"ALTER TABLE flights DROP COLUMN no_course",
+        "ALTER TABLE flights DROP COLUMN no_course_split",
+        "ALTER TABLE flights DROP COLUMN no_course_names", "PRAGMA user_version = 2"}) {
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  index = open_index(dir.path());
+  ASSERT_TRUE(index);
+  EXPECT_EQ(update(*index).read, 3u);
+  const auto unmatched = answer(index->unmatched());
+  ASSERT_EQ(unmatched.size(), 1u);
+  EXPECT_EQ(unmatched[0].why, (NoCourse{NoCourseKind::start_not_crossed, {"A", "B"}, 0}));
 }
 
 TEST_F(LibraryFigures, IndexFollowsChangesDeletionsAndDamagedFiles) {
@@ -403,8 +588,16 @@ TEST_F(LibraryFigures, JsonHasTheDocumentedKeys) {
   EXPECT_TRUE(b["sectors"][0]["best_s"].is_null());
 
   ASSERT_EQ((*json)["unmatched"].array.size(), 1u);
-  EXPECT_EQ((*json)["unmatched"][0].keys(), (std::vector<std::string>{"file", "flight"}));
-  EXPECT_EQ((*json)["unmatched"][0]["file"].string, "nowhere.csv");
+  const auto& nowhere = (*json)["unmatched"][0];
+  EXPECT_EQ(nowhere.keys(), (std::vector<std::string>{"file", "flight", "duration_s", "reason",
+                                                      "courses", "split", "why"}));
+  EXPECT_EQ(nowhere["file"].string, "nowhere.csv");
+  EXPECT_EQ(nowhere["duration_s"].number, 4.0) << "five rows a second apart";
+  EXPECT_EQ(nowhere["reason"].string, "start_not_crossed");
+  ASSERT_EQ(nowhere["courses"].array.size(), 2u);
+  EXPECT_EQ(nowhere["courses"][1].string, "B");
+  EXPECT_TRUE(nowhere["split"].is_null());
+  EXPECT_EQ(nowhere["why"].string, "never crossed the start/finish of any of its 2 courses");
   ASSERT_EQ((*json)["errors"].array.size(), 1u);
   EXPECT_EQ((*json)["errors"][0].keys(), (std::vector<std::string>{"file", "message"}));
   EXPECT_EQ((*json)["errors"][0]["file"].string, "broken.csv");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -12,10 +13,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolButton>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "analysis/gates_file.h"
+#include "platform/utf8_path.h"
+#include "review/library/library_file_errors.h"
 #include "review/library/library_progression.h"
 #include "review/library/library_view.h"
 #include "review/review_settings.h"
@@ -24,6 +29,8 @@
 #include "tests/support/own_settings.h"
 #include "tests/support/square_laps.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tick_labels.h"
+#include "tests/support/wait.h"
 
 namespace skyvane::review {
 namespace {
@@ -70,6 +77,15 @@ TEST_F(LibraryWindowTest, TheLibraryOpensWithACoursesPersonalBestAndItsDays) {
   EXPECT_EQ(cell(courses, 0, 1), "25.000");
   EXPECT_EQ(cell(courses, 0, 2), "1.2 in monday.csv");
   EXPECT_EQ(cell(courses, 0, 4), "83.000") << "30 + 25 + 28";
+  // Tuesday's first sector (8 s) and monday's second lap's second (16 s) were never one lap.
+  EXPECT_EQ(cell(courses, 0, 6), "24.000");
+  EXPECT_EQ(courses->item(0, 6)->toolTip(),
+            QStringLiteral("never flown whole: the best of each sector"));
+  const auto* status = view->findChild<QLabel*>(QStringLiteral("library_status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), QDir::toNativeSeparators(QString::fromStdString(dir.str())) +
+                                QStringLiteral(": 2 recordings, 1 course"));
+  EXPECT_TRUE(view->file_errors()->isHidden()) << "every file was read";
   EXPECT_EQ(view->chosen_course(), QStringLiteral("Bando"));
 
   // The course's laps, best first, the best one named.
@@ -232,6 +248,135 @@ TEST_F(LibraryWindowTest, ABrokenDecisionsFileIsSaidAndNeverWrittenOver) {
   EXPECT_TRUE(box->text.contains(QString::fromStdString(LIBRARY_DECISIONS_NAME)))
       << box->text.toStdString();
   EXPECT_EQ(test::read_bytes(dir.path() / LIBRARY_DECISIONS_NAME), broken);
+}
+
+// The files that could not be read, under the status: how many, in the right number, and
+// folded open, each file with the system's separators and why.
+TEST_F(LibraryWindowTest, FilesThatCouldNotBeReadAreListedWithWhy) {
+  std::filesystem::create_directories(dir.path() / "week 1");
+  test::write_bytes(dir.path() / "week 1" / "broken.csv", "not a recording\n");
+  test::write_bytes(dir.path() / "notes.csv", "");
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  LibraryFileErrors* errors = view->file_errors();
+  EXPECT_FALSE(errors->isHidden());
+  EXPECT_EQ(errors->fold()->text(), QStringLiteral("2 files could not be read"));
+  EXPECT_TRUE(errors->table()->isHidden()) << "folded until asked";
+  errors->fold()->click();
+  EXPECT_FALSE(errors->table()->isHidden());
+  const QTableWidget* list = errors->table();
+  ASSERT_EQ(list->rowCount(), 2);
+  std::set<std::string> files;
+  for (int r = 0; r < list->rowCount(); ++r) {
+    files.insert(cell(list, r, 0));
+    EXPECT_NE(cell(list, r, 1).find("not a Skyvane CSV"), std::string::npos) << cell(list, r, 1);
+  }
+  const std::string broken =
+      QDir::toNativeSeparators(QStringLiteral("week 1/broken.csv")).toStdString();
+  EXPECT_EQ(files, (std::set<std::string>{"notes.csv", broken}));
+  errors->fold()->click();
+  EXPECT_TRUE(errors->table()->isHidden());
+
+  std::filesystem::remove(dir.path() / "notes.csv");
+  QSignalSpy loaded(view, &LibraryView::loaded);
+  view->open_folder(QString::fromStdString(dir.str()));
+  ASSERT_TRUE(loaded.wait(60000));
+  EXPECT_EQ(errors->fold()->text(), QStringLiteral("1 file could not be read"));
+  ASSERT_EQ(errors->table()->rowCount(), 1);
+  EXPECT_EQ(cell(errors->table(), 0, 0), broken);
+}
+
+// A crash stub after the start and a flight that never reached it: each unmatched flight
+// says how long it was and why no course took it.
+TEST_F(LibraryWindowTest, UnmatchedFlightsSayHowLongAndWhy) {
+  test::write_bytes(
+      dir.path() / "stubs.csv",
+      RecordingText().flight({.laps = {}}).flight({.laps = {}, .hover = true}).text());
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  QTableWidget* unmatched = view->unmatched_table();
+  ASSERT_EQ(unmatched->rowCount(), 2);
+  unmatched->sortByColumn(1, Qt::AscendingOrder);
+  EXPECT_EQ(cell(unmatched, 0, 0), "stubs.csv");
+  EXPECT_EQ(cell(unmatched, 0, 2), "2.000");
+  EXPECT_EQ(cell(unmatched, 0, 3), "missed split 1 of Bando");
+  EXPECT_EQ(cell(unmatched, 1, 1), "2");
+  EXPECT_EQ(cell(unmatched, 1, 2), "4.000");
+  EXPECT_EQ(cell(unmatched, 1, 3), "never crossed the start/finish of Bando");
+}
+
+// A library in a folder named in Polish and Japanese: the status names it as the system
+// writes paths, and the settings keep it so too, read back as it was chosen.
+TEST_F(LibraryWindowTest, AFolderOfAnyNameIsShownAndKeptWithTheSystemsSeparators) {
+  const std::filesystem::path place = dir.path() / utf8_path("\u0141\u00f3d\u017a \u65e5\u672c");
+  std::filesystem::create_directories(place);
+  std::filesystem::copy(dir.path() / "Bando.gates.json", place / "Bando.gates.json");
+  std::filesystem::copy(dir.path() / "monday.csv", place / "monday.csv");
+  const QString folder = QString::fromStdString(utf8_name(place));
+  ReviewWindow window;
+  LibraryView* view = window.show_library(QDir::fromNativeSeparators(folder));
+  QSignalSpy loaded(view, &LibraryView::loaded);
+  ASSERT_TRUE(view->is_loaded() || loaded.wait(60000));
+  const auto* status = view->findChild<QLabel*>(QStringLiteral("library_status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(),
+            QDir::toNativeSeparators(folder) + QStringLiteral(": 1 recording, 1 course"));
+  EXPECT_EQ(view->course_table()->rowCount(), 1);
+  const QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
+                           SETTINGS_APPLICATION);
+  EXPECT_EQ(settings.value(QStringLiteral("library_folder")).toString(),
+            QDir::toNativeSeparators(folder));
+  EXPECT_EQ(remembered_library_folder(), QDir::fromNativeSeparators(folder));
+  // A settings file written elsewhere, or by hand, with the other separators.
+  write_setting(setting::LIBRARY_FOLDER, QDir::fromNativeSeparators(folder));
+  EXPECT_EQ(remembered_library_folder(), QDir::fromNativeSeparators(folder));
+  EXPECT_EQ(library_dialog_start(), QDir::fromNativeSeparators(folder));
+}
+
+// Twelve recordings on ten days over five weeks: the progression's date and time labels
+// never meet, in the window's own 1100x700 and on a full 1920x1080 screen, each date is
+// written once, and the chart keeps a height to read it at.
+TEST_F(LibraryWindowTest, TheProgressionsLabelsNeverMeet) {
+  constexpr std::int64_t DAY_MS = 86400000;
+  const int days[] = {0, 1, 1, 3, 6, 8, 13, 15, 15, 22, 29, 34};
+  for (int i = 0; i < 12; ++i) {
+    test::write_bytes(dir.path() / ("session " + std::to_string(i) + ".csv"),
+                      RecordingText()
+                          .flight({.laps = {{31.0 - i * 0.4, 10}},
+                                   .start_ms = test::DAY_2_NOON_MS + days[i] * DAY_MS})
+                          .text());
+  }
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  LibraryProgression* chart = view->progression();
+  ASSERT_EQ(chart->days_graph()->data()->size(), 11) << "ten days and monday's";
+  for (const QSize size : {QSize(1100, 700), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    view->resize(size);
+    ASSERT_TRUE(test::wait_until([&] {
+      QApplication::processEvents();
+      return view->size() == size && chart->isVisible() && chart->width() > 0;
+    }));
+    chart->replot();
+    EXPECT_GE(chart->height(), LibraryProgression::MIN_HEIGHT);
+    for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
+      SCOPED_TRACE(axis == chart->xAxis ? "dates" : "times");
+      const auto rects = test::tick_label_rects(*axis);
+      const QVector<QString> labels = axis->tickVectorLabels();
+      EXPECT_GE(rects.size(), 2) << chart->width() << "x" << chart->height();
+      const QSet<QString> distinct(labels.begin(), labels.end());
+      EXPECT_EQ(distinct.size(), labels.size()) << "a label written twice";
+      for (qsizetype i = 0; i < rects.size(); ++i) {
+        for (qsizetype j = i + 1; j < rects.size(); ++j) {
+          EXPECT_FALSE(rects[i].intersects(rects[j]))
+              << labels[i].toStdString() << " meets " << labels[j].toStdString();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

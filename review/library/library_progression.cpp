@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "library/local_date.h"
+#include "review/plots/fitting_date_ticker.h"
+#include "review/plots/fitting_ticker.h"
 #include "review/plots/plot_style.h"
 #include "ui/palette.h"
 
@@ -29,9 +31,9 @@ LibraryProgression::LibraryProgression(QWidget* parent) : QCustomPlot(parent) {
   axisRect()->setBackground(QColor(COLOR_CARD));
   dark_axis(xAxis);
   dark_axis(yAxis);
-  auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-  ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
-  xAxis->setTicker(ticker);
+  xAxis->setTicker(QSharedPointer<FittingDateTicker>::create(xAxis->tickLabelFont()));
+  yAxis->setTicker(QSharedPointer<FittingTicker>::create(Qt::Vertical, yAxis->tickLabelFont()));
+  setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
   yAxis->setLabel(QStringLiteral("Best lap of the day s"));
   days_ = addGraph();
   days_->setPen(QPen(QColor(COLOR_ACCENT), 1.6));
@@ -50,6 +52,25 @@ LibraryProgression::LibraryProgression(QWidget* parent) : QCustomPlot(parent) {
 
 QString LibraryProgression::empty_text() const {
   return empty_->visible() ? empty_->text() : QString();
+}
+
+bool LibraryProgression::measure_axes() {
+  bool changed = false;
+  if (auto ticker = xAxis->ticker().dynamicCast<FittingDateTicker>()) {
+    changed |= ticker->set_length(axisRect()->width());
+  }
+  if (auto ticker = yAxis->ticker().dynamicCast<FittingTicker>()) {
+    changed |= ticker->set_length(axisRect()->height());
+  }
+  return changed;
+}
+
+void LibraryProgression::updateLayout() {
+  // The ticks are chosen before the axes are laid out: when the box's size changed, lay
+  // it out again with ticks for the new size; a second pass covers a width moved by
+  // wider value labels.
+  QCustomPlot::updateLayout();
+  for (int pass = 0; pass < 2 && measure_axes(); ++pass) QCustomPlot::updateLayout();
 }
 
 void LibraryProgression::show_axes(bool shown) {

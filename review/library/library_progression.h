@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A course's progression over the weeks: the best lap of each day, the personal best
-// marked, in the window's dark colours. GUI thread only.
+// marked, in the window's dark colours. Its dates and times are spaced for the chart's
+// size, so no two labels meet in a laptop's window or on a full screen. GUI thread only.
 
 #include <qcustomplot.h>
 
@@ -16,6 +17,10 @@ class LibraryProgression : public QCustomPlot {
   Q_OBJECT
 
  public:
+  // Enough for a few days' dates and times to read apart.
+  static constexpr int MIN_HEIGHT = 220;
+  static constexpr int MIN_WIDTH = 320;
+
   explicit LibraryProgression(QWidget* parent = nullptr);
 
   // The days' bests, earliest first, and the personal best to mark (its day and time);
@@ -29,8 +34,13 @@ class LibraryProgression : public QCustomPlot {
   // What the chart says in place of days, empty while it shows some.
   QString empty_text() const;
 
+ protected:
+  void updateLayout() override;
+
  private:
   void show_axes(bool shown);
+  // Tells the tickers the axes' lengths; whether one changed.
+  bool measure_axes();
 
   QCPGraph* days_ = nullptr;
   QCPGraph* best_ = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/library/library_view.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -13,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "analysis/gates_file.h"
+#include "library/count_text.h"
 #include "library/local_date.h"
 #include "platform/utf8_path.h"
 #include "recording/number_text.h"
+#include "review/library/library_file_errors.h"
 #include "review/library/library_progression.h"
 #include "review/review_settings.h"
 #include "review/tables/figure_item.h"
@@ -29,6 +32,9 @@ namespace {
 constexpr int FILE_ROLE = Qt::UserRole;
 constexpr int FLIGHT_ROLE = Qt::UserRole + 1;
 constexpr int LAP_ROLE = Qt::UserRole + 2;
+// The courses table's column of the theoretical best, which says what it is beside the
+// laps flown.
+constexpr int THEORETICAL_COLUMN = 6;
 
 // Written as every number of the program is, with a "." whatever the desktop's locale.
 std::string seconds_text(const std::optional<double>& s) { return s ? fixed_text(*s, 3) : "-"; }
@@ -38,6 +44,10 @@ std::string when_text(const std::optional<std::int64_t>& ms) {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A path as the pilot's system writes it.
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString shown(const std::string& path) { return shown(q(path)); }
 
 QTableWidget* make_table(QWidget* parent, const QString& name, const QStringList& titles) {
   auto* table = new QTableWidget(parent);
@@ -64,6 +74,11 @@ QTableWidgetItem* number_item(const std::optional<double>& value) {
   return new FigureItem(seconds_text(value), value ? *value : -1.0);
 }
 QTableWidgetItem* count_item(std::size_t n) { return new FigureItem(std::to_string(n), double(n)); }
+QTableWidgetItem* file_item(const std::string& file) {
+  auto* item = new QTableWidgetItem(shown(file));
+  item->setData(FILE_ROLE, q(file));
+  return item;
+}
 
 }  // namespace
 
@@ -117,6 +132,8 @@ LibraryView::LibraryView(QWidget* parent) : QWidget(parent) {
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("library_status"));
   column->addWidget(status_);
+  file_errors_ = new LibraryFileErrors(this);
+  column->addWidget(file_errors_);
 
   auto* split = new QSplitter(Qt::Vertical, this);
   courses_ = make_table(split, QStringLiteral("Courses"),
@@ -143,7 +160,8 @@ LibraryView::LibraryView(QWidget* parent) : QWidget(parent) {
           q(utf8_name(index_->path_of(item->data(FILE_ROLE).toString().toStdString()))));
     }
   });
-  unmatched_ = make_table(tabs_, QStringLiteral("Unmatched flights"), {"recording", "flight"});
+  unmatched_ = make_table(tabs_, QStringLiteral("Unmatched flights"),
+                          {"recording", "flight", "duration s", "why no course"});
   unmatched_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(unmatched_, &QWidget::customContextMenuRequested, this,
           &LibraryView::show_unmatched_menu);
@@ -170,7 +188,7 @@ void LibraryView::open_folder(const QString& folder) {
 void LibraryView::read_again() {
   if (reading_) return;
   reading_ = true;
-  status_->setText(QStringLiteral("Reading the library in %1 ...").arg(folder_));
+  status_->setText(QStringLiteral("Reading the library in %1 ...").arg(shown(folder_)));
   const std::filesystem::path folder = utf8_path(folder_.toStdString());
   reader_.run(
       [folder, index = std::move(index_)]() mutable {
@@ -190,14 +208,11 @@ void LibraryView::show_reading(Reading& reading) {
   if (reading.error) {
     status_->setText(q(reading.error->message));
   } else {
-    std::size_t errors = report_.errors.size();
-    status_->setText(
-        QStringLiteral("%1: %2 recordings, %3 courses%4")
-            .arg(folder_)
-            .arg(sessions_list_.size())
-            .arg(report_.courses.size())
-            .arg(errors ? QStringLiteral(", %1 files could not be read").arg(errors) : QString()));
+    status_->setText(QStringLiteral("%1: %2, %3")
+                         .arg(shown(folder_), q(count_text(sessions_list_.size(), "recording")),
+                              q(count_text(report_.courses.size(), "course"))));
   }
+  file_errors_->show_errors(report_.errors);
   // A library shown from elsewhere says so, and why the decisions stay as they are.
   if (index_) {
     QStringList notes{status_->text()};
@@ -254,6 +269,7 @@ void LibraryView::fill_courses() {
              number_item(three ? std::optional(three->time_s) : std::nullopt),
              number_item(f.average_best_3_s), number_item(f.theoretical_best_s),
              count_item(f.valid_laps)});
+    courses_->item(r, THEORETICAL_COLUMN)->setToolTip(q(theoretical_best_text(f)));
   }
   courses_->setSortingEnabled(true);
 }
@@ -297,7 +313,7 @@ void LibraryView::fill_laps() {
     set_row(
         laps_, r,
         {first, text_item(std::to_string(lap.place.flight) + "." + std::to_string(lap.place.lap)),
-         text_item(lap.place.file), text_item(when_text(lap.start_ms)), text_item(note)});
+         file_item(lap.place.file), text_item(when_text(lap.start_ms)), text_item(note)});
   }
   laps_->setSortingEnabled(true);
   laps_->sortByColumn(0, Qt::AscendingOrder);
@@ -315,7 +331,7 @@ void LibraryView::fill_sessions() {
     set_row(
         sessions_, r,
         {first, number_item(s.duration_s), count_item(s.flights), count_item(s.laps),
-         number_item(s.best_lap_s), text_item(courses.empty() ? "-" : courses), text_item(s.file)});
+         number_item(s.best_lap_s), text_item(courses.empty() ? "-" : courses), file_item(s.file)});
   }
   sessions_->setSortingEnabled(true);
 }
@@ -325,7 +341,9 @@ void LibraryView::fill_unmatched() {
   unmatched_->setRowCount(int(report_.unmatched.size()));
   for (int r = 0; r < int(report_.unmatched.size()); ++r) {
     const UnmatchedFlight& u = report_.unmatched[std::size_t(r)];
-    set_row(unmatched_, r, {text_item(u.file), count_item(u.flight)});
+    set_row(unmatched_, r,
+            {file_item(u.file), count_item(u.flight), number_item(u.duration_s),
+             text_item(no_course_text(u.why))});
   }
   unmatched_->setSortingEnabled(true);
 }
@@ -426,8 +444,9 @@ void LibraryView::show_lap_menu(const QPoint& at) {
 void LibraryView::show_unmatched_menu(const QPoint& at) {
   const int row = unmatched_->rowAt(at.y());
   if (row < 0 || report_.courses.empty()) return;
-  const UnmatchedFlight flight{unmatched_->item(row, 0)->text().toStdString(),
-                               std::size_t(unmatched_->item(row, 1)->text().toULongLong())};
+  UnmatchedFlight flight;
+  flight.file = unmatched_->item(row, 0)->data(FILE_ROLE).toString().toStdString();
+  flight.flight = std::size_t(unmatched_->item(row, 1)->text().toULongLong());
   QMenu menu(this);
   auto* put = menu.addAction(QStringLiteral("Put on a course..."), this, [this, flight] {
     QStringList names;
@@ -441,10 +460,15 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
   menu.exec(unmatched_->viewport()->mapToGlobal(at));
 }
 
-QString remembered_library_folder() { return read_setting(setting::LIBRARY_FOLDER); }
+// Kept as the system writes it, for whoever reads the settings; read back in either form,
+// as a settings file copied between systems or edited by hand may have it.
+QString remembered_library_folder() {
+  const QString kept = read_setting(setting::LIBRARY_FOLDER);
+  return kept.isEmpty() ? kept : QDir::cleanPath(QDir::fromNativeSeparators(kept));
+}
 
 void remember_library_folder(const QString& folder) {
-  write_setting(setting::LIBRARY_FOLDER, folder);
+  write_setting(setting::LIBRARY_FOLDER, shown(QDir::cleanPath(folder)));
 }
 
 QString library_dialog_start() {

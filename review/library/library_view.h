@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace skyvane::review {
 
+class LibraryFileErrors;
 class LibraryProgression;
 
 // A lap the library asks to be shown: its recording, the gates of its course when the
@@ -72,6 +73,7 @@ class LibraryView : public QWidget {
   QTableWidget* session_table() const { return sessions_; }
   QTableWidget* unmatched_table() const { return unmatched_; }
   LibraryProgression* progression() const { return progression_; }
+  LibraryFileErrors* file_errors() const { return file_errors_; }
 
  signals:
   // The library was read and is shown (after open_folder and after each change).
@@ -110,6 +112,7 @@ class LibraryView : public QWidget {
   bool reading_ = false;
 
   QLabel* status_ = nullptr;
+  LibraryFileErrors* file_errors_ = nullptr;
   QTableWidget* courses_ = nullptr;
   QTableWidget* laps_ = nullptr;
   QTableWidget* sessions_ = nullptr;
