@@ -58,24 +58,6 @@ std::optional<double> difference(std::optional<double> a, std::optional<double> 
   return *a - *b;
 }
 
-std::optional<double> distance_flown(const SkyvaneCsv& csv, const FlightRows& rows) {
-  const auto& x = csv.columns[col::POS_X];
-  const auto& y = csv.columns[col::POS_Y];
-  const auto& z = csv.columns[col::POS_Z];
-  auto finite = [&](std::size_t r) {
-    return std::isfinite(x[r]) && std::isfinite(y[r]) && std::isfinite(z[r]);
-  };
-  std::optional<double> sum;
-  for (std::size_t r = rows.first + 1; r < rows.end; ++r) {
-    if (!finite(r - 1) || !finite(r)) continue;
-    const double dx = x[r] - x[r - 1];
-    const double dy = y[r] - y[r - 1];
-    const double dz = z[r] - z[r - 1];
-    sum = sum.value_or(0.0) + std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  return sum;
-}
-
 std::optional<double> peak_gyro(const SkyvaneCsv& csv, const FlightRows& rows) {
   std::optional<double> peak;
   for (std::size_t c : {col::GYRO_ROLL, col::GYRO_PITCH, col::GYRO_YAW}) {
@@ -93,6 +75,24 @@ std::optional<double> finite_or_none(std::optional<double> v) {
 }
 
 }  // namespace
+
+std::optional<double> distance_flown(const SkyvaneCsv& csv, const FlightRows& rows) {
+  const auto& x = csv.columns[col::POS_X];
+  const auto& y = csv.columns[col::POS_Y];
+  const auto& z = csv.columns[col::POS_Z];
+  auto finite = [&](std::size_t r) {
+    return std::isfinite(x[r]) && std::isfinite(y[r]) && std::isfinite(z[r]);
+  };
+  std::optional<double> sum;
+  for (std::size_t r = rows.first + 1; r < rows.end; ++r) {
+    if (!finite(r - 1) || !finite(r)) continue;
+    const double dx = x[r] - x[r - 1];
+    const double dy = y[r] - y[r - 1];
+    const double dz = z[r] - z[r - 1];
+    sum = sum.value_or(0.0) + std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return sum;
+}
 
 FlightSummary summarize_flight(const SkyvaneCsv& csv, const FlightRows& rows, std::size_t number) {
   FlightSummary s;

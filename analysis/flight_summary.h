@@ -30,6 +30,10 @@ struct FlightSummary {
   std::optional<double> peak_gyro;  // largest |GyroRoll|, |GyroPitch|, |GyroYaw|, deg/s
 };
 
+// The sum of the straight 3D steps between the rows, a step with a non-finite end left
+// out; none without a step: the flight's distance flown, or of any run of its rows.
+std::optional<double> distance_flown(const SkyvaneCsv& csv, const FlightRows& rows);
+
 FlightSummary summarize_flight(const SkyvaneCsv& csv, const FlightRows& rows, std::size_t number);
 
 // One summary per flight of split_flights, numbered from 1.

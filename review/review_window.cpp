@@ -18,9 +18,11 @@
 #include <QUndoStack>
 #include <algorithm>
 
+#include "analysis/band_figures.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
+#include "review/cursor/band_actions.h"
 #include "review/cursor/cursor_panel.h"
 #include "review/laps/compare_hint.h"
 #include "review/laps/compare_words.h"
@@ -137,6 +139,11 @@ void ReviewWindow::create_panels() {
 void ReviewWindow::connect_panels() {
   connect(table_, &FlightTable::flight_chosen, this, &ReviewWindow::choose_flight);
   connect(plots_, &FlightPlots::cursor_requested, this, &ReviewWindow::move_cursor_to_time);
+  connect(plots_, &FlightPlots::second_cursor_requested, this, [this](double time) {
+    cursor_.set_second_at_time(time);
+    show_band();
+  });
+  connect(plots_, &FlightPlots::channels_changed, this, &ReviewWindow::show_band);
   connect(cursor_panel_, &CursorPanel::advance, this, &ReviewWindow::advance);
   connect(map_, &TrackMap::cursor_requested, this, &ReviewWindow::set_cursor);
   connect(gate_layer_, &GateLayer::gates_changed, this, &ReviewWindow::update_laps);
@@ -239,6 +246,17 @@ void ReviewWindow::create_menus() {
   edit->addAction(redo);
   auto* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots_, this); });
+  view->addSeparator();
+  const BandActions band = add_band_actions(view, plots_);
+  connect(band.set_second, &QAction::triggered, this, [this] {
+    if (cursor_.empty()) return;
+    cursor_.set_second(cursor_.offset());
+    show_band();
+  });
+  connect(band.clear_second, &QAction::triggered, this, [this] {
+    cursor_.clear_second();
+    show_band();
+  });
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
   for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view}) {
@@ -504,6 +522,22 @@ void ReviewWindow::show_cursor(const CursorMove& move) {
   map_->set_cursor(cursor_.offset());
   update_lap_cursors();
   cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
+  show_band();
+}
+
+void ReviewWindow::show_band() {
+  const auto second = cursor_.second();
+  if (!second || !recording_ || flight_ < 0) {
+    plots_->set_second_cursor(std::nullopt);
+    cursor_panel_->clear_band();
+    return;
+  }
+  const double time = cursor_.times()[*second];
+  if (plots_->second_cursor_time() != time) plots_->set_second_cursor(time);
+  const BandRows band = band_rows(cursor_.offset(), *second, cursor_.rows());
+  cursor_panel_->show_band(band_figures(recording_->csv, recording_->flights[std::size_t(flight_)],
+                                        cursor_.times(), band),
+                           plots_->band_lines(band));
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {

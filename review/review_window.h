@@ -75,6 +75,9 @@ class ReviewWindow : public QMainWindow {
   void set_cursor(std::size_t offset);
   std::size_t cursor_offset() const { return cursor_.offset(); }
   std::size_t cursor_row() const;
+  // The second cursor, as an offset into the chosen flight: none until set, and none
+  // again on another flight.
+  std::optional<std::size_t> second_cursor_offset() const { return cursor_.second(); }
   // Writes the report to `path` (.pdf: every flight, and the laps compared while the
   // Compare tab is shown; .png: the chosen flight); a failure is said in a message box.
   bool export_report(const QString& path);
@@ -160,6 +163,8 @@ class ReviewWindow : public QMainWindow {
   void place_cursor_at_time(double time, Follow follow);
   void show_cursor(const CursorMove& move);
   void move_cursor_to_time(double time);  // by hand
+  // The second cursor and the figures of the band between the cursors, or neither.
+  void show_band();
   void advance(double sim_seconds);
   void update_laps();
   // The ghost on the map and the line on the compared laps' plots.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "review/cursor/cursor_values.h"
 #include "review/laps/lap_panel.h"
 #include "review/map/track_map.h"
+#include "review/plots/channel_catalog.h"
 #include "review/review_window.h"
 #include "review/tables/flight_table.h"
 #include "tests/support/course_csv.h"
@@ -339,6 +341,65 @@ TEST_F(ReviewLayoutTest, TheValuesPaneKeepsItsWidthThroughAPlayback) {
   QApplication::processEvents();
   EXPECT_EQ(side.geometry(), pane);
   EXPECT_GT(shown.size(), 5U) << "the cursor ran through the flight";
+  window.close();
+}
+
+// Two cursors far apart on the swinging flight, with every line the plots can show but
+// the file's clock (a wall-clock time in milliseconds, no figure a pilot reads): the
+// band's lines show whole in the values' column, which neither widens nor moves the
+// plots when the band comes or goes, nor folds or shifts the values below it.
+TEST_F(ReviewLayoutTest, TheBandBetweenTheCursorsShowsWholeAndTheValuesPaneStaysPut) {
+  test::write_bytes(csv, swinging_csv_text());
+  ReviewWindow window;
+  window.setWindowState(Qt::WindowNoState);
+  window.resize(1366, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  ChannelChoice every;
+  for (const PlotBox& box : plot_box_catalog()) {
+    if (box.id != QStringLiteral("column:Timestamp")) every.boxes << box.id;
+  }
+  panels(window).plots->set_channels(every);
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  const CursorValues& tree = *panels(window).cursor_values;
+  const QWidget& side = *tree.parentWidget();
+  const QRect pane = side.geometry();
+  const QRect plots = panels(window).views->geometry();
+  window.set_cursor(3);
+  const auto values = tree.lines();
+  auto* set_second = window.findChild<QAction*>(QStringLiteral("set_second_cursor_action"));
+  ASSERT_NE(set_second, nullptr);
+  set_second->trigger();
+  window.set_cursor(20);
+  QApplication::processEvents();
+  ASSERT_GT(tree.band_lines().size(), 40U);
+  EXPECT_EQ(side.geometry(), pane);
+  EXPECT_EQ(panels(window).views->geometry(), plots);
+  window.set_cursor(3);
+  EXPECT_EQ(tree.lines(), values) << "the values at the cursor as without a band";
+  window.set_cursor(20);
+  const QAbstractItemModel& model = *tree.model();
+  const QModelIndex band = model.index(0, 0);
+  ASSERT_EQ(band.data().toString(), QStringLiteral("BETWEEN CURSORS"));
+  for (int line = 0; line < model.rowCount(band); ++line) {
+    for (int column = 0; column < 2; ++column) {
+      const QModelIndex cell = model.index(line, column, band);
+      const QString text = cell.data().toString();
+      if (text.isEmpty()) continue;
+      SCOPED_TRACE(text.toStdString());
+      const QFont font = cell.data(Qt::FontRole).value<QFont>();
+      EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), tree.visualRect(cell).width());
+      EXPECT_LE(tree.visualRect(cell).right(), tree.viewport()->width());
+    }
+  }
+  auto* clear_second = window.findChild<QAction*>(QStringLiteral("clear_second_cursor_action"));
+  ASSERT_NE(clear_second, nullptr);
+  clear_second->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(tree.band_lines().empty());
+  EXPECT_EQ(side.geometry(), pane);
+  EXPECT_EQ(panels(window).views->geometry(), plots);
   window.close();
 }
 

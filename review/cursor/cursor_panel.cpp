@@ -35,8 +35,15 @@ void CursorPanel::show_row(const TelemetryUpdate& row) {
 
 void CursorPanel::clear() {
   values_->reset();
+  values_->clear_band();
   attitude_->clear_attitude();
 }
+
+void CursorPanel::show_band(const BandFigures& band, const std::vector<BandLine>& lines) {
+  values_->show_band(band, lines);
+}
+
+void CursorPanel::clear_band() { values_->clear_band(); }
 
 void CursorPanel::pause() { playback_->pause(); }
 

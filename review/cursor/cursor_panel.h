@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+#include <vector>
+
+#include "analysis/band_figures.h"
+#include "review/cursor/band_line.h"
 #include "telemetry/flight_tracker.h"
 
 namespace skyvane::review {
@@ -22,6 +26,9 @@ class CursorPanel : public QWidget {
   void show_row(const TelemetryUpdate& row);
   // The texts shown before any row.
   void clear();
+  // The figures between the two cursors, while there are two.
+  void show_band(const BandFigures& band, const std::vector<BandLine>& lines);
+  void clear_band();
   void pause();
   void toggle_playing();
 

@@ -8,6 +8,8 @@
 #include <array>
 
 #include "recording/dashboard_texts.h"
+#include "review/cursor/band_texts.h"
+#include "review/plots/channel_catalog.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -15,6 +17,11 @@ namespace {
 
 constexpr int CAPTION = 0;
 constexpr int VALUE = 1;
+
+const QString BAND_HEADING = QStringLiteral("BETWEEN CURSORS");
+const QString BAND_TIME = QStringLiteral("Time:");
+const QString BAND_DISTANCE = QStringLiteral("Distance flown:");
+const QString BAND_ORDER = QStringLiteral("Each line: min / max / mean");
 
 // A value too wide to share a line with its caption (a vector, a pair of motors) goes
 // on the line below.
@@ -52,6 +59,9 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
   setFocusPolicy(Qt::NoFocus);  // the arrows belong to the plots' cursor
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The band's lines make the list taller than its pane: it scrolls with the wheel, and
+  // its sections fold, but a scroll bar coming would take its width from the values.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   QPalette colors = palette();
   colors.setColor(QPalette::Base, QColor(COLOR_CARD));
@@ -60,9 +70,12 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
   setPalette(colors);
 
   // A size smaller than the live dashboard's: a glance beside the plots, not a display.
-  const QFont heading_font = ui_font(8, true);
-  const QFont caption_font = ui_font(8);
-  const QFont value_font = mono_font(8, true);
+  heading_font_ = ui_font(8, true);
+  const QFont& heading_font = heading_font_;
+  caption_font_ = ui_font(8);
+  value_font_ = mono_font(8, true);
+  const QFont& caption_font = caption_font_;
+  const QFont& value_font = value_font_;
   auto add_heading = [&](const char* text) {
     auto* item = new QTreeWidgetItem(this, {QString::fromUtf8(text)});
     item->setFirstColumnSpanned(true);
@@ -130,6 +143,22 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
     for (const auto& line : section.lines) measure(line.caption, goes_below(line));
   }
   for (const char* stick : DASHBOARD_STICKS) measure(stick, false);
+  // The band's lines: its time and distance beside their captions, far from the start,
+  // and below, every line the plots can show at its widest figures: a thousand below
+  // zero, a quaternion's part at most one.
+  captions = std::max({captions, caption_metrics.horizontalAdvance(BAND_TIME),
+                       caption_metrics.horizontalAdvance(BAND_DISTANCE)});
+  values = std::max({values, value_metrics.horizontalAdvance(band_seconds_text(-9999.999)),
+                     value_metrics.horizontalAdvance(band_distance_text(99999.99))});
+  vectors = std::max(vectors, caption_metrics.horizontalAdvance(BAND_ORDER));
+  for (const PlotBox& box : plot_box_catalog()) {
+    for (const PlotLine& line : box.lines) {
+      const double far = line.decimals > 2 ? -1.0 : -1000.0;
+      vectors = std::max({vectors, caption_metrics.horizontalAdvance(band_caption(box, line)),
+                          value_metrics.horizontalAdvance(
+                              band_figures_text(ValueFigures{far, far, far}, line.decimals))});
+    }
+  }
   // A line sits two steps in: the sections' fold arrows take the first.
   const int indent = 2 * indentation();
   const int caption_column = indent + captions + padding;
@@ -141,7 +170,90 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionResizeMode(CAPTION, QHeaderView::Fixed);
   header()->setSectionResizeMode(VALUE, QHeaderView::Stretch);
   setColumnWidth(CAPTION, width - value_column);
+  // The band's lines can make the list taller than its pane: room for the scroll bar is
+  // kept, so the values' column never narrows when it comes.
   setMinimumWidth(width + 2 * frameWidth());
+}
+
+CursorValues::Shown CursorValues::add_band_line(const QString& caption, bool wide) {
+  Shown shown;
+  shown.caption = new QTreeWidgetItem(band_, {caption});
+  shown.caption->setFont(CAPTION, caption_font_);
+  shown.caption->setForeground(CAPTION, QColor(COLOR_TEXT_MUTED));
+  if (wide) {
+    // A line's name alone: its figures go on the line below, as a vector's do.
+    shown.caption->setFirstColumnSpanned(true);
+    shown.value = shown.caption;
+    return shown;
+  }
+  shown.value = shown.caption;
+  shown.value->setFont(VALUE, value_font_);
+  shown.value->setTextAlignment(VALUE, Qt::AlignRight | Qt::AlignVCenter);
+  shown.value->setData(VALUE, Qt::AccessibleDescriptionRole, caption);
+  return shown;
+}
+
+void CursorValues::show_band(const BandFigures& band, const std::vector<BandLine>& lines) {
+  if (band_ == nullptr) {
+    // Atop the others, where it shows without scrolling. Made while shown only: a hidden
+    // section would still be rows of the list.
+    band_ = new QTreeWidgetItem(QStringList{BAND_HEADING});
+    insertTopLevelItem(0, band_);
+    band_->setFirstColumnSpanned(true);
+    band_->setFont(CAPTION, heading_font_);
+    band_->setForeground(CAPTION, QColor(COLOR_ACCENT));
+    band_time_ = add_band_line(BAND_TIME, false);
+    band_distance_ = add_band_line(BAND_DISTANCE, false);
+    add_band_line(BAND_ORDER, true);
+    band_->setExpanded(true);
+    scrollToTop();
+  }
+  band_time_.value->setText(VALUE, band_seconds_text(band.seconds));
+  band_distance_.value->setText(VALUE, band_distance_text(band.distance_m));
+  // The lines' names change only with the channels chosen: the items stay otherwise.
+  bool same = band_figures_.size() == lines.size();
+  for (std::size_t k = 0; same && k < lines.size(); ++k) {
+    same = band_figures_[k].caption->text(CAPTION) == lines[k].caption;
+  }
+  if (!same) {
+    for (const Shown& shown : band_figures_) {
+      delete shown.value;
+      delete shown.caption;
+    }
+    band_figures_.clear();
+    for (const BandLine& line : lines) {
+      Shown shown = add_band_line(line.caption, true);
+      shown.value = new QTreeWidgetItem(band_);
+      shown.value->setFirstColumnSpanned(true);
+      shown.value->setFont(CAPTION, value_font_);
+      shown.value->setTextAlignment(CAPTION, Qt::AlignRight | Qt::AlignVCenter);
+      shown.value->setData(CAPTION, Qt::AccessibleDescriptionRole, line.caption);
+      band_figures_.push_back(shown);
+    }
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const QString text = band_figures_text(lines[k].figures, lines[k].decimals);
+    if (band_figures_[k].value->text(CAPTION) != text)
+      band_figures_[k].value->setText(CAPTION, text);
+  }
+}
+
+void CursorValues::clear_band() {
+  delete band_;  // with its lines
+  band_ = nullptr;
+  band_figures_.clear();
+}
+
+std::vector<std::pair<QString, QString>> CursorValues::band_lines() const {
+  std::vector<std::pair<QString, QString>> out;
+  if (band_ == nullptr) return out;
+  for (const Shown& shown : {band_time_, band_distance_}) {
+    out.emplace_back(shown.caption->text(CAPTION), shown.value->text(VALUE));
+  }
+  for (const Shown& shown : band_figures_) {
+    out.emplace_back(shown.caption->text(CAPTION), shown.value->text(CAPTION));
+  }
+  return out;
 }
 
 void CursorValues::show_update(const TelemetryUpdate& update) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/band_figures.h"
+#include "review/cursor/band_line.h"
 #include "telemetry/flight_tracker.h"
 
 namespace skyvane::review {
@@ -14,7 +16,11 @@ namespace skyvane::review {
 // The live window's dashboard says the same values in five boxes as wide as a window;
 // beside the plots they would take the room the plots need. Here each value is one line
 // under its caption's section, in the same texts (captions and figures) as the live
-// dashboard, and a section folds away with a click. GUI thread only.
+// dashboard, and a section folds away with a click. While two cursors are set, a section
+// atop the others gives the band between them: its time, the distance flown and each
+// plotted line's lowest, highest and mean value. The list is as wide as the widest of
+// all these texts can be, whatever the lines plotted, so it never moves the plots.
+// GUI thread only.
 class CursorValues : public QTreeWidget {
   Q_OBJECT
 
@@ -30,8 +36,26 @@ class CursorValues : public QTreeWidget {
   // The value shown under `caption`, empty for none.
   QString value_of(const QString& caption) const;
 
+  void show_band(const BandFigures& band, const std::vector<BandLine>& lines);
+  void clear_band();
+  // (caption, value) of every line of the band, from the time down; none without a band.
+  std::vector<std::pair<QString, QString>> band_lines() const;
+
  private:
+  struct Shown {
+    QTreeWidgetItem* caption = nullptr;
+    QTreeWidgetItem* value = nullptr;
+  };
+  Shown add_band_line(const QString& caption, bool wide);
+
   std::vector<QTreeWidgetItem*> values_;  // the item showing each value, in lines() order
+  QTreeWidgetItem* band_ = nullptr;       // the band's heading, none while there is no band
+  Shown band_time_;
+  Shown band_distance_;
+  std::vector<Shown> band_figures_;  // one per plotted line, below the time and distance
+  QFont heading_font_;
+  QFont caption_font_;
+  QFont value_font_;
 };
 
 }  // namespace skyvane::review

@@ -10,6 +10,7 @@ namespace skyvane::review {
 void FlightCursor::set_flight(std::vector<double> times) {
   times_ = std::move(times);
   placed_ = false;
+  second_.reset();  // a row of the flight before
 }
 
 CursorMove FlightCursor::place(std::size_t offset, Follow follow, const QCPRange& view) {
@@ -35,6 +36,15 @@ std::optional<CursorMove> FlightCursor::advance(double sim_seconds, const QCPRan
   CursorMove move = place(std::max(offset_, row_at(times_, target)), Follow::Page, view);
   play_time_ = target;
   return move;
+}
+
+void FlightCursor::set_second(std::size_t offset) {
+  if (times_.empty()) return;
+  second_ = std::min(offset, times_.size() - 1);
+}
+
+void FlightCursor::set_second_at_time(double time) {
+  if (!times_.empty()) set_second(row_at(times_, time));
 }
 
 }  // namespace skyvane::review

@@ -2,7 +2,8 @@
 #pragma once
 // The review's one cursor: a row of the flight shown, as an offset into it, with the
 // playback's own clock, finer than a row. Each move answers whether the cursor moved and
-// the time range the plots should show for it. GUI thread only.
+// the time range the plots should show for it. A second cursor, a row as well, marks the
+// other end of a band with the first; moving the first keeps it. GUI thread only.
 
 #include <cstddef>
 #include <optional>
@@ -37,11 +38,19 @@ class FlightCursor {
   // Playing: the cursor on by `sim_seconds` of the playback's clock; none at the end.
   std::optional<CursorMove> advance(double sim_seconds, const QCPRange& view);
 
+  // The second cursor on row `offset` (the last row past the end); none on a flight
+  // without rows, and none again once another flight is set.
+  void set_second(std::size_t offset);
+  void set_second_at_time(double time);
+  void clear_second() { second_.reset(); }
+  std::optional<std::size_t> second() const { return second_; }
+
  private:
   std::vector<double> times_;
   std::size_t offset_ = 0;
   double play_time_ = 0.0;
   bool placed_ = false;
+  std::optional<std::size_t> second_;
 };
 
 }  // namespace skyvane::review

@@ -150,6 +150,12 @@ std::vector<PlotBox> make_catalog() {
 
 }  // namespace
 
+QString band_caption(const PlotBox& box, const PlotLine& line) {
+  if (box.lines.size() == 1) return box.title;
+  const qsizetype space = box.title.lastIndexOf(QLatin1Char(' '));
+  return space < 0 ? line.name : line.name + box.title.mid(space);
+}
+
 const std::vector<PlotBox>& plot_box_catalog() {
   static const std::vector<PlotBox> CATALOG = make_catalog();
   return CATALOG;

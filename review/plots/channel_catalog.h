@@ -40,6 +40,10 @@ struct PlotBox {
   std::optional<ValueRange> fixed_range;
 };
 
+// How the figures between the cursors name a line of `box`: a box of one line by its
+// title ("Speed m/s"), else the line with the box's unit ("Throttle %").
+QString band_caption(const PlotBox& box, const PlotLine& line);
+
 // Every box in the chooser's order: the groups, the derived channels, then the columns
 // (all but SimTime, the time axis itself).
 const std::vector<PlotBox>& plot_box_catalog();

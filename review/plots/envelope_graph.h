@@ -29,6 +29,9 @@ class EnvelopeGraph : public QCPGraph {
   bool value_extent(double from, double to, double& low, double& high) const;
   // The value drawn for row `offset` of the spans; NaN past their end.
   double value_at(std::size_t offset) const;
+  // The rows shown, before the scale.
+  std::span<const double> values() const { return values_; }
+  double scale() const { return scale_; }
 
  protected:
   void draw(QCPPainter* painter) override;

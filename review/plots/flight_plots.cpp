@@ -45,7 +45,8 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   setAccessibleName(QStringLiteral("Flight plots"));
   setAccessibleDescription(QStringLiteral(
       "The chosen channels over simulation time, each box with its legend and the values at "
-      "the cursor. Click to place the cursor, wheel to zoom, right button to pan, double-click "
+      "the cursor. Click to place the cursor, shift-click the second cursor, wheel to zoom, right "
+      "button to pan, double-click "
       "or F to show the whole flight, arrow keys to step a row"));
   setFocusPolicy(Qt::StrongFocus);
   setBackground(QColor(COLOR_BG));
@@ -177,6 +178,31 @@ void FlightPlots::build_boxes() {
     cursor->setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1, Qt::DashLine));
     cursor->setVisible(false);
     shown.cursor = cursor;
+    // The second cursor in another colour, so the pilot tells which one the arrows and
+    // the playback move; the band between them a light wash over the lines.
+    auto* second = new QCPItemStraightLine(this);
+    second->setLayer(cursor_layer_);
+    second->setClipAxisRect(box);
+    second->point1->setAxes(time, value);
+    second->point2->setAxes(time, value);
+    second->setPen(QPen(QColor(COLOR_AMBER), 1, Qt::DashLine));
+    second->setVisible(false);
+    shown.second = second;
+    auto* band = new QCPItemRect(this);
+    band->setLayer(cursor_layer_);
+    band->setClipAxisRect(box);
+    for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
+      corner->setAxes(time, value);
+      corner->setAxisRect(box);
+      corner->setTypeX(QCPItemPosition::ptPlotCoords);
+      corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    QColor wash(COLOR_AMBER);
+    wash.setAlpha(40);
+    band->setPen(Qt::NoPen);
+    band->setBrush(wash);
+    band->setVisible(false);
+    shown.band = band;
     shown_.push_back(std::move(shown));
   }
   // Only the bottom box tells the time; the others share it.
@@ -235,6 +261,8 @@ void FlightPlots::show_flight(const SkyvaneCsv& csv, const FlightRows& rows,
   cursor_time_ = first;
   // The names alone until a cursor is placed: a report shows no cursor.
   cursor_placed_ = false;
+  second_time_.reset();
+  place_second();
   for (const ShownBox& s : shown_) {
     s.cursor->setVisible(true);
     s.cursor->point1->setCoords(first, 0);
@@ -270,8 +298,10 @@ void FlightPlots::rebuild() {
     s.cursor->point1->setCoords(cursor_time_, 0);
     s.cursor->point2->setCoords(cursor_time_, 1);
   }
+  place_second();
   show_values();
   replot();
+  emit channels_changed();
 }
 
 void FlightPlots::fit_values() {
@@ -342,10 +372,52 @@ void FlightPlots::set_cursor_time(double time) {
     s.cursor->point1->setCoords(time, 0);
     s.cursor->point2->setCoords(time, 1);
   }
+  place_second();  // the band runs to the cursor
   show_values();
   // Only the cursor's own layer is drawn again, legends included; the graphs keep
   // their buffer.
   cursor_layer_->replot();
+}
+
+void FlightPlots::set_second_cursor(std::optional<double> time) {
+  second_time_ = time;
+  place_second();
+  cursor_layer_->replot();
+}
+
+void FlightPlots::place_second() {
+  const bool shown = second_time_.has_value() && csv_ != nullptr;
+  const double second = second_time_.value_or(0.0);
+  for (const ShownBox& s : shown_) {
+    s.second->setVisible(shown);
+    s.band->setVisible(shown);
+    s.second->point1->setCoords(second, 0);
+    s.second->point2->setCoords(second, 1);
+    s.band->topLeft->setCoords(std::min(second, cursor_time_), 0);
+    s.band->bottomRight->setCoords(std::max(second, cursor_time_), 1);
+  }
+}
+
+const QCPItemRect* FlightPlots::band(int box) const {
+  return box >= 0 && box < int(shown_.size()) ? shown_[std::size_t(box)].band : nullptr;
+}
+
+std::vector<BandLine> FlightPlots::band_lines(BandRows band) const {
+  std::vector<BandLine> out;
+  for (const ShownBox& s : shown_) {
+    for (qsizetype i = 0; i < s.graphs.size(); ++i) {
+      const PlotLine& line = s.plan->lines[std::size_t(i)];
+      BandLine shown{band_caption(*s.plan, line), line.decimals, std::nullopt};
+      if (auto figures = value_figures(s.graphs[i]->values(), band)) {
+        // The scales are positive (fractions to percent), so the order holds.
+        const double scale = s.graphs[i]->scale();
+        shown.figures =
+            ValueFigures{figures->low * scale, figures->high * scale, figures->mean * scale};
+      }
+      out.push_back(std::move(shown));
+    }
+  }
+  return out;
 }
 
 QCPRange FlightPlots::time_range() const {
@@ -412,7 +484,10 @@ double FlightPlots::time_at(double x) const {
 }
 
 void FlightPlots::on_press(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
+    dragging_second_ = true;
+    emit second_cursor_requested(time_at(event->position().x()));
+  } else if (event->button() == Qt::LeftButton) {
     dragging_cursor_ = true;
     emit cursor_requested(time_at(event->position().x()));
   } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
@@ -423,7 +498,9 @@ void FlightPlots::on_press(QMouseEvent* event) {
 }
 
 void FlightPlots::on_move(QMouseEvent* event) {
-  if (dragging_cursor_) {
+  if (dragging_second_) {
+    emit second_cursor_requested(time_at(event->position().x()));
+  } else if (dragging_cursor_) {
     emit cursor_requested(time_at(event->position().x()));
   } else if (panning_) {
     auto* time = shown_.front().box->axis(QCPAxis::atBottom);
@@ -435,6 +512,7 @@ void FlightPlots::on_move(QMouseEvent* event) {
 
 void FlightPlots::on_release(QMouseEvent*) {
   dragging_cursor_ = false;
+  dragging_second_ = false;
   panning_ = false;
 }
 

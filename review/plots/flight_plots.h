@@ -7,9 +7,11 @@
 #include <map>
 #include <vector>
 
+#include "analysis/band_figures.h"
 #include "analysis/derived_channels.h"
 #include "analysis/flight_split.h"
 #include "analysis/skyvane_csv.h"
+#include "review/cursor/band_line.h"
 #include "review/plots/channel_choice.h"
 #include "review/plots/envelope_graph.h"
 
@@ -23,7 +25,8 @@ struct PlotBox;
 // Zooming (wheel) or panning (right or middle button) the time of one box moves every
 // box, and each box's value axis then fits what its lines show in that time (the sticks
 // keep their full travel); a click or drag with the left button asks for the cursor
-// there. Every graph is handed only the rows its pixels show (EnvelopeGraph), so a
+// there, with Shift for the second cursor, which shades the band between the two on
+// every box. Every graph is handed only the rows its pixels show (EnvelopeGraph), so a
 // flight of a million rows draws as fast as one of a few thousand.
 // Each box's title with its unit leads its legend row, level, so titles never run into
 // each other as rotated ones did on short boxes; the ticks are spaced so that no two
@@ -53,6 +56,13 @@ class FlightPlots : public QCustomPlot {
   void show_flight(const SkyvaneCsv& csv, const FlightRows& rows, std::vector<double> times);
   void set_cursor_time(double time);
   double cursor_time() const { return cursor_time_; }
+  // The second cursor's line and the band from it to the cursor; none takes both away.
+  void set_second_cursor(std::optional<double> time);
+  std::optional<double> second_cursor_time() const { return second_time_; }
+  // The figures of every line shown, box by box, over the flight's rows `band`.
+  std::vector<BandLine> band_lines(BandRows band) const;
+  // The shaded band of box `box`, for the tests: visible while two cursors are set.
+  const QCPItemRect* band(int box) const;
   QCPRange time_range() const;
   void set_time_range(const QCPRange& range);
   // The whole flight's time, every box fitted to it.
@@ -74,6 +84,9 @@ class FlightPlots : public QCustomPlot {
 
  signals:
   void cursor_requested(double time);
+  void second_cursor_requested(double time);
+  // Other boxes shown: the lines the band's figures are of changed.
+  void channels_changed();
   void time_range_changed(const QCPRange& range);
 
  protected:
@@ -90,12 +103,16 @@ class FlightPlots : public QCustomPlot {
     QStringList names;        // the legend's names, before any value
     QStringList short_names;  // their first letters, where the names leave no room
     QCPItemStraightLine* cursor = nullptr;
+    QCPItemStraightLine* second = nullptr;
+    QCPItemRect* band = nullptr;
   };
 
   void build_boxes();
   // The boxes built again for the channels or the medium, time and cursor kept.
   void rebuild();
   void fill_graphs();
+  // The second cursor and the band where second_time_ says, on every box.
+  void place_second();
   void fit_values();
   void show_values();
   void on_press(QMouseEvent* event);
@@ -122,7 +139,9 @@ class FlightPlots : public QCustomPlot {
   QCPLayer* cursor_layer_ = nullptr;
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed
+  std::optional<double> second_time_;
   bool dragging_cursor_ = false;
+  bool dragging_second_ = false;
   bool panning_ = false;
   double pan_from_x_ = 0.0;
   QCPRange pan_from_range_;
