@@ -366,6 +366,7 @@ TEST_F(ReviewLayoutTest, TheBandBetweenTheCursorsShowsWholeAndTheValuesPaneStays
   const QWidget& side = *tree.parentWidget();
   const QRect pane = side.geometry();
   const QRect plots = panels(window).views->geometry();
+  const int viewport = tree.viewport()->width();
   window.set_cursor(3);
   const auto values = tree.lines();
   auto* set_second = window.findChild<QAction*>(QStringLiteral("set_second_cursor_action"));
@@ -376,6 +377,7 @@ TEST_F(ReviewLayoutTest, TheBandBetweenTheCursorsShowsWholeAndTheValuesPaneStays
   ASSERT_GT(tree.band_lines().size(), 40U);
   EXPECT_EQ(side.geometry(), pane);
   EXPECT_EQ(panels(window).views->geometry(), plots);
+  EXPECT_EQ(tree.viewport()->width(), viewport) << "no scroll bar narrows the values";
   window.set_cursor(3);
   EXPECT_EQ(tree.lines(), values) << "the values at the cursor as without a band";
   window.set_cursor(20);
