@@ -31,6 +31,7 @@
 #include "review/laps/lap_panel.h"
 #include "review/library/library_course.h"
 #include "review/library/library_view.h"
+#include "review/map/band_layer.h"
 #include "review/map/compare_layer.h"
 #include "review/map/gate_layer.h"
 #include "review/map/gate_tools.h"
@@ -105,6 +106,7 @@ void ReviewWindow::create_panels() {
   gate_layer_ = new GateLayer(map_);
   gate_layer_->setObjectName(QStringLiteral("gate_layer"));
   compare_layer_ = new CompareLayer(map_);
+  band_layer_ = new BandLayer(map_);
   new MapColourBox(map_);  // the map owns it
   left_->setStretchFactor(0, 0);
   left_->setStretchFactor(1, 1);
@@ -530,14 +532,17 @@ void ReviewWindow::show_band() {
   if (!second || !recording_ || flight_ < 0) {
     plots_->set_second_cursor(std::nullopt);
     cursor_panel_->clear_band();
+    band_layer_->clear();
     return;
   }
   const double time = cursor_.times()[*second];
   if (plots_->second_cursor_time() != time) plots_->set_second_cursor(time);
   const BandRows band = band_rows(cursor_.offset(), *second, cursor_.rows());
-  cursor_panel_->show_band(band_figures(recording_->csv, recording_->flights[std::size_t(flight_)],
-                                        cursor_.times(), band),
+  const FlightRows& flight = recording_->flights[std::size_t(flight_)];
+  cursor_panel_->show_band(band_figures(recording_->csv, flight, cursor_.times(), band),
                            plots_->band_lines(band));
+  band_layer_->show_band(recording_->csv,
+                         FlightRows{flight.first + band.first, flight.first + band.last + 1});
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event) {

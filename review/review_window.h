@@ -25,6 +25,7 @@ class QTabWidget;
 
 namespace skyvane::review {
 
+class BandLayer;
 class CompareLayer;
 class CursorPanel;
 class FlightPlots;
@@ -184,7 +185,8 @@ class ReviewWindow : public QMainWindow {
   TrackMap* map_ = nullptr;
   GateLayer* gate_layer_ = nullptr;
   CompareLayer* compare_layer_ = nullptr;
-  QTabWidget* views_ = nullptr;  // the flight's plots, the lap comparison
+  BandLayer* band_layer_ = nullptr;  // the part of the track between the cursors
+  QTabWidget* views_ = nullptr;      // the flight's plots, the lap comparison
   FlightPlots* plots_ = nullptr;
   LapCompareView* compare_view_ = nullptr;
   LapPanel* lap_panel_ = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "recording/csv_format.h"
+#include "review/map/band_layer.h"
 #include "review/review_window.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/own_settings.h"
@@ -88,6 +89,16 @@ void expect_shaded(const ReviewWindow& window, std::optional<std::pair<double, d
   }
 }
 
+// The part of the track the map marks as the band's, as ground points (x, z).
+QPolygonF band_path(const ReviewWindow& window) {
+  const auto* layer = window.findChild<BandLayer*>(QStringLiteral("band_layer"));
+  if (layer == nullptr) {
+    ADD_FAILURE() << "no band layer on the map";
+    return {};
+  }
+  return layer->path();
+}
+
 class TwoCursorsTest : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -136,6 +147,7 @@ TEST_F(TwoCursorsTest, AShiftClickSetsTheSecondCursorAndThePaneGivesTheBandsFigu
   // The band of every plotted line, box by box: speed, altitude, four sticks, battery,
   // four motors, three gyro rates.
   EXPECT_EQ(band_shown(window).size(), 2U + 14U);
+  EXPECT_EQ(band_path(window), QPolygonF({{3, 4}, {6, 8}, {11, 8}})) << "rows 1 to 3 on the map";
 
   // The first cursor moves on by key and by the playback; the second stays.
   panels(window).plots->setFocus();
@@ -202,6 +214,7 @@ TEST_F(TwoCursorsTest, TheKeySetsTheSecondCursorAtTheCursorAndEscClearsTheBand) 
   EXPECT_FALSE(window.second_cursor_offset().has_value());
   EXPECT_TRUE(band_shown(window).empty());
   expect_shaded(window, std::nullopt);
+  EXPECT_TRUE(band_path(window).isEmpty());
   EXPECT_EQ(window.cursor_offset(), 0U) << "the first cursor stays";
 
   // The menu's action clears it as well.
@@ -220,6 +233,7 @@ TEST_F(TwoCursorsTest, AnotherFlightOrRecordingClearsTheSecondCursor) {
   EXPECT_FALSE(window.second_cursor_offset().has_value());
   EXPECT_TRUE(band_shown(window).empty());
   expect_shaded(window, std::nullopt);
+  EXPECT_TRUE(band_path(window).isEmpty());
 
   shift_click_at(0.5);
   ASSERT_EQ(window.second_cursor_offset(), std::optional<std::size_t>(1));
