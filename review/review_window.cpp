@@ -535,8 +535,7 @@ void ReviewWindow::show_band() {
     band_layer_->clear();
     return;
   }
-  const double time = cursor_.times()[*second];
-  if (plots_->second_cursor_time() != time) plots_->set_second_cursor(time);
+  plots_->set_second_cursor(cursor_.times()[*second]);
   const BandRows band = band_rows(cursor_.offset(), *second, cursor_.rows());
   const FlightRows& flight = recording_->flights[std::size_t(flight_)];
   cursor_panel_->show_band(band_figures(recording_->csv, flight, cursor_.times(), band),

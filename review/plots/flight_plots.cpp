@@ -45,9 +45,9 @@ FlightPlots::FlightPlots(QWidget* parent) : QCustomPlot(parent) {
   setAccessibleName(QStringLiteral("Flight plots"));
   setAccessibleDescription(QStringLiteral(
       "The chosen channels over simulation time, each box with its legend and the values at "
-      "the cursor. Click to place the cursor, shift-click the second cursor, wheel to zoom, right "
-      "button to pan, double-click "
-      "or F to show the whole flight, arrow keys to step a row"));
+      "the cursor. Click to place the cursor, shift-click the second cursor, wheel to zoom, "
+      "right button to pan, double-click or F to show the whole flight, arrow keys to step a "
+      "row"));
   setFocusPolicy(Qt::StrongFocus);
   setBackground(QColor(COLOR_BG));
   setInteractions(QCP::iRangeZoom);
@@ -380,6 +380,8 @@ void FlightPlots::set_cursor_time(double time) {
 }
 
 void FlightPlots::set_second_cursor(std::optional<double> time) {
+  // Asked on every move of the cursor: one that stays costs no drawing.
+  if (time == second_time_) return;
   second_time_ = time;
   place_second();
   cursor_layer_->replot();
