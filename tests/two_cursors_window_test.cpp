@@ -122,12 +122,14 @@ class TwoCursorsTest : public ::testing::Test {
     return found;
   }
 
+  // The point of the top box at `time`, halfway up.
+  QPoint plot_point(double time) {
+    const QCPAxisRect* box = panels(window).plots->boxes().front();
+    return {int(box->axis(QCPAxis::atBottom)->coordToPixel(time)), box->rect().center().y()};
+  }
+
   void shift_click_at(double time) {
-    FlightPlots& plots = *panels(window).plots;
-    const QCPAxisRect* box = plots.boxes().front();
-    const int x = int(box->axis(QCPAxis::atBottom)->coordToPixel(time));
-    QTest::mouseClick(&plots, Qt::LeftButton, Qt::ShiftModifier,
-                      QPoint(x, box->rect().center().y()));
+    QTest::mouseClick(panels(window).plots, Qt::LeftButton, Qt::ShiftModifier, plot_point(time));
   }
 };
 
@@ -165,10 +167,18 @@ TEST_F(TwoCursorsTest, AShiftClickSetsTheSecondCursorAndThePaneGivesTheBandsFigu
                        {"Distance flown:", "0.00 m"},
                        {"Speed m/s", "1.0 / 8.0 / 4.5"},
                        {"Throttle %", "0.0 / 90.0 / 45.0"}});
+  // A drag with Shift held takes the second cursor along; the first stays.
+  QTest::mousePress(panels(window).plots, Qt::LeftButton, Qt::ShiftModifier, plot_point(1.6));
+  QTest::mouseMove(panels(window).plots, plot_point(0.1));
+  QTest::mouseRelease(panels(window).plots, Qt::LeftButton, Qt::ShiftModifier, plot_point(0.1));
+  EXPECT_EQ(window.second_cursor_offset(), std::optional<std::size_t>(0));
+  EXPECT_EQ(window.cursor_offset(), 4U);
+  expect_shaded(window, std::pair(0.0, 2.0));
   // Zooming leaves both where they are.
   panels(window).plots->set_time_range(QCPRange(1.0, 2.0));
   EXPECT_EQ(window.cursor_offset(), 4U);
-  EXPECT_EQ(window.second_cursor_offset(), std::optional<std::size_t>(3));
+  EXPECT_EQ(window.second_cursor_offset(), std::optional<std::size_t>(0));
+  expect_shaded(window, std::pair(0.0, 2.0));
 }
 
 TEST_F(TwoCursorsTest, TheKeySetsTheSecondCursorAtTheCursorAndEscClearsTheBand) {
