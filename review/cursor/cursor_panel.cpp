@@ -34,7 +34,7 @@ void CursorPanel::show_row(const TelemetryUpdate& row) {
 }
 
 void CursorPanel::clear() {
-  values_->reset();
+  values_->show_no_row();
   values_->clear_band();
   attitude_->clear_attitude();
 }

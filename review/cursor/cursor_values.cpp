@@ -134,7 +134,7 @@ CursorValues::CursorValues(QWidget* parent) : QTreeWidget(parent) {
   int captions = 0, values = 0, vectors = 0;
   std::size_t k = 0;
   auto measure = [&](const char* caption, bool is_wide) {
-    const QString value = widest_values[k++];
+    const QString& value = widest_values[k++];
     captions = std::max(captions, caption_metrics.horizontalAdvance(QString::fromUtf8(caption)));
     int& column = is_wide ? vectors : values;
     column = std::max(column, value_metrics.horizontalAdvance(value));
@@ -267,7 +267,7 @@ void CursorValues::show_update(const TelemetryUpdate& update) {
   }
 }
 
-void CursorValues::reset() {
+void CursorValues::show_no_row() {
   std::size_t k = 0;
   auto set = [&](const char* idle) {
     QTreeWidgetItem* item = values_[k++];

@@ -28,8 +28,9 @@ class CursorValues : public QTreeWidget {
   explicit CursorValues(QWidget* parent = nullptr);
 
   void show_update(const TelemetryUpdate& update);
-  // The texts shown before any row.
-  void reset();
+  // The texts shown before any row. (Not `reset()`: that is the view's own virtual
+  // slot, which Qt calls whenever the model resets.)
+  void show_no_row();
   // (caption, value) of every value line, in the live dashboard's order: its four
   // sections top to bottom, then the sticks throttle, yaw, pitch, roll.
   std::vector<std::pair<QString, QString>> lines() const;
