@@ -139,6 +139,15 @@ TEST_F(ReviewKeysTest, BracketsWalkTheLapsAndCShowsTheComparison) {
     EXPECT_EQ(p.lap_panel->chosen_lap(), step.chosen);
     EXPECT_NEAR(p.plots->time_range().lower, step.from, 1e-9);
   }
+  // A lap chosen by key zooms the plots and the map to it; a double-click on either shows
+  // the whole flight again.
+  ASSERT_TRUE(p.map->view().has_value());
+  QTest::mouseDClick(p.plots, Qt::LeftButton, {}, p.plots->boxes()[1]->rect().center());
+  EXPECT_DOUBLE_EQ(p.plots->time_range().lower, 0.0);
+  EXPECT_DOUBLE_EQ(p.plots->time_range().upper, 76.0);
+  QTest::mouseDClick(p.map, Qt::LeftButton, {}, p.map->rect().center());
+  EXPECT_FALSE(p.map->view().has_value());
+
   QTest::keyClick(p.plots, Qt::Key_C);
   EXPECT_EQ(p.views->currentWidget(), p.compare_view);
   QTest::keyClick(p.compare_view, Qt::Key_C);
