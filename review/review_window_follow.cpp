@@ -51,7 +51,12 @@ void ReviewWindow::show_grown(std::shared_ptr<const Recording> grown) {
     map_->show_flight(recording_->csv, rows);
     if (!whole) plots_->set_time_range(range);
     if (map_view) map_->set_view(map_view);
-    place_cursor(at_end ? cursor_.rows() - 1 : std::min(offset, cursor_.rows() - 1), Follow::None);
+    // A cursor on the end rides it, turning a zoomed view's page as playback does.
+    if (at_end) {
+      place_cursor(cursor_.rows() - 1, Follow::Page);
+    } else {
+      place_cursor(std::min(offset, cursor_.rows() - 1), Follow::None);
+    }
   }
   update_laps();
   statusBar()->showMessage(QStringLiteral("%1 rows, %2 flights, following the file")

@@ -106,6 +106,14 @@ TEST_F(GrowingRecordingTest, ACursorOnTheLastRowStaysOnTheEnd) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rows_shown(window) >= 25; }, DEADLINE_MS));
   EXPECT_EQ(window.cursor_offset(), 24u);
   EXPECT_EQ(window.cursor_row(), 24u);
+  // In a zoomed view the end is kept in sight: the view turns its page, at its zoom.
+  const auto p = panels(window);
+  p.plots->set_time_range(QCPRange(20.0, 25.0));
+  append(csv, rows(25, 40));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows_shown(window) >= 40; }, DEADLINE_MS));
+  EXPECT_EQ(window.cursor_offset(), 39u);
+  EXPECT_DOUBLE_EQ(p.plots->time_range().size(), 5.0);
+  EXPECT_TRUE(p.plots->time_range().contains(39.5));
 }
 
 TEST_F(GrowingRecordingTest, AZoomedViewStaysAsThePilotLeftIt) {
