@@ -214,5 +214,26 @@ TEST_F(GrowingRecordingTest, AFileShorterThanWhatWasReadIsSaidSo) {
   EXPECT_EQ(read_growth(recording, std::nullopt, 1 << 20).kind, RecordingGrowth::Kind::Shrunk);
 }
 
+// The recording opened just as the recorder had written a row but not yet its LF: the
+// reader took that line as a row. It is neither lost nor read twice once the LF comes.
+TEST_F(GrowingRecordingTest, ARowReadBeforeItsLineEndCameIsReadOnce) {
+  std::string last = row(3);
+  last.pop_back();
+  test::write_bytes(csv, make_csv_header() + rows(0, 3) + last);
+  auto loaded = load_recording(QString::fromStdString(csv));
+  const auto recording = std::get<std::shared_ptr<const Recording>>(loaded);
+  ASSERT_EQ(recording->csv.rows(), 4u);
+  const auto first = read_growth(recording, std::nullopt, 1 << 20);
+  EXPECT_EQ(first.kind, RecordingGrowth::Kind::Same);
+  EXPECT_FALSE(first.read_to.has_value());
+  append(csv, "\n" + row(4));
+  const auto next = read_growth(recording, first.read_to, 1 << 20);
+  ASSERT_EQ(next.kind, RecordingGrowth::Kind::Grown);
+  ASSERT_EQ(next.recording->csv.rows(), 5u);
+  EXPECT_DOUBLE_EQ(next.recording->csv.cell(3, col::SIM_TIME), 3.5);
+  EXPECT_DOUBLE_EQ(next.recording->csv.cell(4, col::SIM_TIME), 4.5);
+  EXPECT_EQ(next.read_to, std::filesystem::file_size(csv));
+}
+
 }  // namespace
 }  // namespace skyvane::review

@@ -15,6 +15,7 @@ FileFollower::FileFollower(QObject* parent) : QObject(parent), reader_(this) {
 void FileFollower::follow(std::shared_ptr<const Recording> recording) {
   recording_ = std::move(recording);
   read_to_.reset();
+  seen_size_.reset();
   stopped_ = false;
   ++generation_;
   if (recording_ && on_) {
@@ -37,12 +38,13 @@ void FileFollower::set_on(bool on) {
 void FileFollower::check() {
   if (!recording_ || !on_ || stopped_ || reader_.busy()) return;
   // A look at the size costs a stat; a file that kept its size needs no thread.
-  if (read_to_ && QFileInfo(recording_->path).size() == qint64(*read_to_)) return;
+  if (seen_size_ && QFileInfo(recording_->path).size() == qint64(*seen_size_)) return;
   reader_.run([recording = recording_,
                read_to = read_to_] { return read_growth(recording, read_to, CHUNK_BYTES); },
               [this, generation = generation_](RecordingGrowth& growth) {
                 if (generation != generation_ || !on_) return;
                 read_to_ = growth.read_to;
+                seen_size_ = growth.size;
                 switch (growth.kind) {
                   case RecordingGrowth::Kind::Same:
                     break;

@@ -49,8 +49,9 @@ class FileFollower : public QObject {
   QTimer timer_;
   OffThread reader_;
   std::shared_ptr<const Recording> recording_;
-  std::optional<std::uint64_t> read_to_;  // none until the first look
-  std::uint64_t generation_ = 0;          // of the recording followed
+  std::optional<std::uint64_t> read_to_;    // none until a look places it
+  std::optional<std::uint64_t> seen_size_;  // the file's size at the last look
+  std::uint64_t generation_ = 0;            // of the recording followed
   bool on_ = true;
   bool stopped_ = false;  // after a failure
 };

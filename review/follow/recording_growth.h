@@ -22,8 +22,12 @@ struct RecordingGrowth {
   };
   Kind kind = Kind::Same;
   std::shared_ptr<const Recording> recording;
-  // Where the whole lines read so far end in the file, bytes.
-  std::uint64_t read_to = 0;
+  // Where the whole lines read so far end in the file, bytes; none while the rows read
+  // first end in a line without its LF (the recorder was still writing it), which the
+  // next look places once the LF is there.
+  std::optional<std::uint64_t> read_to;
+  // The file's size at this look: a later size the same needs no look.
+  std::uint64_t size = 0;
   std::string error;
 };
 
