@@ -240,5 +240,37 @@ TEST_F(ReviewKeysTest, CompareWithARecordingStartsBesideItAndItsTitlesFit) {
   EXPECT_FALSE(window.compared_file().isEmpty());
 }
 
+// Every dialog a menu item opens ("...") has a title short enough for a title bar, and
+// the small ones that ask a question are as wide as their title needs.
+TEST_F(ReviewKeysTest, EveryMenuDialogsTitleIsShort) {
+  ASSERT_FALSE(write_gates_file(dir.path() / "course.gates.json", COURSE).has_value());
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  window.choose_lap(LapId{1, 2});
+  int opened = 0;
+  for (QAction* top : window.menuBar()->actions()) {
+    if (top->menu() == nullptr) continue;
+    for (QAction* action : top->menu()->actions()) {
+      if (!action->text().endsWith(QStringLiteral("...")) || !action->isEnabled()) continue;
+      SCOPED_TRACE(without_mnemonic(action->text()).toStdString());
+      QString title;
+      const bool shown =
+          test::answer_dialog<QDialog>([&] { action->trigger(); },
+                                       [&](QDialog* dialog) {
+                                         title = dialog->windowTitle();
+                                         if (qobject_cast<QInputDialog*>(dialog) != nullptr) {
+                                           EXPECT_GE(dialog->width(), title_room(*dialog, title));
+                                         }
+                                         dialog->done(QDialog::Rejected);
+                                       });
+      if (!shown) continue;
+      ++opened;
+      EXPECT_FALSE(title.isEmpty());
+      EXPECT_LE(title.size(), TITLE_MOST_CHARS) << title.toStdString();
+    }
+  }
+  EXPECT_GE(opened, 5) << "Open, Open Library, Export report, Channels, Keyboard at least";
+}
+
 }  // namespace
 }  // namespace skyvane::review
