@@ -1,11 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/course_gates.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "analysis/gates_file.h"
 
 namespace skyvane {
+namespace {
+
+// A file of nothing but blanks: one made empty to start a course afresh, or left behind
+// by an editor. It holds no gates, and is no broken course to complain about.
+bool blank_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    const char c = *it;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return !in.bad();
+}
+
+}  // namespace
 
 std::variant<std::optional<GateSet>, GateError> course_gates(const CourseSources& sources) {
   if (!sources.gates.empty()) {
@@ -18,7 +35,7 @@ std::variant<std::optional<GateSet>, GateError> course_gates(const CourseSources
   } else if (sources.recording) {
     path = gates_file_path(*sources.recording);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::optional<GateSet>();
+    if (!std::filesystem::exists(path, ec) || blank_file(path)) return std::optional<GateSet>();
   } else {
     return std::optional<GateSet>();
   }

@@ -21,7 +21,8 @@ struct CourseSources {
 };
 
 // `gates` (the first is start/finish), else the file `gates_file` names, else
-// FILE.gates.json beside `recording` when it is there; none when nothing gives gates.
+// FILE.gates.json beside `recording` when it is there; none when nothing gives gates,
+// or the file beside the recording is empty (blanks only).
 // A gates file that cannot be read or is not one is an error, never passed over: the
 // pilot expects the course in it.
 std::variant<std::optional<GateSet>, GateError> course_gates(const CourseSources& sources);

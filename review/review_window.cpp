@@ -24,6 +24,7 @@
 #include "analysis/row_update.h"
 #include "review/cursor/band_actions.h"
 #include "review/cursor/cursor_panel.h"
+#include "review/follow/file_follower.h"
 #include "review/laps/compare_hint.h"
 #include "review/laps/compare_words.h"
 #include "review/laps/lap_choice.h"
@@ -79,6 +80,7 @@ ReviewWindow::ReviewWindow() {
   share_palette_with_windows(this);
   create_panels();
   comparer_ = new LapComparer([this] { return lap_panel_->chosen_lap(); }, this);
+  follower_ = new FileFollower(this);
   create_menus();
   gate_tools_ = new GateTools(gate_layer_, map_, this);
   addToolBar(gate_tools_);
@@ -166,6 +168,10 @@ void ReviewWindow::connect_panels() {
           [this] { compare_layer_->set_drawn(views_->currentWidget() == compare_view_); });
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
+  connect(follower_, &FileFollower::grown, this, &ReviewWindow::show_grown);
+  connect(follower_, &FileFollower::shrunk, this, &ReviewWindow::reload_whole);
+  connect(follower_, &FileFollower::failed, this,
+          [this](const QString& message) { statusBar()->showMessage(message); });
 }
 
 void ReviewWindow::restore_placement() {
@@ -259,9 +265,11 @@ void ReviewWindow::create_menus() {
     cursor_.clear_second();
     show_band();
   });
+  auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  create_keys(view, help);
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view}) {
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view, help}) {
     menu->setAttribute(Qt::WA_WindowPropagation);
   }
 }
@@ -476,6 +484,7 @@ bool ReviewWindow::open_file(const QString& path) {
     choose_flight(0);
   }
   gate_layer_->set_gates(course, course_file);
+  follower_->follow(recording_);
   return true;
 }
 
@@ -575,7 +584,7 @@ void ReviewWindow::action_compare_with_file() {
   }
   // A lap to race against is most often one handed over or exported beside this recording.
   const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Compare with a lap of another recording"),
+      this, QStringLiteral("Compare with a recording"),
       recording_ ? QFileInfo(recording_->path).absolutePath() : QString(),
       QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;

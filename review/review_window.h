@@ -28,6 +28,7 @@ namespace skyvane::review {
 class BandLayer;
 class CompareLayer;
 class CursorPanel;
+class FileFollower;
 class FlightPlots;
 class FlightTable;
 class GateLayer;
@@ -122,6 +123,9 @@ class ReviewWindow : public QMainWindow {
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
+  // Whether the window reads the rows a recording gains while it is written (View > Follow).
+  bool following() const;
+
   QSplitter* columns() const { return columns_; }       // the tables, the views, the values
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
@@ -173,6 +177,12 @@ class ReviewWindow : public QMainWindow {
   void move_cursor_to_compared(double reference_time, double other_time);
   // What the compare tab says while it has no two laps to compare.
   QString compare_hint() const;
+  // The recording shown with the rows its file gained, or read again whole: the flight,
+  // the cursor and the zoom stay where the pilot left them (a cursor on the last row
+  // goes on to the new last row).
+  void show_grown(std::shared_ptr<const Recording> grown);
+  void reload_whole();
+  void create_keys(QMenu* view, QMenu* help);
 
   std::shared_ptr<const Recording> recording_;
   int flight_ = -1;
@@ -193,6 +203,8 @@ class ReviewWindow : public QMainWindow {
   CursorPanel* cursor_panel_ = nullptr;
   GateTools* gate_tools_ = nullptr;
   LapComparer* comparer_ = nullptr;
+  FileFollower* follower_ = nullptr;
+  QAction* follow_action_ = nullptr;
 
   RecentMenu* recent_menu_ = nullptr;
   // Named in the compare tab's hint, as the pilot finds them.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <set>
@@ -25,6 +28,7 @@
 #include "review/library/library_view.h"
 #include "review/review_settings.h"
 #include "review/review_window.h"
+#include "review/title_room.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
 #include "tests/support/square_laps.h"
@@ -191,6 +195,51 @@ TEST_F(LibraryWindowTest, AnExcludedLapGivesUpThePersonalBest) {
     if (cell(laps, r, 0) == "25.000") named = cell(laps, r, 4) == "excluded: cut the corner";
   }
   EXPECT_TRUE(named);
+}
+
+// The lap's context menu asks why it is excluded in a dialog wide enough for its title,
+// which a narrow one cut to "Exclud...he lap".
+TEST_F(LibraryWindowTest, TheExcludeDialogsTitleFitsItsWidth) {
+  ReviewWindow window;
+  LibraryView* view = open_library(window);
+  ASSERT_TRUE(view->is_loaded());
+  QTableWidget* laps = view->lap_table();
+  ASSERT_GT(laps->rowCount(), 0);
+  const QPoint on_row = laps->visualItemRect(laps->item(0, 0)).center();
+  // The menu's item chosen as a click would: the menu closes, then the action runs (the
+  // menu and its actions live until the menu's own loop ends).
+  QTimer pick;
+  pick.setInterval(5);
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    pick.stop();
+    menu->close();
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QStringLiteral("Exclude"))) {
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+      }
+    }
+  });
+  QString title;
+  int width = 0;
+  int room = 0;
+  const bool asked = test::answer_dialog<QInputDialog>(
+      [&] {
+        pick.start();
+        emit laps->customContextMenuRequested(on_row);
+      },
+      [&](QInputDialog* dialog) {
+        title = dialog->windowTitle();
+        width = dialog->width();
+        room = title_room(*dialog, title);
+        dialog->reject();
+      });
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(title, QStringLiteral("Exclude the lap"));
+  EXPECT_LE(title.size(), TITLE_MOST_CHARS);
+  EXPECT_GE(width, room);
 }
 
 // The library's folder taken away while the view shows it (a stick pulled out): the

@@ -480,6 +480,43 @@ TEST_F(SkyvaneReviewLaps, ReportWithGatesHasAPageOfLapsAndBadGatesStopIt) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.pdf"));
 }
 
+// A gates file beside the recording that holds nothing is no course: the report has no
+// laps. One that holds something else than gates still stops it, with its line.
+TEST_F(SkyvaneReviewLaps, ReportBesideAnEmptyGatesFileHasNoLaps) {
+  struct Case {
+    const char* name;
+    std::string gates;
+    int status;
+    std::size_t pages;
+    std::string err_has;
+  };
+  const Case cases[] = {
+      {"empty", "", exit_code::DONE, 1, ""},
+      {"blank lines", "  \n\r\n\t\n", exit_code::DONE, 1, ""},
+      {"cut short", "{\n  \"start_finish\"", exit_code::USAGE, 0, "course.gates.json:"},
+      {"not JSON", "gates\n", exit_code::USAGE, 0, "course.gates.json:1: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_bytes(dir.path() / "course.gates.json", c.gates);
+    const auto report = dir.path() / "beside.pdf";
+    std::filesystem::remove(report);
+    const auto run = run_program(PROGRAM, {"--report", report.string(), dir.file("course.csv")});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    if (c.pages > 0) {
+      EXPECT_EQ(pages(test::read_bytes(report)), c.pages);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(report));
+    }
+  }
+  // --laps reads the same file the same way: no gates is a wrong command line there.
+  test::write_bytes(dir.path() / "course.gates.json", "");
+  const auto laps = run_program(PROGRAM, {"--laps", dir.file("course.csv")});
+  EXPECT_EQ(laps.status, exit_code::USAGE);
+  EXPECT_NE(laps.err.find("no gates"), std::string::npos) << laps.err;
+}
+
 TEST_F(SkyvaneReviewLaps, ReportWithTheLibraryTakesTheCourseItMatched) {
   const auto library = dir.path() / "library";
   std::filesystem::create_directories(library / "day 1");

@@ -29,6 +29,7 @@
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/widget_look.h"
+#include "ui/palette.h"
 
 namespace skyvane::review {
 namespace {
@@ -365,6 +366,70 @@ TEST_F(TrackMapWindowTest, TheColourDropDownKeepsToItsCornerLetsTheWheelZoomAndI
   EXPECT_LT(QColor(drawn.background).value(), 0x50) << drawn.background.toStdString();
   EXPECT_GT(QColor(drawn.text).value(), 0x90) << drawn.text.toStdString();
   box->hidePopup();
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// The caption under the map says which laps the colours compare, or which flight to
+// choose to see them: at the window's size, and on a map squeezed narrow, it is painted
+// whole, beside the scale or on rows of its own, never cut or run off the map.
+TEST_F(TrackMapWindowTest, TheCaptionIsPaintedWhole) {
+  // A short hop before the course, so the laps are in the second flight.
+  std::string course = test::course_csv_text();
+  const std::size_t header_end = course.find('\n') + 1;
+  namespace col = csv_column;
+  std::string hop;
+  for (const char* t : {"100", "101", "102"}) {
+    hop += test::csv_row({{col::SIM_TIME, t}, {col::POS_X, "500"}, {col::POS_Z, t}});
+  }
+  const std::string two_flights = dir.file("two flights.csv");
+  test::write_bytes(two_flights, course.substr(0, header_end) + hop + course.substr(header_end));
+  struct Case {
+    const char* name;
+    std::string file;
+    int map_width;     // 0: as the window lays it out
+    const char* says;  // a piece of the caption
+    bool beside;       // on the scale's line, else on rows of its own
+  };
+  const Case cases[] = {
+      {"the laps in the flight shown", csv, 0, "Lap 1.1 against 1.2", false},
+      {"the laps in the flight shown, a wide map", csv, 520, "Lap 1.1 against 1.2", true},
+      {"where the laps are", two_flights, 0, "choose it to see where", false},
+      {"where the laps are, a wide map", two_flights, 520, "choose it to see where", false},
+      {"where the laps are, a narrow map", two_flights, 160, "choose it to see where", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReviewWindow window;
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.open_file(QString::fromStdString(c.file)));
+    window.set_gates(COURSE);
+    TrackMap* map = panels(window).map;
+    ASSERT_TRUE(map->set_colour_by({MapColour::Kind::TimeGain}));
+    // The map as wide as the pilot may drag its column (grab() paints it at that size).
+    if (c.map_width > 0) map->resize(c.map_width, map->height());
+    const QString caption = map->colouring().caption;
+    EXPECT_TRUE(caption.contains(QString::fromLatin1(c.says))) << caption.toStdString();
+    const QImage image = map->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto& painted = map->painted_caption();
+    EXPECT_EQ(painted.text, caption) << "cut short";
+    EXPECT_EQ((painted.flags & Qt::TextWordWrap) == 0, c.beside) << map->width();
+    // Laid out in its rect as the paint laid it out, it needs no more room than that.
+    const QRectF needs =
+        QFontMetricsF(ui_font(8), map).boundingRect(painted.rect, painted.flags, painted.text);
+    EXPECT_LE(needs.width(), painted.rect.width() + 0.5) << map->width();
+    EXPECT_LE(needs.height(), painted.rect.height() + 0.5) << map->width();
+    EXPECT_TRUE(QRectF(map->rect()).contains(painted.rect))
+        << painted.rect.x() << "," << painted.rect.y() << " " << painted.rect.width() << "x"
+        << painted.rect.height() << " in " << map->width() << "x" << map->height();
+  }
 }
 
 }  // namespace

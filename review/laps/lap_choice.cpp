@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "analysis/lap_output.h"
+#include "review/title_room.h"
 
 namespace skyvane::review {
 
@@ -20,14 +21,18 @@ std::optional<std::size_t> ask_lap_elsewhere(QWidget* parent, const QString& pat
                                              const LapTable& laps, const LapId& reference) {
   QStringList choices;
   for (const Lap& lap : laps.laps) choices << lap_choice_text(lap);
-  bool chosen = false;
-  const QString choice = QInputDialog::getItem(
-      parent, QStringLiteral("Compare with a lap of another recording"),
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Lap to compare with"));
+  dialog.setLabelText(
       QStringLiteral("Lap of %1 to set against lap %2:")
-          .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(reference))),
-      choices, int(laps.best.value_or(0)), false, &chosen);
-  const auto index = choices.indexOf(choice);
-  if (!chosen || index < 0) return std::nullopt;
+          .arg(QFileInfo(path).fileName(), QString::fromStdString(lap_id_text(reference))));
+  dialog.setComboBoxItems(choices);
+  dialog.setComboBoxEditable(false);
+  dialog.setTextValue(choices.value(int(laps.best.value_or(0))));
+  fit_title(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const auto index = choices.indexOf(dialog.textValue());
+  if (index < 0) return std::nullopt;
   return std::size_t(index);
 }
 

@@ -98,6 +98,11 @@ class LapComparer : public QObject {
 
   // The recording shown: its laps and the laps compared go with the one before.
   void set_recording(std::shared_ptr<const Recording> recording);
+  // The same recording with rows added while it was written: the laps compared stay,
+  // found again in the new rows by set_laps.
+  void grow_recording(std::shared_ptr<const Recording> recording) {
+    recording_ = std::move(recording);
+  }
   // The laps round the course drawn (none without one). The laps compared stay while
   // both still exist, a lap of another recording while the course is the one it was
   // found on; else the best against the next best. None: nothing to compare.

@@ -136,6 +136,12 @@ void LapPanel::show_laps(const LapTable& laps, bool gates_set) {
   }
   table_->setSortingEnabled(true);
   table_->sortByColumn(0, Qt::AscendingOrder);
+  // A course without splits is one sector, the lap itself: its column would only repeat
+  // the lap time.
+  for (int c = 0; c < table_->columnCount(); ++c) {
+    const bool sector = c >= FIRST_SECTOR_COLUMN && c < FIRST_SECTOR_COLUMN + int(sectors);
+    table_->setColumnHidden(c, sector && sectors < 2);
+  }
   fit_columns();
 
   QStringList pieces;  // each kept on one line: a line breaks only between them
@@ -208,6 +214,17 @@ void LapPanel::choose_lap(const LapId& id) {
       return;
     }
   }
+}
+
+bool LapPanel::choose_beside(int step) {
+  const int rows = table_->rowCount();
+  if (rows == 0) return false;
+  const int current = table_->currentRow();
+  const int row = current < 0 ? (step > 0 ? 0 : rows - 1) : current + step;
+  if (row < 0 || row >= rows) return false;
+  // Through the table's own signal, as a click on the row: the lap is shown.
+  table_->setCurrentCell(row, std::max(table_->currentColumn(), 0));
+  return true;
 }
 
 void LapPanel::follow_lap(const LapId& id) {

@@ -31,6 +31,9 @@ class LapPanel : public QWidget {
   // The chosen lap, none without one.
   std::optional<LapId> chosen_lap() const;
   void choose_lap(const LapId& id);
+  // Chooses the lap `step` rows below the chosen one as the table is sorted (above for a
+  // negative step), the first or last when none is chosen; false when there is none.
+  bool choose_beside(int step);
   // Marks the lap's row as the chosen one without asking for the lap to be shown: the
   // table follows a cursor moved elsewhere.
   void follow_lap(const LapId& id);

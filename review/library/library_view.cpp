@@ -23,6 +23,7 @@
 #include "review/review_settings.h"
 #include "review/tables/figure_item.h"
 #include "review/tables/table_style.h"
+#include "review/title_room.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -430,11 +431,11 @@ void LibraryView::show_lap_menu(const QPoint& at) {
                             [this, lap] { include_lap(*lap); });
   } else {
     decide = menu.addAction(QStringLiteral("Exclude the lap..."), this, [this, lap] {
-      bool ok = false;
-      const QString reason = QInputDialog::getText(this, QStringLiteral("Exclude the lap"),
-                                                   QStringLiteral("Why it does not count:"),
-                                                   QLineEdit::Normal, QString(), &ok);
-      if (ok) exclude_lap(*lap, reason);
+      QInputDialog dialog(this);
+      dialog.setWindowTitle(QStringLiteral("Exclude the lap"));
+      dialog.setLabelText(QStringLiteral("Why it does not count:"));
+      fit_title(dialog);
+      if (dialog.exec() == QDialog::Accepted) exclude_lap(*lap, dialog.textValue());
     });
   }
   decide->setEnabled(decisions_open());
@@ -451,10 +452,13 @@ void LibraryView::show_unmatched_menu(const QPoint& at) {
   auto* put = menu.addAction(QStringLiteral("Put on a course..."), this, [this, flight] {
     QStringList names;
     for (const auto& c : report_.courses) names << q(c.course.name);
-    bool ok = false;
-    const QString course = QInputDialog::getItem(this, QStringLiteral("Put on a course"),
-                                                 QStringLiteral("Course:"), names, 0, false, &ok);
-    if (ok) assign_course(flight, course);
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Put on a course"));
+    dialog.setLabelText(QStringLiteral("Course:"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    fit_title(dialog);
+    if (dialog.exec() == QDialog::Accepted) assign_course(flight, dialog.textValue());
   });
   put->setEnabled(decisions_open());
   menu.exec(unmatched_->viewport()->mapToGlobal(at));

@@ -389,16 +389,23 @@ void TrackMap::paint_scale(QPainter& painter, const QRectF& band,
   scale_ends_ =
       QRectF(band.left() + pad, line.top(), x + high_w - band.left() - pad, line.height());
   x += high_w + 2 * pad;
+  painted_caption_ = {};
   if (caption_rows > 0) {
     painter.setClipRect(band);
-    painter.drawText(QRectF(band.left() + pad, line.bottom(), band.width() - 2 * pad, caption_rows),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, colouring_.caption);
+    painted_caption_ = {
+        colouring_.caption,
+        QRectF(band.left() + pad, line.bottom(), band.width() - 2 * pad, caption_rows),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap};
   } else {
     const QString caption =
         metrics.elidedText(colouring_.caption, Qt::ElideRight, std::max(0.0, right - x));
     if (caption.size() > 1) {
-      painter.drawText(QRectF(x, line.top(), right - x, line.height()), Qt::AlignVCenter, caption);
+      painted_caption_ = {caption, QRectF(x, line.top(), right - x, line.height()),
+                          Qt::AlignVCenter};
     }
+  }
+  if (!painted_caption_.text.isEmpty()) {
+    painter.drawText(painted_caption_.rect, painted_caption_.flags, painted_caption_.text);
   }
   painter.restore();
 }

@@ -93,6 +93,14 @@ class TrackMap : public QWidget {
   QRectF scale_band() const { return scale_band_; }
   // Where its low end's text, the colour bar and the high end's text went.
   QRectF scale_ends() const { return scale_ends_; }
+  // The caption as the last paint drew it, the rect it was given and how it was laid out
+  // there (Qt's drawText flags): a caption cut short shows here as a text that differs.
+  struct PaintedCaption {
+    QString text;
+    QRectF rect;
+    int flags = 0;
+  };
+  const PaintedCaption& painted_caption() const { return painted_caption_; }
 
  signals:
   // A click or drag with the left button at a row of the flight, as an offset.
@@ -159,6 +167,7 @@ class TrackMap : public QWidget {
   mutable std::vector<QRectF> placed_labels_;
   mutable QRectF scale_band_;
   mutable QRectF scale_ends_;
+  mutable PaintedCaption painted_caption_;
 };
 
 }  // namespace skyvane::review
