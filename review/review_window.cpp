@@ -22,6 +22,7 @@
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
 #include "analysis/row_update.h"
+#include "library/count_text.h"
 #include "review/cursor/band_actions.h"
 #include "review/cursor/cursor_panel.h"
 #include "review/follow/file_follower.h"
@@ -447,10 +448,10 @@ bool ReviewWindow::open_file(const QString& path) {
   setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + REVIEW_TITLE);
   QStringList notes;
   for (const auto& note : recording_->csv.notes) notes << QString::fromStdString(note);
-  statusBar()->showMessage(notes.isEmpty() ? QStringLiteral("%1 rows, %2 flights")
-                                                 .arg(recording_->csv.rows())
-                                                 .arg(recording_->flights.size())
-                                           : notes.join(QStringLiteral("; ")));
+  statusBar()->showMessage(
+      notes.isEmpty() ? QString::fromStdString(count_text(recording_->csv.rows(), "row") + ", " +
+                                               count_text(recording_->flights.size(), "flight"))
+                      : notes.join(QStringLiteral("; ")));
   flight_ = -1;
   table_->show_flights(recording_->summaries);
   // A course saved beside the recording comes with it; a broken one is said, not used.

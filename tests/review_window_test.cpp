@@ -358,6 +358,7 @@ TEST_F(ReviewWindowTest, ARecordingWithoutRowsOpensEmptyAndHasNoReport) {
   EXPECT_FALSE(no_box.has_value());
   EXPECT_EQ(panels(window).table->rowCount(), 0);
   EXPECT_EQ(window.chosen_flight(), -1);
+  EXPECT_EQ(window.statusBar()->currentMessage(), "0 rows, 0 flights");
   EXPECT_EQ(panels(window).cursor_values->value_of("Simulation Time:"), "0.000 s");
   const DashboardPanel idle;
   EXPECT_EQ(shown(*panels(window).cursor_values), shown(idle))
