@@ -310,7 +310,8 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area,
                          (to.y() > seen.bottom() && from->y() > seen.bottom());
     if (!outside) {
       const int step = colour_step(colouring_, k < values.size() ? values[k] : NAN);
-      steps[std::size_t(step + 1)].append(QLineF(*from, to));
+      // Slot 0 holds the steps without a value (colour step -1).
+      steps[step < 0 ? 0 : std::size_t(step) + 1].append(QLineF(*from, to));
     }
     from = to;
   }
@@ -319,7 +320,7 @@ void TrackMap::paint_track(QPainter& painter, const QRectF& area,
            Qt::SolidLine, Qt::RoundCap));
   painter.drawLines(steps[0]);
   for (int step = 0; step < COLOUR_STEPS; ++step) {
-    const auto& lines = steps[std::size_t(step + 1)];
+    const auto& lines = steps[std::size_t(step) + 1];
     if (lines.isEmpty()) continue;
     painter.setPen(QPen(step_colour(colouring_.gain_loss, step), colouring_.gain_loss ? 3.0 : 2.0,
                         Qt::SolidLine, Qt::RoundCap));
@@ -426,6 +427,7 @@ void TrackMap::paint_layers(QPainter& painter, const QRectF& area,
     const QFontMetricsF metrics = metrics_on(font, device);
     const double pad = 2.0;
     std::vector<LabelRequest> requests;
+    requests.reserve(labels.size());
     for (const MapLabel& label : labels) {
       requests.push_back({label.anchor, QSizeF(metrics.horizontalAdvance(label.text) + 2 * pad,
                                                metrics.height())});
