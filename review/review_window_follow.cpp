@@ -31,7 +31,7 @@ void ReviewWindow::show_grown(std::shared_ptr<const Recording> grown) {
   // has the new one.
   const std::shared_ptr<const Recording> previous = std::move(recording_);
   recording_ = std::move(grown);
-  table_->show_flights(recording_->summaries);
+  table_->show_flights(recording_->summaries, true);
   comparer_->grow_recording(recording_);
   const int flight = std::min(flight_, int(recording_->flights.size()) - 1);
   flight_ = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <fstream>
@@ -126,6 +127,22 @@ TEST_F(GrowingRecordingTest, AZoomedViewStaysAsThePilotLeftIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rows_shown(window) >= 60; }, DEADLINE_MS));
   EXPECT_DOUBLE_EQ(p.plots->time_range().lower, 3.0);
   EXPECT_DOUBLE_EQ(p.plots->time_range().upper, 9.0);
+}
+
+TEST_F(GrowingRecordingTest, TheFlightTableKeepsTheOrderThePilotChose) {
+  // Two flights: SimTime starts again with the second.
+  test::write_bytes(csv, make_csv_header() + rows(0, 10) + rows(0, 5));
+  ReviewWindow window;
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  const auto p = panels(window);
+  ASSERT_EQ(p.table->rowCount(), 2);
+  p.table->sortByColumn(0, Qt::DescendingOrder);
+  ASSERT_EQ(p.table->item(0, 0)->text(), "2");
+  append(csv, rows(5, 12));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows_shown(window) >= 22; }, DEADLINE_MS));
+  EXPECT_EQ(p.table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(p.table->item(0, 0)->text(), "2");
+  EXPECT_TRUE(row_says(*p.table, 0, "12")) << "the second flight's rows, grown";
 }
 
 TEST_F(GrowingRecordingTest, AFileCutShorterIsReadAgainWhole) {

@@ -70,8 +70,11 @@ FlightTable::FlightTable(QWidget* parent) : QTableWidget(parent) {
   });
 }
 
-void FlightTable::show_flights(const std::vector<FlightSummary>& summaries) {
+void FlightTable::show_flights(const std::vector<FlightSummary>& summaries, bool keep_order) {
   const QSignalBlocker quiet(this);
+  const int sorted_by = keep_order ? horizontalHeader()->sortIndicatorSection() : 0;
+  const Qt::SortOrder order =
+      keep_order ? horizontalHeader()->sortIndicatorOrder() : Qt::AscendingOrder;
   setSortingEnabled(false);  // rows filled while sorting would move under the loop
   clearContents();
   setRowCount(int(summaries.size()));
@@ -89,7 +92,7 @@ void FlightTable::show_flights(const std::vector<FlightSummary>& summaries) {
     }
   }
   setSortingEnabled(true);
-  sortByColumn(0, Qt::AscendingOrder);
+  sortByColumn(sorted_by, order);
   resizeColumnsToContents();
   fit_width();
 }

@@ -21,7 +21,9 @@ class FlightTable : public QTableWidget {
  public:
   explicit FlightTable(QWidget* parent = nullptr);
 
-  void show_flights(const std::vector<FlightSummary>& summaries);
+  // Sorted by flight, or with `keep_order` in the order the pilot chose (a recording
+  // that grew while open).
+  void show_flights(const std::vector<FlightSummary>& summaries, bool keep_order = false);
   // Fills the laps columns of the flights shown; `gates_set`: whether there is a course
   // at all ("-" without one, 0 laps with one).
   void show_laps(const LapTable& laps, bool gates_set);
