@@ -28,13 +28,15 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     INTERFACE_LINK_LIBRARIES
       "${_ffmpeg}/lib/libavformat.dll.a;${_ffmpeg}/lib/libavcodec.dll.a;${_ffmpeg}/lib/libswscale.dll.a;${_ffmpeg}/lib/libavutil.dll.a")
   set(SKYVANE_FFMPEG_DLL_DIR "${_ffmpeg}/bin")
-  # The DLLs a program using the floor ships beside it, in the order they load.
+  # The DLLs the programs ship beside them (swresample is built but nothing loads it),
+  # and the licence texts of what they hold: FFmpeg, x264, libvpx, dav1d, zlib.
   set(SKYVANE_FFMPEG_DLLS "")
-  foreach(_lib avutil swresample swscale avcodec avformat)
+  foreach(_lib avutil swscale avcodec avformat)
     file(GLOB _dll "${_ffmpeg}/bin/${_lib}-*.dll")
     list(APPEND SKYVANE_FFMPEG_DLLS ${_dll})
   endforeach()
   list(APPEND SKYVANE_FFMPEG_DLLS "${_ffmpeg}/bin/libwinpthread-1.dll")
+  set(SKYVANE_FFMPEG_LICENSES "${_ffmpeg}/share/licenses")
   # wine-run.sh PREFIX PROGRAM becomes wine-run.sh --dll-dir FFMPEG_DLLS PREFIX PROGRAM.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(POP_FRONT CMAKE_CROSSCOMPILING_EMULATOR _runner)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ struct Kind {
   std::vector<std::pair<std::string, std::string>> options;
   int b_frames;
 };
+
+// A failing row names itself rather than printing its bytes.
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
@@ -65,7 +69,8 @@ std::int64_t middle_of(int i) { return static_cast<std::int64_t>((i + 0.5) * 100
 
 int number_in(const Frame& frame) {
   return test::read_number([&](int x, int y) {
-    return frame.pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
+    return frame
+        .pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
   });
 }
 
@@ -181,7 +186,9 @@ TEST_P(VideoFrames, GreyCopiesCarryTheSameFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VideoFrames, ::testing::ValuesIn(kinds()),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace skyvane::video

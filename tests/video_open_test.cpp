@@ -30,7 +30,8 @@ std::int64_t utc_ms(year_month_day day, hours h, minutes m, seconds s, milliseco
 
 int number_in(const Frame& frame) {
   return test::read_number([&](int x, int y) {
-    return frame.pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
+    return frame
+        .pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
   });
 }
 

@@ -32,7 +32,8 @@ std::int64_t middle_of(int i) { return static_cast<std::int64_t>((i + 0.5) * 100
 
 int number_in(const Frame& frame) {
   return test::read_number([&](int x, int y) {
-    return frame.pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
+    return frame
+        .pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4];
   });
 }
 
@@ -170,7 +171,8 @@ TEST(FrameCache, EvictsTheLeastRecentlyUsedAndStaysWithinItsBound) {
     std::int64_t ms;
     std::int64_t pts;  // -1: none
   };
-  for (const Find& f : std::vector<Find>{{0, 0}, {32, 0}, {33, 33}, {99, 67}, {100, -1}, {-1, -1}}) {
+  for (const Find& f :
+       std::vector<Find>{{0, 0}, {32, 0}, {33, 33}, {99, 67}, {100, -1}, {-1, -1}}) {
     SCOPED_TRACE(f.ms);
     auto found = cache.find(f.ms);
     EXPECT_EQ(found ? found->pts_ms : -1, f.pts);

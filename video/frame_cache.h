@@ -35,7 +35,7 @@ class FrameCache {
 
   std::size_t bound_;
   std::size_t bytes_ = 0;
-  Use use_;  // most recently used first
+  Use use_;                                        // most recently used first
   std::map<std::int64_t, Use::iterator> by_time_;  // by pts_ms
 };
 

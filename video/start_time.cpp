@@ -31,8 +31,8 @@ bool plausible(const Fields& f) {
 }
 
 // "YYYY?MM?DD?hh?mm?ss" with the given separators at `at`.
-std::optional<Fields> read_fields(std::string_view text, std::size_t at, char date_sep,
-                                  char middle, char time_sep) {
+std::optional<Fields> read_fields(std::string_view text, std::size_t at, char date_sep, char middle,
+                                  char time_sep) {
   if (at + 19 > text.size()) return std::nullopt;
   if (text[at + 4] != date_sep || text[at + 7] != date_sep || text[at + 10] != middle ||
       text[at + 13] != time_sep || text[at + 16] != time_sep) {

@@ -162,8 +162,8 @@ struct VideoFile::State {
     ms = std::max<std::int64_t>(ms, 0);
     const bool ahead_is_past = at_end || (have_ahead && ahead_ms > ms);
     if (have_shown && shown_ms <= ms && ahead_is_past) return true;
-    const bool decode_on = have_shown && shown_ms < ms && (at_end || !have_ahead ||
-                                                           ms - ahead_ms < DECODE_ON_MS);
+    const bool decode_on =
+        have_shown && shown_ms < ms && (at_end || !have_ahead || ms - ahead_ms < DECODE_ON_MS);
     if (!decode_on) {
       auto sought = seek_before(ms);
       if (auto* bad = std::get_if<VideoError>(&sought)) return *bad;
@@ -200,7 +200,8 @@ VideoResult<VideoFile> VideoFile::open(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec) {
-    return error(VideoError::Kind::Unreadable, "cannot read " + quoted(path) + ": " + error_text(ec));
+    return error(VideoError::Kind::Unreadable,
+                 "cannot read " + quoted(path) + ": " + error_text(ec));
   }
   if (fs::is_directory(status)) {
     return error(VideoError::Kind::Unreadable,
@@ -243,8 +244,8 @@ VideoResult<VideoFile> VideoFile::open(const fs::path& path) {
     const int any = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const char* codec_name =
         any >= 0 ? avcodec_get_name(format->streams[any]->codecpar->codec_id) : "unknown";
-    return error(VideoError::Kind::NoVideoStream,
-                 quoted(path) + " holds video in " + codec_name + ", which this build cannot decode");
+    return error(VideoError::Kind::NoVideoStream, quoted(path) + " holds video in " + codec_name +
+                                                      ", which this build cannot decode");
   }
   if (stream < 0 || !decoder) {
     return error(VideoError::Kind::NoVideoStream, quoted(path) + " holds no video stream");
@@ -265,8 +266,8 @@ VideoResult<VideoFile> VideoFile::open(const fs::path& path) {
   // window and the telemetry need.
   state->codec->thread_count = 2;
   if (const int ready = avcodec_open2(state->codec.get(), decoder, nullptr); ready < 0) {
-    return error(VideoError::Kind::Decode,
-                 quoted(path) + ": cannot start the " + decoder->name + " decoder: " + av_text(ready));
+    return error(VideoError::Kind::Decode, quoted(path) + ": cannot start the " + decoder->name +
+                                               " decoder: " + av_text(ready));
   }
 
   VideoInfo& info = state->info;
@@ -345,7 +346,8 @@ VideoResult<GreyFrame> VideoFile::grey_at(std::int64_t ms, int width, int height
   grey.pixels.resize(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     std::memcpy(grey.pixels.data() + static_cast<std::size_t>(y) * width,
-                rows.data() + static_cast<std::size_t>(y) * aligned, static_cast<std::size_t>(width));
+                rows.data() + static_cast<std::size_t>(y) * aligned,
+                static_cast<std::size_t>(width));
   }
   return grey;
 }
