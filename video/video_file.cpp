@@ -29,7 +29,13 @@ constexpr std::int64_t OPEN_GOP_STEP_MS = 1000;
 
 VideoError error(VideoError::Kind kind, std::string message) { return {kind, std::move(message)}; }
 
-std::string quoted(const fs::path& path) { return "\"" + utf8_name(path) + "\""; }
+// Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on "\"" + text.
+std::string quoted(const fs::path& path) {
+  std::string text(1, '"');
+  text += utf8_name(path);
+  text += '"';
+  return text;
+}
 
 bool is_system_failure(int code) {
   return code == AVERROR(ENOENT) || code == AVERROR(EACCES) || code == AVERROR(EIO) ||
