@@ -205,6 +205,40 @@ TEST(VideoOpen, WhatIsNoVideoGetsAClearError) {
   }
 }
 
+TEST(VideoOpen, PicturesTakeTheRangeTheStreamSays) {
+  test::TempDir dir;
+  struct Row {
+    const char* name;
+    bool full_range;
+    int black;  // what the blocks' luma of 16 becomes in RGB
+  };
+  const std::vector<Row> rows = {
+      {"limited.mkv", false, 0},  // 16 is black
+      {"full.mkv", true, 16},     // 16 is a dark grey
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TestVideo spec;
+    spec.frames = 3;
+    spec.full_range = row.full_range;
+    const fs::path path = dir.path() / row.name;
+    ASSERT_EQ(test::write_test_video(path, spec), "");
+    auto opened = VideoFile::open(path);
+    ASSERT_TRUE(std::holds_alternative<VideoFile>(opened)) << std::get<VideoError>(opened).message;
+    auto got = std::get<VideoFile>(opened).frame_at(0);
+    ASSERT_TRUE(std::holds_alternative<Frame>(got)) << std::get<VideoError>(got).message;
+    const Frame& frame = std::get<Frame>(got);
+    // Frame 0: every block of the number is black; the middle of the first one.
+    const std::size_t at =
+        static_cast<std::size_t>((test::STRIPE_TOP + test::STRIPE_BOTTOM) / 2) * frame.stride +
+        static_cast<std::size_t>(test::BLOCK_WIDTH / 2) * 4;
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(frame.pixels[at + channel], row.black, 4) << "channel " << channel;
+    }
+    EXPECT_EQ(frame.pixels[at + 3], 255);  // opaque
+  }
+}
+
 TEST(VideoOpen, ANameOutsideTheAnsiCodePageOpens) {
   test::TempDir dir;
   test::TestVideo spec;

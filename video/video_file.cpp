@@ -319,6 +319,13 @@ VideoResult<Frame> VideoFile::frame_at(std::int64_t ms) {
   frame.pixels.resize(static_cast<std::size_t>(frame.stride) * frame.height);
   std::uint8_t* planes[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
   const int strides[4] = {frame.stride, 0, 0, 0};
+  // The matrix and range the stream says it was coded with (OBS writes BT.709 for HD),
+  // where swscale would otherwise take BT.601 limited range for every picture.
+  const int colour =
+      picture.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : picture.colorspace;
+  const int full_range = picture.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+  sws_setColorspaceDetails(s.to_rgba.get(), sws_getCoefficients(colour), full_range,
+                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
   sws_scale(s.to_rgba.get(), picture.data, picture.linesize, 0, picture.height, planes, strides);
   return frame;
 }

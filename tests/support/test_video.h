@@ -35,6 +35,7 @@ struct TestVideo {
   int b_frames = 2;
   int width = 320;  // at least NUMBER_BITS * BLOCK_WIDTH
   int height = 180;
+  bool full_range = false;    // luma 0-255 instead of 16-235, said in the stream
   std::string creation_time;  // container metadata, e.g. "2026-12-31T22:15:03.123000Z"
   // The encoder's private options, e.g. {"x265-params", "open-gop=1"}.
   std::vector<std::pair<std::string, std::string>> options;
@@ -86,6 +87,7 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
   enc->gop_size = spec.gop;
   enc->max_b_frames = spec.b_frames;
   enc->thread_count = 1;
+  enc->color_range = spec.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   for (const auto& [key, value] : spec.options) {
     av_opt_set(enc->priv_data, key.c_str(), value.c_str(), 0);
