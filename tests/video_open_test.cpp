@@ -218,7 +218,12 @@ TEST(VideoOpen, PicturesTakeTheRangeTheStreamSays) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // VP9, whose decoder gives the same pixel format for both ranges and says the range
+    // beside it (H.264's names a full-range format of its own, which swscale knows).
     test::TestVideo spec;
+    spec.encoder = "libvpx-vp9";
+    spec.options = {{"deadline", "realtime"}, {"cpu-used", "8"}};
+    spec.b_frames = 0;
     spec.frames = 3;
     spec.full_range = row.full_range;
     const fs::path path = dir.path() / row.name;
