@@ -195,8 +195,9 @@ time (
 # --- FFmpeg -------------------------------------------------------------------------------
 # Only what Skyvane reads and writes: MKV, MP4 and MOV; H.264, HEVC, VP9, AV1 (dav1d),
 # ProRes and PNG to decode; ProRes 4444, VP9 with alpha, H.264 and PNG to encode.
+# shellcheck disable=SC2054 # FFmpeg's lists are comma-separated within one option.
 ffmpeg_options=(
-  --arch=x86_64 --target-os=mingw32 --enable-cross-compile --cross-prefix=$TRIPLET-
+  --arch=x86_64 --target-os=mingw32 --enable-cross-compile --cross-prefix="$TRIPLET-"
   --cc="$CC_WINDOWS" --cxx="$CXX_WINDOWS" --pkg-config=pkg-config --pkg-config-flags=--static
   --disable-everything --disable-autodetect --enable-zlib --disable-programs --disable-doc
   --disable-network --disable-avdevice --disable-avfilter --disable-postproc

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -128,6 +129,7 @@ TEST_P(VideoFrames, EveryAskedTimeGivesTheFrameShowingThen) {
       {"the last frame", middle_of(FRAMES - 1), FRAMES - 1},
       {"back one frame from the last", middle_of(FRAMES - 2), FRAMES - 2},
       {"long past the end gives the last frame", 100000, FRAMES - 1},
+      {"the largest time there is", std::numeric_limits<std::int64_t>::max(), FRAMES - 1},
       {"before the start gives the first frame", -50, 0},
       {"a frame in a late GOP", middle_of(47), 47},
       {"the frame before a keyframe, asked right after it", middle_of(35), 35},
@@ -147,7 +149,7 @@ TEST_P(VideoFrames, EveryAskedTimeGivesTheFrameShowingThen) {
     EXPECT_EQ(number_in(frame), ask.frame);
     const std::int64_t at = std::max<std::int64_t>(ask.ms, 0);
     EXPECT_LE(frame.pts_ms, at);
-    EXPECT_GT(frame.end_ms, at);
+    EXPECT_TRUE(frame.end_ms > at || frame.end_ms == END_OF_VIDEO) << frame.end_ms;
     EXPECT_NEAR(static_cast<double>(frame.pts_ms), ask.frame * 1000.0 / FPS, 1.0);
   }
 }

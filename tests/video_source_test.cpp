@@ -195,6 +195,13 @@ TEST(FrameCache, EvictsTheLeastRecentlyUsedAndStaysWithinItsBound) {
   cache.put(std::make_shared<const Frame>(frame_of(133, 167, 250)));
   EXPECT_EQ(cache.bytes(), 250u);
   EXPECT_EQ(cache.size(), 1u);
+  // The video's last frame answers every later time, the largest one too.
+  cache.put(std::make_shared<const Frame>(frame_of(1967, END_OF_VIDEO, 50)));
+  for (const std::int64_t ms : {std::int64_t{1967}, std::int64_t{100000}, END_OF_VIDEO}) {
+    SCOPED_TRACE(ms);
+    auto found = cache.find(ms);
+    EXPECT_EQ(found ? found->pts_ms : -1, 1967);
+  }
 }
 
 }  // namespace

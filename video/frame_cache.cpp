@@ -10,7 +10,8 @@ std::shared_ptr<const Frame> FrameCache::find(std::int64_t ms) {
   if (after == by_time_.begin()) return nullptr;
   const auto at = std::prev(after);
   const Frame& frame = **at->second;
-  if (ms >= frame.end_ms) return nullptr;
+  // The last frame shows until the end of time, the largest time included.
+  if (ms >= frame.end_ms && frame.end_ms != END_OF_VIDEO) return nullptr;
   use_.splice(use_.begin(), use_, at->second);
   return use_.front();
 }

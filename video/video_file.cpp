@@ -26,6 +26,10 @@ constexpr std::int64_t DECODE_ON_MS = 2000;
 // pictures that lean on the keyframe before), the seek goes this much earlier, then
 // twice as far each time.
 constexpr std::int64_t OPEN_GOP_STEP_MS = 1000;
+// Times are clamped to this (35 years) before any arithmetic: a caller's "the end" may be
+// the largest number there is, and the steps back and the time-base scaling must not
+// overflow.
+constexpr std::int64_t LATEST_MS = std::int64_t{1} << 40;
 
 VideoError error(VideoError::Kind kind, std::string message) { return {kind, std::move(message)}; }
 
@@ -165,7 +169,7 @@ struct VideoFile::State {
 
   // Makes `shown` the frame showing at `ms`.
   VideoResult<bool> move_to(std::int64_t ms) {
-    ms = std::max<std::int64_t>(ms, 0);
+    ms = std::clamp<std::int64_t>(ms, 0, LATEST_MS);
     const bool ahead_is_past = at_end || (have_ahead && ahead_ms > ms);
     if (have_shown && shown_ms <= ms && ahead_is_past) return true;
     const bool decode_on =
