@@ -11,6 +11,12 @@ install(FILES
   ${_qt}/bin/Qt6PrintSupport.dll ${_qcustomplot_dll}
   ${_qt}/bin/libstdc++-6.dll ${_qt}/bin/libgcc_s_seh-1.dll ${_qt}/bin/libwinpthread-1.dll
   DESTINATION ${CMAKE_INSTALL_BINDIR})
+# FFmpeg's DLLs (the video floor) with the licence texts of what they hold; the MinGW
+# thread DLL both need comes once, from Qt's prefix above.
+set(_ffmpeg_dlls ${SKYVANE_FFMPEG_DLLS})
+list(FILTER _ffmpeg_dlls EXCLUDE REGEX "libwinpthread-1\\.dll$")
+install(FILES ${_ffmpeg_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${SKYVANE_FFMPEG_LICENSES}/ DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
 install(FILES ${_qt}/plugins/platforms/qwindows.dll DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(DIRECTORY ${_qt}/plugins/imageformats/ DESTINATION ${CMAKE_INSTALL_BINDIR}/imageformats
         FILES_MATCHING PATTERN "*.dll")

@@ -18,6 +18,12 @@ endif()
 # --strip strips the programs; the DLLs come as built, the compiler's runtime with its
 # symbols (libstdc++ alone is 23 MB of them): stripped, the folder goes from 62 to 28 MB.
 file(GLOB_RECURSE dlls ${stage}/*.dll)
+foreach(library avformat avcodec avutil swscale)
+  file(GLOB found ${stage}/${library}-*.dll)
+  if(NOT found)
+    message(FATAL_ERROR "the package lacks FFmpeg's ${library} DLL")
+  endif()
+endforeach()
 foreach(dll IN LISTS dlls)
   execute_process(COMMAND ${STRIP} --strip-unneeded ${dll} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -25,7 +31,9 @@ foreach(dll IN LISTS dlls)
   endif()
 endforeach()
 foreach(required skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe
-                 Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt README.txt)
+                 Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt README.txt
+                 licenses/ffmpeg/COPYING.GPLv2 licenses/x264/COPYING licenses/libvpx/LICENSE
+                 licenses/dav1d/COPYING licenses/zlib/copyright)
   if(NOT EXISTS ${stage}/${required})
     message(FATAL_ERROR "the package lacks ${required}")
   endif()

@@ -83,8 +83,12 @@ install_silently() {
   wait_wine
   local f
   for f in skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe uninstall.exe \
-    Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt; do
+    Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt licenses/ffmpeg/COPYING.GPLv2 \
+    licenses/x264/COPYING licenses/libvpx/LICENSE licenses/dav1d/COPYING licenses/zlib/copyright; do
     [ -f "$install_dir/$f" ] || fail "not installed: $install_dir/$f"
+  done
+  for f in avformat avcodec avutil swscale; do
+    compgen -G "$install_dir/$f-*.dll" >/dev/null || fail "not installed: FFmpeg's $f DLL"
   done
   # Explorer and the taskbar show each program's icon and version information.
   for f in skyvane skyvane-review skyvane-record skyvane-sim; do

@@ -14,6 +14,7 @@ run_packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev libgl-dev libqcustomplot-dev
   libasio-dev libboost-dev libsqlite3-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-noto-core fonts-noto-mono fonts-dejavu-core
   dpkg-dev file help2man
 )
@@ -22,6 +23,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   g++-mingw-w64-x86-64-posix wine wine64 nsis
+  nasm meson libz-mingw-w64-dev ffmpeg
   xvfb xauth x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng chromium
   lintian desktop-file-utils appstream icoutils strace procps
   poppler-utils python3 locales
@@ -58,13 +60,15 @@ skyvane: this script knows Debian and Ubuntu only. Install these yourself:
   to build and run: CMake 3.25+, Ninja, a C++20 compiler (g++ 12 or clang 14), Qt 6
   Widgets (6.4+), QCustomPlot 2.1 built for Qt 6 (for skyvane-review's window), standalone
   Asio, Boost's headers (Beast and Asio, for the stream overlay), SQLite 3 (its C library
-  and header); for the Debian package dpkg-shlibdeps, file and help2man.
+  and header), FFmpeg 5.1's libavformat, libavcodec, libswscale and libavutil with their
+  headers (the video floor); for the Debian package dpkg-shlibdeps, file and help2man.
 MSG
   if [ "$set_name" = all ]; then
     cat <<MSG
   to test: GoogleTest, Google Benchmark, and for the fuzzers clang with libFuzzer;
   clang-format 14 and clang-tidy 14 for CI's format and lint checks; Python 3; a de_DE.UTF-8 locale;
-  for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for the
+  for the Windows cross build MinGW-w64 (posix threads), Wine and NSIS, and for its FFmpeg
+  nasm, meson and zlib for MinGW; the ffmpeg program (the video benchmark's reference); for the
   installer's check Xvfb, xdotool, ImageMagick and Tesseract OCR;
   Chromium for the overlay's test in a real browser; poppler-utils (pdftotext) to read the
   review's printed report back;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/frame_cache.h"
+
+#include <utility>
+
+namespace skyvane::video {
+
+std::shared_ptr<const Frame> FrameCache::find(std::int64_t ms) {
+  auto after = by_time_.upper_bound(ms);
+  if (after == by_time_.begin()) return nullptr;
+  const auto at = std::prev(after);
+  const Frame& frame = **at->second;
+  // The last frame shows until the end of time, the largest time included.
+  if (ms >= frame.end_ms && frame.end_ms != END_OF_VIDEO) return nullptr;
+  use_.splice(use_.begin(), use_, at->second);
+  return use_.front();
+}
+
+void FrameCache::put(std::shared_ptr<const Frame> frame) {
+  if (!frame || frame->bytes() > bound_) return;
+  if (auto same = by_time_.find(frame->pts_ms); same != by_time_.end()) {
+    bytes_ -= (*same->second)->bytes();
+    use_.erase(same->second);
+    by_time_.erase(same);
+  }
+  while (bytes_ + frame->bytes() > bound_) evict_one();
+  bytes_ += frame->bytes();
+  const std::int64_t at = frame->pts_ms;
+  use_.push_front(std::move(frame));
+  by_time_[at] = use_.begin();
+}
+
+void FrameCache::evict_one() {
+  const std::shared_ptr<const Frame>& oldest = use_.back();
+  bytes_ -= oldest->bytes();
+  by_time_.erase(oldest->pts_ms);
+  use_.pop_back();
+}
+
+}  // namespace skyvane::video

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The decoded frames kept for the times asked again (scrubbing back and forth over a
+// lap), bounded in bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+
+#include "video/frame.h"
+
+namespace skyvane::video {
+
+// Holds at most `bound_bytes` of pixels (Frame::bytes()); putting a frame in evicts the
+// least recently used ones until it fits, and a frame larger than the bound is not kept.
+// A frame answers every time from its pts_ms to its end_ms.
+// Threading: none inside; FrameSource uses its cache on its decoding thread only.
+class FrameCache {
+ public:
+  explicit FrameCache(std::size_t bound_bytes) : bound_(bound_bytes) {}
+
+  // The frame showing at `ms`, now the most recently used; null when none is kept.
+  std::shared_ptr<const Frame> find(std::int64_t ms);
+  void put(std::shared_ptr<const Frame> frame);
+
+  std::size_t bytes() const { return bytes_; }
+  std::size_t bound() const { return bound_; }
+  std::size_t size() const { return by_time_.size(); }
+
+ private:
+  using Use = std::list<std::shared_ptr<const Frame>>;
+  void evict_one();
+
+  std::size_t bound_;
+  std::size_t bytes_ = 0;
+  Use use_;                                        // most recently used first
+  std::map<std::int64_t, Use::iterator> by_time_;  // by pts_ms
+};
+
+}  // namespace skyvane::video

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A video's pictures by time, decoded on a thread of its own so that the window's
+// thread never waits for FFmpeg: the window asks, and takes the answer when it comes.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "video/frame.h"
+#include "video/frame_cache.h"
+#include "video/video_error.h"
+#include "video/video_file.h"
+
+namespace skyvane::video {
+
+// One answer: the request it is for (numbered from 1 in the order asked) and the frame
+// showing at the time asked, or the error that stopped it.
+struct FrameAnswer {
+  std::uint64_t request = 0;
+  std::int64_t asked_ms = 0;
+  std::shared_ptr<const Frame> frame;  // null when `error` is set
+  std::optional<VideoError> error;
+};
+
+// Threading: one owning thread (the window's) calls request(), take() and the destructor;
+// the object's own decoding thread alone touches the file and the cache. A request
+// replaces one the decoding thread has not started yet, so the newest wins and a burst
+// of requests while scrubbing costs one decode. Each answer goes into a one-answer slot
+// (under a mutex, a newer answer replacing one not yet taken) and then to `on_answer`,
+// called on the decoding thread: it must return quickly and not destroy the source (a
+// window posts a queued call and takes the answer on its own thread). The destructor
+// waits for the decode under way, at most one seek, and joins.
+// The cache holds at most `cache_bytes` of decoded pixels, least recently used out first
+// (a 1080p frame is 8.3 MB: 256 MB keeps about half a minute of 1080p at 1 fps scrubbing).
+class FrameSource {
+ public:
+  using Callback = std::function<void(const FrameAnswer&)>;
+
+  FrameSource(VideoFile file, std::size_t cache_bytes, Callback on_answer = {});
+  ~FrameSource();
+  FrameSource(const FrameSource&) = delete;
+  FrameSource& operator=(const FrameSource&) = delete;
+
+  const VideoInfo& info() const { return info_; }
+
+  // Asks for the frame showing at `ms`; returns the request's number at once.
+  std::uint64_t request(std::int64_t ms);
+
+  // The newest answer not yet taken.
+  std::optional<FrameAnswer> take();
+
+  // Bytes of pixels the cache holds now, and its bound.
+  std::size_t cache_bytes() const;
+  std::size_t cache_bound() const { return cache_bound_; }
+
+ private:
+  void run();
+  FrameAnswer serve(std::uint64_t request, std::int64_t ms);
+
+  const VideoInfo info_;
+  const std::size_t cache_bound_;
+  const Callback on_answer_;
+  VideoFile file_;    // decoding thread only
+  FrameCache cache_;  // decoding thread only
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<std::int64_t> pending_ms_;  // under mutex_
+  std::uint64_t requests_ = 0;              // under mutex_
+  std::optional<FrameAnswer> answer_;       // under mutex_
+  std::size_t cache_bytes_ = 0;             // under mutex_, copied from cache_
+  bool stopping_ = false;                   // under mutex_
+  std::thread thread_;                      // last: starts once everything above is made
+};
+
+}  // namespace skyvane::video
