@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
@@ -110,7 +111,9 @@ TEST_F(LapShareWindowTest, AnExportedLapOpensAndComparesLikeAnyRecording) {
             (QStringList{QStringLiteral("1.1  39.000 s"), QStringLiteral("1.2  27.000 s  best")}));
   EXPECT_EQ(seen.lap_offered_first, QStringLiteral("1.1  39.000 s")) << "the chosen lap";
   const auto exported = dir.path() / "course lap 1.1.csv";
-  EXPECT_EQ(seen.path_offered, QString::fromStdString(exported.string()));
+  // A file dialog names files with Qt's separators on every system.
+  EXPECT_EQ(seen.path_offered,
+            QDir::fromNativeSeparators(QString::fromStdString(exported.string())));
 
   // The header and rows 0 to 5 of the recording, as they are in it.
   const auto source = lines_of(test::course_csv_text());
@@ -222,7 +225,8 @@ TEST_F(LapShareWindowTest, ExportViewWritesThePanesAsShown) {
                                                  offered = dialog->selectedFiles().value(0);
                                                  static_cast<QDialog*>(dialog)->accept();
                                                }));
-  EXPECT_EQ(offered, QString::fromStdString(dir.file("course view.png")));
+  EXPECT_EQ(offered,
+            QDir::fromNativeSeparators(QString::fromStdString(dir.file("course view.png"))));
   const QImage written(offered);
   ASSERT_FALSE(written.isNull());
   const QImage shown = window.centralWidget()->grab().toImage();

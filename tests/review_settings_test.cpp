@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QSettings>
 #include <string>
 
@@ -67,8 +68,9 @@ TEST_F(ReviewSettingsTest, WhatIsWrittenNowIsStoredUnderTheSameNames) {
   EXPECT_EQ(stored.value(QStringLiteral("plots/boxes")).toStringList(),
             QStringList{QStringLiteral("motors")});
   EXPECT_EQ(stored.value(QStringLiteral("plots/cells")).toInt(), 3);
+  // Stored as the system writes paths, as the pilot would read it in the registry.
   EXPECT_EQ(stored.value(QStringLiteral("library_folder")).toString(),
-            QStringLiteral("/pilot/library"));
+            QDir::toNativeSeparators(QStringLiteral("/pilot/library")));
   EXPECT_EQ(stored.value(QStringLiteral("map_colour")).toString(), QStringLiteral("speed"));
   // Nothing stored: the defaults.
   std::filesystem::remove(file());
