@@ -10,6 +10,7 @@
 #include "review/plots/channel_catalog.h"
 #include "review/plots/fitting_ticker.h"
 #include "review/plots/plot_style.h"
+#include "review/plots/plot_value_text.h"
 #include "review/recording.h"
 #include "ui/palette.h"
 
@@ -18,14 +19,6 @@ namespace {
 
 constexpr int LEGEND_POINT_SIZE = 8;
 constexpr int LEGEND_GAP_PX = 10;  // between one line's entry and the next
-
-// A value at the cursor as the legend gives it; a missing one as a dash, not "nan".
-QString value_text(double value, int decimals) {
-  if (!std::isfinite(value)) return QStringLiteral("\u2013");
-  // A value that rounds to zero reads "0.0", not "-0.0", which would seem below zero.
-  const QString text = QString::number(value, 'f', decimals);
-  return text.toDouble() == 0.0 ? QString::number(0.0, 'f', decimals) : text;
-}
 
 // As QCPItemText measures its text, a pixel over for its rounding.
 int text_width(const QFont& font, const QString& text) {
@@ -339,7 +332,8 @@ void FlightPlots::show_values() {
     QStringList shown_values;
     for (qsizetype i = 0; i < s.legend.size(); ++i) {
       const int decimals = s.plan->lines[std::size_t(i)].decimals;
-      shown_values.append(values ? value_text(s.graphs[i]->value_at(offset), decimals) : QString());
+      shown_values.append(values ? plot_value_text(s.graphs[i]->value_at(offset), decimals)
+                                 : QString());
     }
     // A narrow box first keeps only its title's unit, the lines' names saying what they
     // are, then names its lines by their first letters, so that every value still

@@ -186,7 +186,8 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
 
   const Lap& reference = laps.laps[*laps.best];
   LapCompareView view;
-  view.show_comparison(compare_laps(recording.csv, reference, recording.csv, *other));
+  view.show_comparison(compare_laps(recording.csv, reference, recording.csv, *other),
+                       {&recording.csv, reference}, {&recording.csv, *other});
   // Named above the plot, off the lines.
   if (look.paper) put_on_paper(view);
   const auto [reference_pen, other_pen] = report_lap_lines(view);
