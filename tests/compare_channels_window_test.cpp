@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
@@ -154,6 +156,42 @@ TEST_F(CompareChannelsWindowTest, ChannelsChosenOnTheCompareTabPlotBothLapsAndAr
   ASSERT_TRUE(later.open_file(QString::fromStdString(csv)));
   EXPECT_EQ(titles_of(*panels(later).compare_view),
             (QStringList{"Cell V", "M1_RPM RPM", "Delta s"}));
+}
+
+// View > Channels... asks for the channels of the tab shown, and its Restore Defaults
+// gives that tab's own defaults.
+TEST_F(CompareChannelsWindowTest, TheChannelsAskedForAreTheShownTabsWithItsOwnDefaults) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  const ChannelChoice motors{{QStringLiteral("motors")}, 0};
+  panels(window).plots->set_channels(motors);
+  panels(window).compare_view->set_channels(motors);
+  struct Case {
+    const char* name;
+    QWidget* tab;
+    ChannelChoice defaults;
+  } cases[] = {
+      {"the Flight tab", panels(window).plot_stack, default_channel_choice()},
+      {"the Compare tab", panels(window).compare_view, default_compare_choice()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panels(window).views->setCurrentWidget(c.tab);
+    const bool asked = test::answer_dialog<ChannelDialog>(
+        [&] { channels_action(window)->trigger(); },
+        [&](ChannelDialog* dialog) {
+          EXPECT_EQ(dialog->choice(), motors);
+          auto* buttons = dialog->findChild<QDialogButtonBox*>();
+          ASSERT_NE(buttons, nullptr);
+          buttons->button(QDialogButtonBox::RestoreDefaults)->click();
+          EXPECT_EQ(dialog->choice(), c.defaults);
+          dialog->accept();
+        });
+    ASSERT_TRUE(asked);
+  }
+  EXPECT_EQ(panels(window).plots->channels(), default_channel_choice());
+  EXPECT_EQ(panels(window).compare_view->channels(), default_compare_choice());
 }
 
 // The legends give both laps' values where the compare cursor stands, the reference's
