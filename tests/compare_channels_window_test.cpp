@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -199,9 +200,13 @@ TEST_F(CompareChannelsWindowTest, TheChannelsAskedForAreTheShownTabsWithItsOwnDe
 // delta between their times there. A box of several lines names each.
 TEST_F(CompareChannelsWindowTest, TheLegendsGiveBothLapsValuesAtTheCompareCursor) {
   ReviewWindow window;
+  window.setWindowState(Qt::WindowNoState);
+  window.resize(1366, 768);  // room for every name
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   LapCompareView& view = *panels(window).compare_view;
+  panels(window).views->setCurrentWidget(&view);
   view.set_channels({{QStringLiteral("speed"), QStringLiteral("sticks")}, 0});
   ASSERT_EQ(titles_of(view), (QStringList{"Speed m/s", "Sticks %", "Delta s"}));
   auto both = [](double reference, double other) {
@@ -237,6 +242,40 @@ TEST_F(CompareChannelsWindowTest, TheLegendsGiveBothLapsValuesAtTheCompareCursor
   EXPECT_EQ(view.legend_texts(0), QStringList{""});
   EXPECT_EQ(view.legend_texts(1), (QStringList{"Throttle", "Yaw", "Pitch", "Roll"}));
   EXPECT_EQ(view.legend_texts(2), QStringList{""});
+}
+
+// In a narrow window a box's legend row keeps only its title's unit and names its lines by
+// their first letters, as the Flight tab's do, so that both laps' values of every line
+// still show inside the box.
+TEST_F(CompareChannelsWindowTest, ANarrowBoxShortensItsLegendSoEveryValueShows) {
+  ReviewWindow window;
+  window.setWindowState(Qt::WindowNoState);
+  window.resize(window.minimumSizeHint());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  LapCompareView& view = *panels(window).compare_view;
+  panels(window).views->setCurrentWidget(&view);
+  view.set_channels({{QStringLiteral("sticks")}, 0});
+  window.set_cursor(5);
+  view.replot();
+  ASSERT_EQ(view.box_title(0), "Sticks %");
+  EXPECT_EQ(view.legend_title(0), "%");
+  EXPECT_EQ(view.legend_texts(0),
+            (QStringList{"T 90.0 / 60.0", "Y 0.0 / 0.0", "P 0.0 / 0.0", "R 0.0 / 0.0"}));
+  for (qsizetype i = 0; i < view.boxes().size(); ++i) {
+    SCOPED_TRACE(i);
+    const QCPAxisRect* box = view.boxes()[i];
+    for (int k = 0; k < view.itemCount(); ++k) {
+      const auto* entry = qobject_cast<QCPItemText*>(view.item(k));
+      if (entry == nullptr || entry->text().isEmpty() ||
+          !view.legend_texts(int(i)).contains(entry->text())) {
+        continue;
+      }
+      EXPECT_LE(entry->bottomRight->pixelPosition().x(), box->right() + 1)
+          << entry->text().toStdString() << " in a box " << box->width() << " px wide";
+    }
+  }
 }
 
 // The split gates stand where the reference lap crossed them: 50 m along the bottom edge

@@ -9,8 +9,8 @@
 
 #include "review/plots/channel_catalog.h"
 #include "review/plots/fitting_ticker.h"
+#include "review/plots/plot_legend_text.h"
 #include "review/plots/plot_style.h"
-#include "review/plots/plot_value_text.h"
 #include "review/recording.h"
 #include "ui/palette.h"
 
@@ -19,17 +19,6 @@ namespace {
 
 constexpr int LEGEND_POINT_SIZE = 8;
 constexpr int LEGEND_GAP_PX = 10;  // between one line's entry and the next
-
-// As QCPItemText measures its text, a pixel over for its rounding.
-int text_width(const QFont& font, const QString& text) {
-  return QFontMetrics(font)
-             .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, text)
-             .width() +
-         1;
-}
-
-// "m/s" of "Speed m/s": the title's last word, or all of a title without a unit.
-QString unit_of(const QString& title) { return title.section(QLatin1Char(' '), -1); }
 
 }  // namespace
 
@@ -157,7 +146,7 @@ void FlightPlots::build_boxes() {
       entry->setText(line.name);
       shown.legend.append(entry);
       shown.names.append(line.name);
-      shown.short_names.append(line.name.size() > 2 ? line.name.left(1) : line.name);
+      shown.short_names.append(short_line_name(line.name));
       previous = entry;
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -342,16 +331,16 @@ void FlightPlots::show_values() {
     QString title = titled ? s.plan->title : QString();
     auto with = [&](const QStringList& names) {
       texts.clear();
-      int width = titled ? text_width(title_font_, title) + LEGEND_GAP_PX : 0;
+      int width = titled ? legend_text_width(title_font_, title) + LEGEND_GAP_PX : 0;
       for (qsizetype i = 0; i < names.size(); ++i) {
         texts.append(values ? names[i] + QLatin1Char(' ') + shown_values[i] : names[i]);
-        width += text_width(legend_font_, texts.back()) + (i > 0 ? LEGEND_GAP_PX : 0);
+        width += legend_text_width(legend_font_, texts.back()) + (i > 0 ? LEGEND_GAP_PX : 0);
       }
       return width;
     };
     const int room = s.box->width();
     if (with(s.names) > room && room > 0) {
-      title = titled ? unit_of(s.plan->title) : QString();
+      title = titled ? title_unit(s.plan->title) : QString();
       if (with(s.names) > room) with(s.short_names);
     }
     s.title->setText(title);

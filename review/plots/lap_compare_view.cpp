@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "review/plots/channel_catalog.h"
+#include "review/plots/plot_legend_text.h"
 #include "review/plots/plot_style.h"
-#include "review/plots/plot_value_text.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -18,6 +18,7 @@ const QColor OTHER(COLOR_AMBER);
 constexpr int LEGEND_POINT_SIZE = 8;
 constexpr int LEGEND_GAP_PX = 10;  // between one entry and the next
 constexpr int DELTA_DECIMALS = 3;  // as lap times are said
+const QString DELTA_TITLE = QStringLiteral("Delta s");
 // The words, then the legend naming the laps, then the boxes.
 constexpr int WORDS_ROW = 0;
 constexpr int LEGEND_ROW = 1;
@@ -74,6 +75,8 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   hint_->setAutoFillBackground(true);
   hint_->hide();
 
+  // The legends know their boxes' widths only once laid out.
+  connect(this, &QCustomPlot::afterLayout, this, &LapCompareView::show_values);
   connect(this, &QCustomPlot::mousePress, this, &LapCompareView::on_press);
   connect(this, &QCustomPlot::mouseMove, this, &LapCompareView::on_move);
   connect(this, &QCustomPlot::mouseRelease, this, &LapCompareView::on_release);
@@ -169,7 +172,7 @@ void LapCompareView::add_box(const PlotBox* plan, QCPMarginGroup* margins) {
   title->position->setType(QCPItemPosition::ptAxisRectRatio);
   title->position->setAxisRect(box);
   title->position->setCoords(0, 0);
-  title->setText(plan != nullptr ? plan->title : QStringLiteral("Delta s"));
+  title->setText(plan != nullptr ? plan->title : DELTA_TITLE);
   shown.title = title;
 
   auto add_entry = [&](const QColor& colour, QCPItemText* after) {
@@ -230,6 +233,12 @@ QList<QCPAxisRect*> LapCompareView::boxes() const {
 }
 
 QString LapCompareView::box_title(int box) const {
+  if (box < 0 || box >= int(shown_.size())) return {};
+  const PlotBox* plan = shown_[std::size_t(box)].plan;
+  return plan != nullptr ? plan->title : DELTA_TITLE;
+}
+
+QString LapCompareView::legend_title(int box) const {
   return box >= 0 && box < int(shown_.size()) ? shown_[std::size_t(box)].title->text() : QString();
 }
 
@@ -392,6 +401,8 @@ void LapCompareView::show_values() {
   double reference_s = 0.0;
   double other_s = 0.0;
   const bool at = cursor_times(reference_s, other_s);
+  const QFont title_font = ui_font(LEGEND_POINT_SIZE, true);
+  const QFont entry_font = ui_font(LEGEND_POINT_SIZE);
   for (const ShownBox& s : shown_) {
     if (s.plan == nullptr) {
       s.legend.front()->setText(at ? plot_value_text(other_s - reference_s, DELTA_DECIMALS)
@@ -399,19 +410,39 @@ void LapCompareView::show_values() {
       continue;
     }
     const bool alone = s.plan->lines.size() == 1;
-    for (qsizetype i = 0; i < s.legend.size(); ++i) {
-      const PlotLine& line = s.plan->lines[std::size_t(i)];
-      QString text = alone ? QString() : line.name;
-      if (at && std::size_t(i) < s.reference_lines.size()) {
-        const QString both =
-            plot_value_text(s.reference_lines[std::size_t(i)].value_at(reference_s),
-                            line.decimals) +
-            QStringLiteral(" / ") +
-            plot_value_text(s.other_lines[std::size_t(i)].value_at(other_s), line.decimals);
-        text = alone ? both : text + QLatin1Char(' ') + both;
-      }
-      s.legend[i]->setText(text);
+    QStringList values;
+    for (std::size_t i = 0; i < s.plan->lines.size(); ++i) {
+      const int decimals = s.plan->lines[i].decimals;
+      values.append(at && i < s.reference_lines.size()
+                        ? plot_value_text(s.reference_lines[i].value_at(reference_s), decimals) +
+                              QStringLiteral(" / ") +
+                              plot_value_text(s.other_lines[i].value_at(other_s), decimals)
+                        : QString());
     }
+    // As on the Flight tab, a narrow box first keeps only its title's unit, then names
+    // its lines by their first letters, so that every value still shows.
+    QString title = s.plan->title;
+    QStringList texts;
+    auto with = [&](bool short_names) {
+      texts.clear();
+      int width = legend_text_width(title_font, title);
+      for (std::size_t i = 0; i < s.plan->lines.size(); ++i) {
+        const QString& name = s.plan->lines[i].name;
+        const QString shown = alone ? QString() : short_names ? short_line_name(name) : name;
+        texts.append(shown.isEmpty() || values[qsizetype(i)].isEmpty()
+                         ? shown + values[qsizetype(i)]
+                         : shown + QLatin1Char(' ') + values[qsizetype(i)]);
+        width += LEGEND_GAP_PX + legend_text_width(entry_font, texts.back());
+      }
+      return width;
+    };
+    const int room = s.box->width();
+    if (with(false) > room && room > 0) {
+      title = title_unit(s.plan->title);
+      if (with(false) > room) with(true);
+    }
+    s.title->setText(title);
+    for (qsizetype i = 0; i < s.legend.size(); ++i) s.legend[i]->setText(texts[i]);
   }
 }
 

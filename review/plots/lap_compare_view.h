@@ -73,9 +73,11 @@ class LapCompareView : public QCustomPlot {
   bool has_comparison() const { return !comparison_.distance_m.empty(); }
   // The boxes from top to bottom, the delta's last.
   QList<QCPAxisRect*> boxes() const;
-  // The title of box `box` with its unit ("Speed m/s"), and its legend: one text per line,
-  // with both laps' values once a cursor is shown.
+  // The title of box `box` with its unit ("Speed m/s"); what of it leads its legend row
+  // (only the unit in a narrow box); and its legend: one text per line, with both laps'
+  // values once a cursor is shown, the lines named by their first letters in a narrow box.
   QString box_title(int box) const;
+  QString legend_title(int box) const;
   QStringList legend_texts(int box) const;
   // The graphs of box `box`: the reference's and the other lap's of each line in turn
   // (the delta's box has one).
