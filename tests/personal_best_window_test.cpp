@@ -354,7 +354,8 @@ TEST_F(PersonalBestWindowTest, TheReportHasAPageOfTheLapAgainstThePersonalBest) 
   const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
   EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.2 of monday.csv (reference) against lap 1.1")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("the personal best (lap 1.2 in monday.csv)")))
+  EXPECT_TRUE(text.contains("the personal best (lap 1.2 in monday.csv, " +
+                            day_said(QDate(2026, 3, 1)) + ")"))
       << text.toStdString();
 }
 
