@@ -679,7 +679,8 @@ bool ReviewWindow::export_report(const QString& path) {
   // the tab says them.
   std::optional<ReportComparison> compared;
   if (auto laps = comparer_->compared_laps(); laps && views_->currentWidget() == compare_view_) {
-    compared = ReportComparison{std::move(*laps), compare_view_->words()};
+    compared =
+        ReportComparison{std::move(*laps), compare_view_->words(), compare_view_->channels()};
   }
   const QString failure = write_report(*recording_, path, std::max(flight_, 0),
                                        gate_layer_->gates(), lap_panel_->chosen_lap(), compared);

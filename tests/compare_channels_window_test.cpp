@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "tests/support/csv_rows.h"
 #include "tests/support/modal.h"
 #include "tests/support/own_settings.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/review_panels.h"
 #include "tests/support/temp_dir.h"
 
@@ -276,6 +279,34 @@ TEST_F(CompareChannelsWindowTest, ANarrowBoxShortensItsLegendSoEveryValueShows) 
           << entry->text().toStdString() << " in a box " << box->width() << " px wide";
     }
   }
+}
+
+// The report printed while the Compare tab is shown has a page of the two laps on the
+// tab's own channels, as the pilot was looking at them.
+TEST_F(CompareChannelsWindowTest, TheReportsPageOfTheComparedLapsShowsTheTabsChannels) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
+  LapCompareView& view = *panels(window).compare_view;
+  panels(window).views->setCurrentWidget(&view);
+  view.set_channels({{QStringLiteral("cell_voltage"), QStringLiteral("column:M1_RPM")}, 4});
+  const auto pdf = dir.path() / "compared.pdf";
+  ASSERT_TRUE(window.export_report(QString::fromStdString(pdf.string())));
+
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not found: the page's text was not read back";
+  const QString last = QString::number(test::pdf_pages(test::read_bytes(pdf)));
+  QProcess run;
+  run.start(pdftotext, {QStringLiteral("-f"), last, QStringLiteral("-l"), last,
+                        QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.2 (reference) against lap 1.1")))
+      << text.toStdString();
+  for (const char* title : {"Cell V", "M1_RPM RPM", "Delta s"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(title))) << title << " in " << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("InputThrottle"))) << text.toStdString();
 }
 
 // The split gates stand where the reference lap crossed them: 50 m along the bottom edge

@@ -19,6 +19,7 @@ void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording
   const LapComparison comparison =
       compare_laps(*laps.reference_csv, laps.reference, *laps.other_csv, laps.other);
   LapCompareView view;
+  view.set_channels(compared.channels);
   view.show_comparison(comparison, {laps.reference_csv, laps.reference},
                        {laps.other_csv, laps.other}, laps.elsewhere_file, laps.reference_elsewhere);
   const QRectF body = paint_page_heading(painter, page, recording, view.title(), look);
