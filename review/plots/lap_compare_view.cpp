@@ -106,11 +106,13 @@ void LapCompareView::build() {
   plotLayout()->addElement(WORDS_ROW, 0, words_);
   build_legend_rows();
 
-  auto* margins = new QCPMarginGroup(this);
+  // The boxes of the choice before went with the layout; their margins' group goes too.
+  delete margins_;
+  margins_ = new QCPMarginGroup(this);
   for (const QString& id : choice_.boxes) {
-    if (const PlotBox* plan = find_plot_box(id)) add_box(plan, margins);
+    if (const PlotBox* plan = find_plot_box(id)) add_box(plan, margins_);
   }
-  add_box(nullptr, margins);
+  add_box(nullptr, margins_);
   for (int row = 0; row < FIRST_BOX_ROW; ++row) plotLayout()->setRowStretchFactor(row, 0.001);
   // Only the bottom box tells the distance; the others share it.
   for (std::size_t i = 0; i + 1 < shown_.size(); ++i) {

@@ -143,6 +143,7 @@ class LapCompareView : public QCustomPlot {
   ChannelChoice choice_;
   std::vector<ShownBox> shown_;
   QCPLayer* cursor_layer_ = nullptr;
+  QCPMarginGroup* margins_ = nullptr;
   QCPLayoutGrid* legend_row_ = nullptr;
   bool legend_shown_ = false;
   QLabel* hint_ = nullptr;
