@@ -56,6 +56,8 @@ LapCompareView::LapCompareView(QWidget* parent) : QCustomPlot(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setBackground(QColor(COLOR_BG));
   setInteractions(QCP::iRangeZoom);
+  // The legend names the two laps by the first box's lines alone.
+  setAutoAddPlottableToLegend(false);
 
   addLayer(QStringLiteral("cursor"), layer(QStringLiteral("main")), limAbove);
   cursor_layer_ = layer(QStringLiteral("cursor"));
