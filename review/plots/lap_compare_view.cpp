@@ -475,8 +475,8 @@ void LapCompareView::fill() {
         reference[k] = s.reference_lines.back().value_at(comparison_.reference_time_s[k]);
         other[k] = s.other_lines.back().value_at(comparison_.other_time_s[k]);
       }
-      s.graphs[qsizetype(2 * i)]->setData(d, reference, true);
-      s.graphs[qsizetype(2 * i + 1)]->setData(d, other, true);
+      s.graphs[2 * qsizetype(i)]->setData(d, reference, true);
+      s.graphs[2 * qsizetype(i) + 1]->setData(d, other, true);
     }
   }
   // The laps by name above the boxes, by the first box's lines.
