@@ -108,9 +108,15 @@ LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference
   out.reference = reference.id;
   out.other = other.id;
   out.split_distance_m.assign(reference.split_sim_times.size(), std::nullopt);
+  out.reference_split_m.assign(reference.split_sim_times.size(), std::nullopt);
   const auto ref = lap_path(reference_csv, reference);
   const auto oth = lap_path(other_csv, other);
   if (ref.empty() || oth.empty()) return out;
+  for (std::size_t k = 0; k < reference.split_sim_times.size(); ++k) {
+    if (const auto t = reference.split_sim_times[k]) {
+      out.reference_split_m[k] = distance_at_time(ref, *t - reference.start_sim_time);
+    }
+  }
 
   std::vector<std::size_t> used;
   const std::size_t splits =

@@ -59,6 +59,10 @@ struct LapComparison {
   // The splits that line the laps up: per split gate, its distance along the reference
   // lap, or none where either lap missed it.
   std::vector<std::optional<double>> split_distance_m;
+  // Per split gate, the reference lap's own distance where it crossed it, none where it
+  // did not: where a plot along its distance marks the gate, whether or not the other
+  // lap passed it too.
+  std::vector<std::optional<double>> reference_split_m;
 };
 
 // Each lap is read from its own recording; the two may be one and the same.

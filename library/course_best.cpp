@@ -18,7 +18,8 @@ LibraryResult<std::optional<CourseBest>> best_of(const LibraryIndex& index,
                                                  const CourseReport& report) {
   CourseBest best{report.course.name, {}};
   for (const LibraryLap* lap : valid_laps_best_first(report)) {
-    best.best_first.push_back({lap->place, lap->time_s, index.path_of(lap->place.file)});
+    best.best_first.push_back(
+        {lap->place, lap->time_s, index.path_of(lap->place.file), lap->flight_start_ms});
   }
   return std::optional(std::move(best));
 }

@@ -7,6 +7,7 @@
 // neither: then the laps it shows are not the ones the library counted.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct CourseLapAt {
   LapPlace place;
   double time_s = 0.0;
   std::filesystem::path path;  // of its recording
+  // When its flight started (its first Timestamp, ms since the Unix epoch): the day a
+  // pilot knows the lap by. None where the flight has no Timestamp.
+  std::optional<std::int64_t> start_ms;
 };
 
 struct CourseBest {

@@ -32,6 +32,7 @@ struct LibraryLap {
   double time_s = 0.0;
   std::vector<std::optional<double>> sectors_s;  // none where a split was missed
   std::optional<std::int64_t> start_ms;          // the Timestamp at its start
+  std::optional<std::int64_t> flight_start_ms;   // the first Timestamp of its flight
   bool excluded = false;
   std::string reason;  // why the pilot excluded it
 };

@@ -565,8 +565,9 @@ LibraryResult<std::vector<LibraryLap>> LibraryIndex::course_laps(const std::stri
   return guarded([&] {
     std::vector<LibraryLap> laps;
     Statement s(db_->handle,
-                "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms "
+                "SELECT r.path, l.flight, l.lap, l.time_s, l.sectors, l.start_ms, f.start_ms "
                 "FROM laps l JOIN recordings r ON r.id = l.recording "
+                "LEFT JOIN flights f ON f.recording = l.recording AND f.flight = l.flight "
                 "WHERE l.course = ? ORDER BY r.path, l.flight, l.lap");
     s.bind(1, course);
     while (s.step()) {
@@ -575,6 +576,7 @@ LibraryResult<std::vector<LibraryLap>> LibraryIndex::course_laps(const std::stri
       lap.time_s = s.real(3);
       lap.sectors_s = sectors_from(s.text(4));
       lap.start_ms = s.maybe_integer(5);
+      lap.flight_start_ms = s.maybe_integer(6);
       if (const LapExclusion* e = decisions_.exclusion_of(lap.place)) {
         lap.excluded = true;
         lap.reason = e->reason;

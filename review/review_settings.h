@@ -36,6 +36,9 @@ inline const Setting<QString> LIBRARY_FOLDER{QStringLiteral("library_folder")};
 // The plots' boxes by id (none stored: the default boxes) and their cells, 0 for automatic.
 inline const Setting<QStringList> PLOT_BOXES{QStringLiteral("plots/boxes")};
 inline const Setting<int> PLOT_CELLS{QStringLiteral("plots/cells"), 0};
+// The same for the compared laps' boxes, which lie along the reference lap's distance.
+inline const Setting<QStringList> COMPARE_BOXES{QStringLiteral("compare/boxes")};
+inline const Setting<int> COMPARE_CELLS{QStringLiteral("compare/cells"), 0};
 // What the track map's colours show, as map_colour_key writes it.
 inline const Setting<QString> MAP_COLOUR{QStringLiteral("map_colour")};
 }  // namespace setting

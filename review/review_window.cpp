@@ -125,6 +125,7 @@ void ReviewWindow::create_panels() {
   plots_ = plot_stack->plots();
   plots_->set_channels(load_channel_choice());
   compare_view_ = new LapCompareView(views_);
+  compare_view_->set_channels(load_compare_choice());
   views_->addTab(plot_stack, QStringLiteral("&Flight"));
   views_->addTab(compare_view_, QStringLiteral("&Compare laps"));
   lap_panel_ = new LapPanel(middle_);
@@ -254,7 +255,14 @@ void ReviewWindow::create_menus() {
   edit->addAction(undo);
   edit->addAction(redo);
   auto* view = menuBar()->addMenu(QStringLiteral("&View"));
-  view->addAction(QStringLiteral("&Channels..."), this, [this] { ask_channels(*plots_, this); });
+  // The channels of the tab shown: the flight's over time, or the compared laps'.
+  view->addAction(QStringLiteral("&Channels..."), this, [this] {
+    if (views_->currentWidget() == compare_view_) {
+      ask_channels(*compare_view_, this);
+    } else {
+      ask_channels(*plots_, this);
+    }
+  });
   view->addSeparator();
   const BandActions band = add_band_actions(view, plots_);
   connect(band.set_second, &QAction::triggered, this, [this] {
@@ -369,7 +377,9 @@ bool ReviewWindow::show_comparison(const std::optional<ComparedLaps>& laps) {
   if (!laps) return false;
   const LapComparison comparison =
       compare_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other);
-  compare_view_->show_comparison(comparison, laps->elsewhere_file, laps->reference_elsewhere);
+  compare_view_->show_comparison(comparison, {laps->reference_csv, laps->reference},
+                                 {laps->other_csv, laps->other}, laps->elsewhere_file,
+                                 laps->reference_elsewhere);
   compare_view_->set_words(compare_words(comparison, laps->reference_name));
   using Shown = CompareLayer::Shown;
   compare_layer_->show_laps(*laps->reference_csv, laps->reference, *laps->other_csv, laps->other,
@@ -669,7 +679,8 @@ bool ReviewWindow::export_report(const QString& path) {
   // the tab says them.
   std::optional<ReportComparison> compared;
   if (auto laps = comparer_->compared_laps(); laps && views_->currentWidget() == compare_view_) {
-    compared = ReportComparison{std::move(*laps), compare_view_->words()};
+    compared =
+        ReportComparison{std::move(*laps), compare_view_->words(), compare_view_->channels()};
   }
   const QString failure = write_report(*recording_, path, std::max(flight_, 0),
                                        gate_layer_->gates(), lap_panel_->chosen_lap(), compared);

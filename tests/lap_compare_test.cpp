@@ -193,6 +193,12 @@ TEST(LapCompare, LapsOfDifferentLengthsLineUpAtTheSplitAndTheFinish) {
   EXPECT_NEAR(back.delta_s[220], 20.0 - 27.5, 1e-9);
   EXPECT_NEAR(back.delta_s.back(), -12.5, 1e-9);
   EXPECT_NEAR(back.other_time_s[110], 10.0, 1e-9) << "half of the square's first sector";
+  // Each reference marks the split where it crossed it along its own length.
+  ASSERT_EQ(c.reference_split_m.size(), 1U);
+  ASSERT_TRUE(c.reference_split_m[0].has_value());
+  EXPECT_NEAR(*c.reference_split_m[0], 200.0, 1e-9);
+  ASSERT_TRUE(back.reference_split_m[0].has_value());
+  EXPECT_NEAR(*back.reference_split_m[0], 220.0, 1e-9);
 }
 
 TEST(LapCompare, WithoutASplitTheLapIsOneSector) {
@@ -273,6 +279,11 @@ TEST(LapCompare, ASectorOfNoLengthOrAMissedSplitGivesNoNan) {
       // Without the split both laps are one sector.
       EXPECT_FALSE(lc.split_distance_m[0].has_value());
       EXPECT_EQ(lc.delta_s, one_sector.delta_s);
+      // The reference's own crossing is marked still when only the other lap missed it.
+      EXPECT_EQ(lc.reference_split_m[0].has_value(), !c.in_reference);
+      if (!c.in_reference) {
+        EXPECT_NEAR(*lc.reference_split_m[0], 200.0, 1e-9);
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "analysis/gates_file.h"
 #include "library/count_text.h"
+#include "library/course_best.h"
 #include "library/course_match.h"
 #include "library/library_decisions.h"
 #include "library/library_index.h"
@@ -410,6 +411,22 @@ TEST_F(LibraryFigures, BestsAcrossTwoRecordings) {
   EXPECT_EQ(f.progression[1].date, "2026-03-02");
   EXPECT_EQ(f.progression[1].best_s, 27.0);
   EXPECT_TRUE(f.excluded_faster.empty());
+}
+
+// The course's best laps carry the start of their flight, not of the lap (a second
+// into it): the day a pilot knows them by, whichever flight of the day they were in.
+TEST_F(LibraryFigures, TheBestLapsCarryTheStartOfTheirFlight) {
+  const auto best = answer(course_best(*index, dir.path() / "b.csv", test::square_course(A_X)));
+  ASSERT_TRUE(best.has_value());
+  ASSERT_EQ(best->best_first.size(), 9u);
+  EXPECT_EQ(best->best_first.front().place, (LapPlace{"b.csv", 1, 1}));
+  for (const CourseLapAt& lap : best->best_first) {
+    SCOPED_TRACE(lap_place_text(lap.place));
+    const std::int64_t flight_start = lap.place.file == "a.csv" ? test::DAY_1_NOON_MS
+                                      : lap.place.flight == 1   ? test::DAY_2_NOON_MS
+                                                                : test::DAY_2_NOON_MS + 3600000;
+    EXPECT_EQ(lap.start_ms, flight_start);
+  }
 }
 
 // Excluding the best lap by hand: the next best of equals, the first flown, takes over,

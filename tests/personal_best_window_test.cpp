@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDate>
+#include <QDateTime>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,6 +60,15 @@ void remember_library(const fs::path& folder) {
   QSettings(QSettings::defaultFormat(), QSettings::UserScope, SETTINGS_ORGANISATION,
             SETTINGS_APPLICATION)
       .setValue(QStringLiteral("library_folder"), QString::fromStdString(folder.string()));
+}
+
+// The day as the words say it: "1 Mar", and the year unless it is this one.
+QString day_said(const QDate& day) {
+  const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  QString said = QStringLiteral("%1 %2").arg(day.day()).arg(QLatin1String(months[day.month() - 1]));
+  if (day.year() != QDate::currentDate().year()) said += QStringLiteral(" %1").arg(day.year());
+  return said;
 }
 
 QAction* compare_best_action(ReviewWindow& window) {
@@ -125,11 +137,67 @@ TEST_F(PersonalBestWindowTest, ALapIsSetAgainstThePersonalBestOfAnotherRecording
   ASSERT_NE(view, nullptr);
   const QString words = view->words();
   EXPECT_TRUE(words.startsWith(QStringLiteral("Lap 1.1 is "))) << words.toStdString();
-  EXPECT_TRUE(words.contains(QStringLiteral(" the personal best (lap 1.2 in monday.csv)")))
+  EXPECT_TRUE(words.contains(" the personal best (lap 1.2 in monday.csv, " +
+                             day_said(QDate(2026, 3, 1)) + ")"))
       << words.toStdString();
   const double end = (view->graph(4)->data()->constEnd() - 1)->value;
   EXPECT_EQ(words.contains(QStringLiteral(" behind ")), end > 0) << words.toStdString();
   EXPECT_EQ(words.contains(QStringLiteral(" ahead of ")), end < 0) << words.toStdString();
+}
+
+// The words name the day the lap set against was flown, by its flight's start in the
+// library: the pilot knows a best lap by its day more than by its file.
+TEST_F(PersonalBestWindowTest, TheWordsGiveTheDayThePersonalBestWasFlown) {
+  const QDate today = QDate::currentDate();
+  const std::int64_t today_noon_ms =
+      QDateTime(today, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+  struct Case {
+    const char* name;
+    bool flown_today;  // a faster lap in today.csv, flown at noon today
+    const char* opened;
+    LapId chosen;
+    QString said;
+  };
+  const std::vector<Case> cases = {
+      {"the personal best of another day",
+       false,
+       "tuesday.csv",
+       {1, 1},
+       "the personal best (lap 1.2 in monday.csv, " + day_said(QDate(2026, 3, 1)) + ")"},
+      {"the next best, of the day after",
+       false,
+       "monday.csv",
+       {1, 2},
+       "the next best (lap 1.1 in tuesday.csv, " + day_said(QDate(2026, 3, 2)) + ")"},
+      {"the personal best flown today, without its year",
+       true,
+       "tuesday.csv",
+       {1, 1},
+       "the personal best (lap 1.1 in today.csv, " + day_said(today) + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir row;
+    const fs::path lib = row.path() / "library";
+    fs::create_directories(lib);
+    ASSERT_FALSE(write_gates_file(lib / "Bando.gates.json", test::square_course(0)));
+    write_monday(lib);
+    write_tuesday(lib);
+    if (c.flown_today) {
+      test::write_bytes(
+          lib / "today.csv",
+          RecordingText().flight({.laps = {{20, 7}}, .start_ms = today_noon_ms}).text());
+    }
+    remember_library(lib);
+    ReviewWindow window;
+    open(window, lib / c.opened, test::square_course(0), c.chosen);
+    const auto box = compare_with_best(window);
+    EXPECT_FALSE(box.has_value()) << box->text.toStdString();
+    const auto* view = window.findChild<LapCompareView*>(QStringLiteral("lap_compare_view"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->words().contains(c.said))
+        << view->words().toStdString() << "\n  wanted: " << c.said.toStdString();
+  }
 }
 
 // Where the personal best lies decides what the chosen lap is set against.
@@ -286,7 +354,8 @@ TEST_F(PersonalBestWindowTest, TheReportHasAPageOfTheLapAgainstThePersonalBest) 
   const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
   EXPECT_TRUE(text.contains(QStringLiteral("Lap 1.2 of monday.csv (reference) against lap 1.1")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("the personal best (lap 1.2 in monday.csv)")))
+  EXPECT_TRUE(text.contains("the personal best (lap 1.2 in monday.csv, " +
+                            day_said(QDate(2026, 3, 1)) + ")"))
       << text.toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/lap_output.h"
 #include "library/library_report.h"
 #include "platform/utf8_path.h"
+#include "review/laps/flight_day.h"
 #include "review/library/personal_best_lookup.h"
 #include "ui/core_path.h"
 
@@ -293,10 +294,13 @@ BestAnswer LapComparer::personal_best(const PersonalBestAnswer& answer, const QS
   }
   if (std::holds_alternative<Refusal>(shown)) return {std::move(shown), {}};
   const bool next = against != &answer.best->best_first.front();
+  // The day it was flown as well: a pilot knows a best lap by it, the file's name
+  // seldom says it.
+  QString place = q(lap_place_text(against->place));
+  if (against->start_ms) place += QStringLiteral(", ") + flight_day_text(*against->start_ms);
   std::get<ComparedLaps>(shown).reference_name =
       QStringLiteral("%1 (lap %2)")
-          .arg(next ? QStringLiteral("the next best") : QStringLiteral("the personal best"),
-               q(lap_place_text(against->place)));
+          .arg(next ? QStringLiteral("the next best") : QStringLiteral("the personal best"), place);
   const QString name = q(answer.best->course);
   const QString where = QStringLiteral("%1 (%2 s)")
                             .arg(q(lap_place_text(against->place)), q(time_text(against->time_s)));

@@ -44,7 +44,7 @@ struct ComparedLaps {
   QString elsewhere_file;
   bool reference_elsewhere = false;
   // The reference as words name it: "lap 1.2", "lap 1.1 of monday.csv", "the personal
-  // best (lap 2.1 in monday.csv)".
+  // best (lap 2.1 in monday.csv, 27 Dec)", the day its flight was flown.
   QString reference_name;
 };
 

@@ -15,12 +15,18 @@ struct ChannelChoice {
 
 // The default boxes, the cells found from the flight.
 ChannelChoice default_channel_choice();
-// Ids the catalogue does not know are dropped; with none left, the default boxes. The
-// cells are kept within MIN_CELLS..MAX_CELLS, or 0.
-ChannelChoice checked_channel_choice(ChannelChoice choice);
+// The compared laps' default: speed and throttle, what a pilot sets two laps against.
+ChannelChoice default_compare_choice();
+// Ids the catalogue does not know are dropped; with none left, the boxes of `fallback`.
+// The cells are kept within MIN_CELLS..MAX_CELLS, or 0.
+ChannelChoice checked_channel_choice(ChannelChoice choice,
+                                     const ChannelChoice& fallback = default_channel_choice());
 
-// The review's settings (as the window keeps them) hold the choice between starts.
+// The review's settings (as the window keeps them) hold the choice between starts, the
+// flight's plots' and the compared laps' apart.
 ChannelChoice load_channel_choice();
 void save_channel_choice(const ChannelChoice& choice);
+ChannelChoice load_compare_choice();
+void save_compare_choice(const ChannelChoice& choice);
 
 }  // namespace skyvane::review

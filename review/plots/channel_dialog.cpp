@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "analysis/derived_channels.h"
 #include "review/plots/channel_catalog.h"
 #include "review/plots/flight_plots.h"
+#include "review/plots/lap_compare_view.h"
 
 namespace skyvane::review {
 namespace {
@@ -20,7 +22,8 @@ constexpr int ID_ROLE = Qt::UserRole;
 
 }  // namespace
 
-ChannelDialog::ChannelDialog(const ChannelChoice& current, QWidget* parent) : QDialog(parent) {
+ChannelDialog::ChannelDialog(const ChannelChoice& current, QWidget* parent, ChannelChoice defaults)
+    : QDialog(parent), defaults_(std::move(defaults)) {
   setWindowTitle(QStringLiteral("Channels"));
   auto* column = new QVBoxLayout(this);
   auto* caption = new QLabel(
@@ -50,11 +53,11 @@ ChannelDialog::ChannelDialog(const ChannelChoice& current, QWidget* parent) : QD
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
-          [this] { show_choice(default_channel_choice()); });
+          [this] { show_choice(defaults_); });
   column->addWidget(buttons);
   connect(list_, &QListWidget::itemChanged, this, &ChannelDialog::update_ok);
 
-  show_choice(checked_channel_choice(current));
+  show_choice(checked_channel_choice(current, defaults_));
 }
 
 void ChannelDialog::show_choice(const ChannelChoice& choice) {
@@ -106,6 +109,14 @@ void ask_channels(FlightPlots& plots, QWidget* parent) {
   const ChannelChoice choice = checked_channel_choice(dialog.choice());
   plots.set_channels(choice);
   save_channel_choice(choice);
+}
+
+void ask_channels(LapCompareView& view, QWidget* parent) {
+  ChannelDialog dialog(view.channels(), parent, default_compare_choice());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const ChannelChoice choice = checked_channel_choice(dialog.choice(), default_compare_choice());
+  view.set_channels(choice);
+  save_compare_choice(choice);
 }
 
 }  // namespace skyvane::review

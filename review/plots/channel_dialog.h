@@ -13,6 +13,7 @@ class QSpinBox;
 namespace skyvane::review {
 
 class FlightPlots;
+class LapCompareView;
 
 // Every box of the catalogue in a list, the chosen ones ticked and first, in their
 // order; dragging an entry moves its box. OK needs at least one ticked. GUI thread only.
@@ -20,7 +21,9 @@ class ChannelDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit ChannelDialog(const ChannelChoice& current, QWidget* parent = nullptr);
+  // "Restore Defaults" ticks the boxes of `defaults`.
+  explicit ChannelDialog(const ChannelChoice& current, QWidget* parent = nullptr,
+                         ChannelChoice defaults = default_channel_choice());
 
   ChannelChoice choice() const;
   // Ticks the box `id` (or clears it); false for an id the list does not hold.
@@ -35,9 +38,12 @@ class ChannelDialog : public QDialog {
   QListWidget* list_ = nullptr;
   QSpinBox* cells_ = nullptr;
   QPushButton* ok_ = nullptr;
+  ChannelChoice defaults_;
 };
 
 // Asks for the channels; on OK the plots show them and the settings keep them.
 void ask_channels(FlightPlots& plots, QWidget* parent);
+// The same for the compared laps' boxes, kept apart from the flight's.
+void ask_channels(LapCompareView& view, QWidget* parent);
 
 }  // namespace skyvane::review

@@ -9,6 +9,7 @@
 
 #include "review/plots/channel_catalog.h"
 #include "review/plots/fitting_ticker.h"
+#include "review/plots/plot_legend_text.h"
 #include "review/plots/plot_style.h"
 #include "review/recording.h"
 #include "ui/palette.h"
@@ -18,25 +19,6 @@ namespace {
 
 constexpr int LEGEND_POINT_SIZE = 8;
 constexpr int LEGEND_GAP_PX = 10;  // between one line's entry and the next
-
-// A value at the cursor as the legend gives it; a missing one as a dash, not "nan".
-QString value_text(double value, int decimals) {
-  if (!std::isfinite(value)) return QStringLiteral("\u2013");
-  // A value that rounds to zero reads "0.0", not "-0.0", which would seem below zero.
-  const QString text = QString::number(value, 'f', decimals);
-  return text.toDouble() == 0.0 ? QString::number(0.0, 'f', decimals) : text;
-}
-
-// As QCPItemText measures its text, a pixel over for its rounding.
-int text_width(const QFont& font, const QString& text) {
-  return QFontMetrics(font)
-             .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignCenter, text)
-             .width() +
-         1;
-}
-
-// "m/s" of "Speed m/s": the title's last word, or all of a title without a unit.
-QString unit_of(const QString& title) { return title.section(QLatin1Char(' '), -1); }
 
 }  // namespace
 
@@ -164,7 +146,7 @@ void FlightPlots::build_boxes() {
       entry->setText(line.name);
       shown.legend.append(entry);
       shown.names.append(line.name);
-      shown.short_names.append(line.name.size() > 2 ? line.name.left(1) : line.name);
+      shown.short_names.append(short_line_name(line.name));
       previous = entry;
     }
     connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -339,7 +321,8 @@ void FlightPlots::show_values() {
     QStringList shown_values;
     for (qsizetype i = 0; i < s.legend.size(); ++i) {
       const int decimals = s.plan->lines[std::size_t(i)].decimals;
-      shown_values.append(values ? value_text(s.graphs[i]->value_at(offset), decimals) : QString());
+      shown_values.append(values ? plot_value_text(s.graphs[i]->value_at(offset), decimals)
+                                 : QString());
     }
     // A narrow box first keeps only its title's unit, the lines' names saying what they
     // are, then names its lines by their first letters, so that every value still
@@ -348,16 +331,16 @@ void FlightPlots::show_values() {
     QString title = titled ? s.plan->title : QString();
     auto with = [&](const QStringList& names) {
       texts.clear();
-      int width = titled ? text_width(title_font_, title) + LEGEND_GAP_PX : 0;
+      int width = titled ? legend_text_width(title_font_, title) + LEGEND_GAP_PX : 0;
       for (qsizetype i = 0; i < names.size(); ++i) {
         texts.append(values ? names[i] + QLatin1Char(' ') + shown_values[i] : names[i]);
-        width += text_width(legend_font_, texts.back()) + (i > 0 ? LEGEND_GAP_PX : 0);
+        width += legend_text_width(legend_font_, texts.back()) + (i > 0 ? LEGEND_GAP_PX : 0);
       }
       return width;
     };
     const int room = s.box->width();
     if (with(s.names) > room && room > 0) {
-      title = titled ? unit_of(s.plan->title) : QString();
+      title = titled ? title_unit(s.plan->title) : QString();
       if (with(s.names) > room) with(s.short_names);
     }
     s.title->setText(title);

@@ -19,7 +19,9 @@ void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording
   const LapComparison comparison =
       compare_laps(*laps.reference_csv, laps.reference, *laps.other_csv, laps.other);
   LapCompareView view;
-  view.show_comparison(comparison, laps.elsewhere_file, laps.reference_elsewhere);
+  view.set_channels(compared.channels);
+  view.show_comparison(comparison, {laps.reference_csv, laps.reference},
+                       {laps.other_csv, laps.other}, laps.elsewhere_file, laps.reference_elsewhere);
   const QRectF body = paint_page_heading(painter, page, recording, view.title(), look);
   // The words on the page's own ink: the view's line of them is drawn for the dark window.
   painter.setPen(look.text);

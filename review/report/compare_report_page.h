@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "review/laps/lap_comparer.h"
+#include "review/plots/channel_choice.h"
 #include "review/recording.h"
 #include "review/report/paper_plot.h"
 
@@ -20,9 +21,11 @@ namespace skyvane::review {
 struct ReportComparison {
   ComparedLaps laps;
   QString words;
+  // The tab's channels, so the page shows what the pilot was looking at.
+  ChannelChoice channels = default_compare_choice();
 };
 
-// The laps named as the Compare tab names them, its words, and their speed, throttle and
+// The laps named as the Compare tab names them, its words, and their chosen channels and
 // delta along the reference lap.
 void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
                         const ReportComparison& compared, const ReportLook& look);

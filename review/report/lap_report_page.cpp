@@ -140,14 +140,23 @@ void paint_lap_rows(QPainter& painter, const QRectF& area, const LapTable& laps,
 }
 
 std::pair<QPen, QPen> report_lap_lines(LapCompareView& view) {
-  QPen reference_pen = view.graph(0)->pen();
-  QPen other_pen = view.graph(1)->pen();
-  reference_pen.setWidthF(1.6);
-  other_pen.setWidthF(1.6);
-  other_pen.setStyle(Qt::DashLine);
-  for (int g : {0, 2}) view.graph(g)->setPen(reference_pen);
-  for (int g : {1, 3}) view.graph(g)->setPen(other_pen);
-  return {reference_pen, other_pen};
+  // Each channel's box holds its lines' pairs, the reference's first; the delta's box,
+  // the last, holds one line of its own.
+  std::optional<std::pair<QPen, QPen>> first;
+  for (int box = 0; box + 1 < int(view.boxes().size()); ++box) {
+    const QList<QCPGraph*> graphs = view.graphs(box);
+    for (qsizetype g = 0; g + 1 < graphs.size(); g += 2) {
+      QPen reference = graphs[g]->pen();
+      QPen other = graphs[g + 1]->pen();
+      reference.setWidthF(1.6);
+      other.setWidthF(1.6);
+      other.setStyle(Qt::DashLine);
+      graphs[g]->setPen(reference);
+      graphs[g + 1]->setPen(other);
+      if (!first) first = std::pair(reference, other);
+    }
+  }
+  return first.value_or(std::pair(QPen(), QPen()));
 }
 
 void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& recording,
@@ -186,7 +195,8 @@ void paint_laps_page(QCPPainter& painter, const QRectF& page, const Recording& r
 
   const Lap& reference = laps.laps[*laps.best];
   LapCompareView view;
-  view.show_comparison(compare_laps(recording.csv, reference, recording.csv, *other));
+  view.show_comparison(compare_laps(recording.csv, reference, recording.csv, *other),
+                       {&recording.csv, reference}, {&recording.csv, *other});
   // Named above the plot, off the lines.
   if (look.paper) put_on_paper(view);
   const auto [reference_pen, other_pen] = report_lap_lines(view);
