@@ -214,9 +214,10 @@ TEST_F(ReviewWindowTest, TheCursorsAttitudeInDegreesBesideTheQuaternion) {
   ASSERT_TRUE(window.open_file(QString::fromStdString(turned)));
   const QString degree(QChar(0x00B0));
   const QString expected[] = {
-      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 0.0%1").arg(degree),
-      QStringLiteral("Roll 0.0%1   Pitch 0.0%1   Yaw 90.0%1").arg(degree),
-      QStringLiteral("Roll 0.0%1   Pitch 30.0%1   Yaw 0.0%1").arg(degree),
+      // No-break spaces keep each name with its figure when the line wraps.
+      QStringLiteral("Roll\u00a00.0%1   Pitch\u00a00.0%1   Yaw\u00a00.0%1").arg(degree),
+      QStringLiteral("Roll\u00a00.0%1   Pitch\u00a00.0%1   Yaw\u00a090.0%1").arg(degree),
+      QStringLiteral("Roll\u00a00.0%1   Pitch\u00a030.0%1   Yaw\u00a00.0%1").arg(degree),
   };
   for (std::size_t row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);

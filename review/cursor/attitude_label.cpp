@@ -15,8 +15,10 @@ QString degrees(double value) {
                               : QStringLiteral("-");
 }
 
+// A name and its figure are joined by a no-break space: a narrow pane wraps the line
+// between two angles, never between "Yaw" and its figure.
 QString angles(const QString& roll, const QString& pitch, const QString& yaw) {
-  return QStringLiteral("Roll %1   Pitch %2   Yaw %3").arg(roll, pitch, yaw);
+  return QStringLiteral("Roll\u00a0%1   Pitch\u00a0%2   Yaw\u00a0%3").arg(roll, pitch, yaw);
 }
 
 }  // namespace
