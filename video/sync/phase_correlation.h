@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How far the picture inside one window moved between two frames, by phase
+// correlation: the normalised cross-power spectrum of the two windows transformed
+// back peaks at the shift. The spectrum is weighted by a Gaussian before it goes back,
+// so the peak comes out as a Gaussian blob of about a pixel: a parabola through the
+// logarithms of its three middle values then finds its centre to a small fraction of a
+// pixel, and the noise of the highest frequencies is left out.
+//
+// Not thread-safe: a PhaseCorrelator keeps its buffers; one per thread.
+
+#include <cstddef>
+#include <vector>
+
+#include "video/sync/fft.h"
+#include "video/sync/grey_image.h"
+
+namespace skyvane::video {
+
+struct Shift {
+  double dx = 0;  // px, + to the right: where the picture went from `from` to `to`
+  double dy = 0;  // px, + downwards
+  // The peak's height, 1 for two copies of one picture a whole number of pixels
+  // apart, near 0 for unrelated pictures, a black frame or a cut.
+  double quality = 0;
+};
+
+// A window's spectrum, made once per frame and compared with both its neighbours.
+using Spectrum = std::vector<Complex>;
+
+class PhaseCorrelator {
+ public:
+  // size x size windows, size a power of two of at least 8.
+  PhaseCorrelator(std::size_t width, std::size_t height);
+
+  std::size_t width() const noexcept { return fft_.width(); }
+  std::size_t height() const noexcept { return fft_.height(); }
+
+  // The window of `image` whose top left corner is (left, top); it must lie inside.
+  Spectrum spectrum(const GreyImage& image, int left, int top);
+  // |dx| < width / 2 and |dy| < height / 2: a larger move shows as its wrapped image.
+  Shift shift(const Spectrum& from, const Spectrum& to);
+
+ private:
+  Fft2d fft_;
+  std::vector<float> taper_;   // the Hann window, width * height
+  std::vector<float> weight_;  // the Gaussian over the frequencies, width * height
+  double weight_sum_ = 0;
+  std::vector<Complex> work_;
+};
+
+}  // namespace skyvane::video
