@@ -2,6 +2,7 @@
 #include "video/sync/frame_motion.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace skyvane::video {
 namespace {
@@ -36,8 +37,7 @@ std::optional<FrameLook> MotionMeter::look(const GreyImage& frame) {
   FrameLook l;
   l.width = width_;
   l.height = height_;
-  l.left = correlator_->spectrum(frame, left, top);
-  l.right = correlator_->spectrum(frame, right, top);
+  std::tie(l.left, l.right) = correlator_->spectra(frame, left, right, top);
   return l;
 }
 
@@ -46,8 +46,7 @@ FrameMotion MotionMeter::compare(const FrameLook& from, const FrameLook& to) {
       to.height != height_) {
     return {};
   }
-  const Shift l = correlator_->shift(from.left, to.left);
-  const Shift r = correlator_->shift(from.right, to.right);
+  const auto [l, r] = correlator_->shifts(from.left, to.left, from.right, to.right);
   FrameMotion m;
   m.dx_px = 0.5 * (l.dx + r.dx);
   m.dy_px = 0.5 * (l.dy + r.dy);

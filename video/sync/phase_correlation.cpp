@@ -61,76 +61,123 @@ PhaseCorrelator::PhaseCorrelator(std::size_t width, std::size_t height)
   }
 }
 
-Spectrum PhaseCorrelator::spectrum(const GreyImage& image, int left, int top) {
+std::size_t PhaseCorrelator::mirror(std::size_t i) const noexcept {
   const std::size_t w = width();
   const std::size_t h = height();
-  Spectrum out(w * h);
-  double sum = 0;
+  const std::size_t x = i % w;
+  const std::size_t y = i / w;
+  return ((h - y) % h) * w + (w - x) % w;
+}
+
+std::pair<Spectrum, Spectrum> PhaseCorrelator::spectra(const GreyImage& image, int left_a,
+                                                       int left_b, int top) {
+  const std::size_t w = width();
+  const std::size_t h = height();
+  const auto stride = static_cast<std::size_t>(image.width);
+  auto row = [&](int left, std::size_t y) {
+    return image.bytes.data() + (static_cast<std::size_t>(top) + y) * stride +
+           static_cast<std::size_t>(left);
+  };
+  double sum_a = 0;
+  double sum_b = 0;
   for (std::size_t y = 0; y < h; ++y) {
-    const std::uint8_t* row =
-        image.bytes.data() +
-        (static_cast<std::size_t>(top) + y) * static_cast<std::size_t>(image.width) +
-        static_cast<std::size_t>(left);
-    for (std::size_t x = 0; x < w; ++x) sum += row[x];
-  }
-  // Without the mean, the taper's own spectrum would stand at shift 0 in every pair.
-  const auto mean = static_cast<float>(sum / static_cast<double>(w * h));
-  for (std::size_t y = 0; y < h; ++y) {
-    const std::uint8_t* row =
-        image.bytes.data() +
-        (static_cast<std::size_t>(top) + y) * static_cast<std::size_t>(image.width) +
-        static_cast<std::size_t>(left);
+    const std::uint8_t* a = row(left_a, y);
+    const std::uint8_t* b = row(left_b, y);
     for (std::size_t x = 0; x < w; ++x) {
-      out[y * w + x] = Complex((static_cast<float>(row[x]) - mean) * taper_[y * w + x], 0.0F);
+      sum_a += a[x];
+      sum_b += b[x];
     }
   }
-  fft_.transform(out, false);
+  // Without the mean, the taper's own spectrum would stand at shift 0 in every pair.
+  const auto mean_a = static_cast<float>(sum_a / static_cast<double>(w * h));
+  const auto mean_b = static_cast<float>(sum_b / static_cast<double>(w * h));
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* a = row(left_a, y);
+    const std::uint8_t* b = row(left_b, y);
+    for (std::size_t x = 0; x < w; ++x) {
+      const float t = taper_[y * w + x];
+      work_[y * w + x] =
+          Complex((static_cast<float>(a[x]) - mean_a) * t, (static_cast<float>(b[x]) - mean_b) * t);
+    }
+  }
+  fft_.transform(work_, false);
+  // Z = A + iB with A and B the spectra of real windows: A(k) = (Z(k) + Z*(-k)) / 2,
+  // B(k) = (Z(k) - Z*(-k)) / 2i.
+  std::pair<Spectrum, Spectrum> out{Spectrum(w * h), Spectrum(w * h)};
+  for (std::size_t i = 0; i < w * h; ++i) {
+    const Complex z = work_[i];
+    const Complex m = std::conj(work_[mirror(i)]);
+    const Complex sum = z + m;
+    const Complex diff = z - m;
+    out.first[i] = Complex(0.5F * sum.real(), 0.5F * sum.imag());
+    out.second[i] = Complex(0.5F * diff.imag(), -0.5F * diff.real());
+  }
   return out;
 }
 
-Shift PhaseCorrelator::shift(const Spectrum& from, const Spectrum& to) {
-  const std::size_t w = width();
-  const std::size_t h = height();
-  const std::size_t n = w * h;
+void PhaseCorrelator::normalise(const Spectrum& from, const Spectrum& to, bool imaginary) {
+  const std::size_t n = width() * height();
   float strongest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float re = from[i].real() * to[i].real() + from[i].imag() * to[i].imag();
+    const float im = from[i].real() * to[i].imag() - from[i].imag() * to[i].real();
+    strongest = std::max(strongest, std::abs(re) + std::abs(im));
+  }
+  const float floor = strongest * FLAT_POWER;
   for (std::size_t i = 0; i < n; ++i) {
     // conj(from) * to: a picture that moved by +d gives the peak at +d.
     const float re = from[i].real() * to[i].real() + from[i].imag() * to[i].imag();
     const float im = from[i].real() * to[i].imag() - from[i].imag() * to[i].real();
-    work_[i] = Complex(re, im);
-    strongest = std::max(strongest, std::abs(re) + std::abs(im));
-  }
-  const float floor = strongest * FLAT_POWER;
-  bool any = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const float power = std::abs(work_[i]);
-    if (strongest > 0 && power > floor) {
-      work_[i] *= weight_[i] / power;
-      any = true;
+    const float power = std::sqrt(re * re + im * im);
+    if (strongest <= 0 || power <= floor) continue;
+    const float g = weight_[i] / power;
+    // The cross power of real windows is Hermitian, so its transform back is real: a
+    // second one rides along as the imaginary part, i times its own.
+    if (imaginary) {
+      work_[i] += Complex(-g * im, g * re);
     } else {
-      work_[i] = Complex(0.0F, 0.0F);
+      work_[i] += Complex(g * re, g * im);
     }
   }
-  if (!any) return {};
-  fft_.transform(work_, true);
+}
 
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (work_[i].real() > work_[best].real()) best = i;
-  }
-  const std::size_t bx = best % w;
-  const std::size_t by = best / w;
+Shift PhaseCorrelator::peak(bool imaginary) const {
+  const std::size_t w = width();
+  const std::size_t h = height();
   auto value = [&](std::size_t x, std::size_t y) {
-    return static_cast<double>(work_[(y % h) * w + (x % w)].real()) / weight_sum_;
+    const Complex c = work_[(y % h) * w + (x % w)];
+    return static_cast<double>(imaginary ? c.imag() : c.real()) / weight_sum_;
   };
-  const double peak = value(bx, by);
-  const double fx = refine(value(bx + w - 1, by), peak, value(bx + 1, by));
-  const double fy = refine(value(bx, by + h - 1), peak, value(bx, by + 1));
+  std::size_t bx = 0;
+  std::size_t by = 0;
+  double best = value(0, 0);
+  for (std::size_t y = 0; y < h; ++y) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const double v = value(x, y);
+      if (v > best) {
+        best = v;
+        bx = x;
+        by = y;
+      }
+    }
+  }
+  if (best <= 0) return {};
+  const double fx = refine(value(bx + w - 1, by), best, value(bx + 1, by));
+  const double fy = refine(value(bx, by + h - 1), best, value(bx, by + 1));
   Shift s;
   s.dx = signed_frequency(bx, w) + fx;
   s.dy = signed_frequency(by, h) + fy;
-  s.quality = std::clamp(peak, 0.0, 1.0);
+  s.quality = std::clamp(best, 0.0, 1.0);
   return s;
+}
+
+std::pair<Shift, Shift> PhaseCorrelator::shifts(const Spectrum& from_a, const Spectrum& to_a,
+                                                const Spectrum& from_b, const Spectrum& to_b) {
+  std::fill(work_.begin(), work_.end(), Complex(0.0F, 0.0F));
+  normalise(from_a, to_a, false);
+  normalise(from_b, to_b, true);
+  fft_.transform(work_, true);
+  return {peak(false), peak(true)};
 }
 
 }  // namespace skyvane::video

@@ -7,9 +7,13 @@
 // logarithms of its three middle values then finds its centre to a small fraction of a
 // pixel, and the noise of the highest frequencies is left out.
 //
+// Windows go in pairs: two real windows share one complex transform each way (one as
+// the real part, one as the imaginary), which halves the cost of a frame.
+//
 // Not thread-safe: a PhaseCorrelator keeps its buffers; one per thread.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "video/sync/fft.h"
@@ -36,10 +40,13 @@ class PhaseCorrelator {
   std::size_t width() const noexcept { return fft_.width(); }
   std::size_t height() const noexcept { return fft_.height(); }
 
-  // The window of `image` whose top left corner is (left, top); it must lie inside.
-  Spectrum spectrum(const GreyImage& image, int left, int top);
-  // |dx| < width / 2 and |dy| < height / 2: a larger move shows as its wrapped image.
-  Shift shift(const Spectrum& from, const Spectrum& to);
+  // The spectra of two windows of `image`, their top left corners at (left_a, top)
+  // and (left_b, top); both must lie inside.
+  std::pair<Spectrum, Spectrum> spectra(const GreyImage& image, int left_a, int left_b, int top);
+  // The shifts of window a and of window b from one frame to the next. Each is inside
+  // |dx| <= width / 2 and |dy| <= height / 2: a larger move shows as its wrapped image.
+  std::pair<Shift, Shift> shifts(const Spectrum& from_a, const Spectrum& to_a,
+                                 const Spectrum& from_b, const Spectrum& to_b);
 
  private:
   Fft2d fft_;
@@ -47,6 +54,10 @@ class PhaseCorrelator {
   std::vector<float> weight_;  // the Gaussian over the frequencies, width * height
   double weight_sum_ = 0;
   std::vector<Complex> work_;
+
+  std::size_t mirror(std::size_t i) const noexcept;  // the index of the frequency -k
+  void normalise(const Spectrum& from, const Spectrum& to, bool imaginary);
+  Shift peak(bool imaginary) const;
 };
 
 }  // namespace skyvane::video
