@@ -105,11 +105,14 @@ TEST(VideoSyncFit, SaysItCannotWithAReason) {
   const FlightVideo v = make({1.2, 1.1, 1.0}, 12, 6, 60);
   const test::Texture texture(512, 5);
   std::vector<TimedFrame> still;
+  still.reserve(300);
   for (int f = 0; f < 300; ++f)
     still.push_back({f * 1000.0 / 60, test::view(texture, 3, 4, 0, 160, 90)});
   std::vector<TimedFrame> black;
+  black.reserve(300);
   for (int f = 0; f < 300; ++f)
-    black.push_back({f * 1000.0 / 60, GreyImage{160, 90, std::vector<std::uint8_t>(160 * 90, 0)}});
+    black.push_back(
+        {f * 1000.0 / 60, GreyImage{160, 90, std::vector<std::uint8_t>(std::size_t{160} * 90, 0)}});
   GyroTrack parked = v.gyro;
   for (std::size_t i = 0; i < parked.size(); ++i) {
     parked.roll[i] = 0.3;
@@ -151,7 +154,8 @@ TEST(VideoSyncFit, SaysItCannotWithAReason) {
 TEST(VideoSyncFit, TheAnalysisWindowLiesOverTheLivelyPartInsideTheVideo) {
   // A recording that hovers for 5 minutes, flies hard from 200 s to 215 s, hovers on.
   GyroTrack gyro;
-  for (double t = 0; t <= 300; t += 0.01) {
+  for (int row = 0; row <= 30'000; ++row) {
+    const double t = row * 0.01;
     const bool lively = t >= 200 && t < 215;
     const test::Rates r = test::flight_rates(t);
     gyro.time_ms.push_back(EPOCH_MS + t * 1000);

@@ -148,9 +148,9 @@ TEST(VideoSyncMotion, BlackFlatAndUnrelatedFramesWeighLittle) {
   const test::Texture texture(512, 10);
   const test::Texture other(512, 11);
   const GreyImage picture = test::view(texture, 0, 0, 0, 160, 90);
-  const GreyImage black{160, 90, std::vector<std::uint8_t>(160 * 90, 0)};
-  const GreyImage grey{160, 90, std::vector<std::uint8_t>(160 * 90, 128)};
-  const GreyImage small{160, 4, std::vector<std::uint8_t>(160 * 4, 50)};
+  const GreyImage black{160, 90, std::vector<std::uint8_t>(std::size_t{160} * 90, 0)};
+  const GreyImage grey{160, 90, std::vector<std::uint8_t>(std::size_t{160} * 90, 128)};
+  const GreyImage small{160, 4, std::vector<std::uint8_t>(std::size_t{160} * 4, 50)};
   struct PairCase {
     const char* name;
     const GreyImage& from;
@@ -175,6 +175,7 @@ TEST(VideoSyncMotion, TheSeriesGivesRatesOverEachPairsInterval) {
   // does not move on is left out.
   const test::Texture texture(512, 12);
   std::vector<TimedFrame> frames;
+  frames.reserve(6);
   for (int f = 0; f < 5; ++f)
     frames.push_back({f * 20.0, test::view(texture, 2.0 * f, 1.0 * f, 0, 160, 90)});
   frames.insert(frames.begin() + 2, frames[1]);

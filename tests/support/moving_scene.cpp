@@ -69,7 +69,9 @@ Rates flight_rates(double t) {
 
 video::GyroTrack flight_track(double epoch_ms, double from_s, double to_s, double rate_hz) {
   video::GyroTrack track;
-  for (double t = from_s; t <= to_s; t += 1.0 / rate_hz) {
+  const auto rows = static_cast<long long>(std::floor((to_s - from_s) * rate_hz)) + 1;
+  for (long long row = 0; row < rows; ++row) {
+    const double t = from_s + static_cast<double>(row) / rate_hz;
     const Rates r = flight_rates(t);
     track.time_ms.push_back(std::round(epoch_ms + t * 1000.0));
     track.roll.push_back(r.roll);

@@ -234,7 +234,10 @@ OffsetResult fit_offset(const MotionSeries& motion, const GyroTrack& gyro,
   double best_offset = std::round(centre);
   Match best_match = matcher.at(best_offset);
   double best_score = combined(best_match, channel_weight);
-  for (double t = std::round(centre - step); t <= centre + step; t += 1.0) {
+  const auto fine_from = static_cast<std::int64_t>(std::round(centre - step));
+  const auto fine_to = static_cast<std::int64_t>(std::round(centre + step));
+  for (std::int64_t ms = fine_from; ms <= fine_to; ++ms) {
+    const auto t = static_cast<double>(ms);
     const Match m = matcher.at(t);
     const double s = combined(m, channel_weight);
     if (s > best_score) {
