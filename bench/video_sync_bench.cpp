@@ -3,7 +3,8 @@
 // grey frames (each frame's look is made once and compared with both neighbours, so a
 // frame of a series costs one look and one comparison), the motion series of a 20 s
 // window at 60 fps, and the offset fit of that series over +-2 s of a 40 s recording
-// at 250 rows a second. The video is the tests' synthetic flight over a random texture.
+// at 250 rows a second and of a 10-minute one at 500. The video is the tests' synthetic flight over
+// a random texture.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,17 @@ void BM_FitOffset20sAt60PlusMinus2s(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fit_offset(motion, gyro, search));
 }
 BENCHMARK(BM_FitOffset20sAt60PlusMinus2s)->Unit(benchmark::kMillisecond);
+
+// The same window against a whole 10-minute recording at 500 rows a second, as the
+// program has it: the rows outside the search cost only their share of the running
+// integrals.
+void BM_FitOffsetInATenMinuteRecording(benchmark::State& state) {
+  const MotionSeries motion = motion_series(window_frames());
+  const GyroTrack gyro = test::flight_track(EPOCH_MS, 0, 600, 500);
+  const OffsetSearch search{EPOCH_MS + START_S * 1000 + 1300, 2000};
+  for (auto _ : state) benchmark::DoNotOptimize(fit_offset(motion, gyro, search));
+}
+BENCHMARK(BM_FitOffsetInATenMinuteRecording)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace skyvane::video

@@ -12,6 +12,11 @@
 
 namespace skyvane::video {
 
+// 15 s: at the slowest 1080p60 decoding measured (90 frames a second a core, 1.9x on
+// two threads) that is about 5.3 s of decoding, and the arithmetic 0.2 s, well inside
+// the 10 s a sync may take; the tests find the offset to the frame from 10 s.
+inline constexpr double DEFAULT_ANALYSIS_WINDOW_MS = 15'000;
+
 struct VideoSpan {
   double begin_ms = 0;  // video time
   double end_ms = 0;
