@@ -193,5 +193,21 @@ TEST(VideoSyncMotion, TheSeriesGivesRatesOverEachPairsInterval) {
   }
 }
 
+TEST(VideoSyncMotion, TakesTheVideoFloorsGreyFramesAsTheyAre) {
+  // The decoder's grey copies go straight in, times in whole ms from the first frame.
+  const test::Texture texture(512, 13);
+  MotionSeriesBuilder builder;
+  for (int f = 0; f < 3; ++f) {
+    const GreyImage image = test::view(texture, -1.5 * f, 0.5 * f, 0, 160, 90);
+    builder.add(GreyFrame{image.width, image.height, 17 * f, image.bytes});
+  }
+  const MotionSeries& series = builder.series();
+  ASSERT_EQ(series.samples.size(), 2U);
+  EXPECT_DOUBLE_EQ(series.samples[1].begin_ms, 17);
+  EXPECT_DOUBLE_EQ(series.samples[1].end_ms, 34);
+  EXPECT_NEAR(series.samples[1].x_px_s, -1.5 * 1000 / 17, 4);
+  EXPECT_NEAR(series.samples[1].y_px_s, 0.5 * 1000 / 17, 4);
+}
+
 }  // namespace
 }  // namespace skyvane::video

@@ -28,6 +28,11 @@ void MotionSeriesBuilder::add(double pts_ms, const GreyImage& frame) {
   any_ = true;
 }
 
+void MotionSeriesBuilder::add(const GreyFrame& frame) {
+  // A copy of 14 KB for a 160x90 frame: nothing beside the frame's two transforms.
+  add(static_cast<double>(frame.pts_ms), GreyImage{frame.width, frame.height, frame.pixels});
+}
+
 MotionSeries motion_series(std::span<const TimedFrame> frames) {
   MotionSeriesBuilder builder;
   for (const TimedFrame& f : frames) builder.add(f.pts_ms, f.image);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "video/frame.h"
 #include "video/sync/frame_motion.h"
 #include "video/sync/grey_image.h"
 
@@ -38,6 +39,8 @@ struct MotionSeries {
 class MotionSeriesBuilder {
  public:
   void add(double pts_ms, const GreyImage& frame);
+  // A grey copy as the video floor decodes it (its header alone: no FFmpeg here).
+  void add(const GreyFrame& frame);
   const MotionSeries& series() const noexcept { return series_; }
   MotionSeries take() { return std::move(series_); }
 
