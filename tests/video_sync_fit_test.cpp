@@ -101,6 +101,33 @@ TEST(VideoSyncFit, BlackFramesDrawnIntoTheVideoBarelyMatter) {
   EXPECT_GT(fit->confidence, 0.5);
 }
 
+TEST(VideoSyncFit, AStillOverlayOnThePictureBarelyMatters) {
+  // The game's OSD and the stream's own overlays stand still while the picture moves:
+  // a timer, a box of figures, a crosshair, drawn into every frame.
+  const test::Texture texture(512, 6);
+  auto frames = test::flight_video(texture, {1.1, -1.0, 1.0}, 16.5, 10, 60);
+  for (TimedFrame& f : frames) {
+    auto paint = [&f](int x0, int y0, int x1, int y1, std::uint8_t grey) {
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) f.image.bytes[static_cast<std::size_t>(y) * 160 + x] = grey;
+      }
+    };
+    paint(4, 4, 60, 14, 255);     // a timer
+    paint(110, 60, 156, 86, 20);  // a box of figures
+    paint(78, 30, 82, 60, 255);   // a crosshair
+    paint(65, 43, 95, 47, 255);
+    paint(20, 40, 50, 44, 230);  // a horizon bar in each half
+    paint(110, 40, 140, 44, 230);
+  }
+  const GyroTrack gyro = test::flight_track(EPOCH_MS, 0, 40, TELEMETRY_HZ);
+  const double truth = EPOCH_MS + 16'500;
+  const OffsetResult r = fit_offset(motion_series(frames), gyro, {truth - 1100, 2000});
+  const auto* fit = std::get_if<OffsetFit>(&r);
+  ASSERT_NE(fit, nullptr) << std::get<CannotSync>(r).reason;
+  EXPECT_NEAR(static_cast<double>(fit->offset_ms), truth, 1000.0 / 60);
+  EXPECT_GT(fit->confidence, 0.5);
+}
+
 TEST(VideoSyncFit, SaysItCannotWithAReason) {
   const FlightVideo v = make({1.2, 1.1, 1.0}, 12, 6, 60);
   const test::Texture texture(512, 5);
