@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -72,6 +73,22 @@ TEST(VideoSyncFit, FindsTheOffsetToAFrameWithTheClockUpToTwoSecondsOff) {
                 0.1 * std::abs(c.camera.px_per_deg_pitch));
     EXPECT_GT(s[motion_channel::TURN][gyro_axis::ROLL] * c.camera.turn_per_roll, 0);
   }
+}
+
+TEST(VideoSyncFit, ATiltedCameraMixesTheAxesAndTheFitUnmixesThem) {
+  // 35 degrees of uptilt: across the screen is cos(35) of yaw less sin(35) of roll.
+  const test::Camera camera{1.3, 1.1, 1.0, 35};
+  const FlightVideo v = make(camera, 19.25, 10, 60);
+  const OffsetResult r = fit_offset(v.motion, v.gyro, {v.true_offset_ms + 1500, 2000});
+  const auto* fit = std::get_if<OffsetFit>(&r);
+  ASSERT_NE(fit, nullptr) << std::get<CannotSync>(r).reason;
+  EXPECT_NEAR(static_cast<double>(fit->offset_ms), v.true_offset_ms, 1000.0 / 60);
+  EXPECT_GT(fit->confidence, 0.5);
+  const double c = std::cos(35 * std::numbers::pi / 180);
+  const double s = std::sin(35 * std::numbers::pi / 180);
+  const auto& across = fit->scales[motion_channel::ACROSS];
+  EXPECT_NEAR(across[gyro_axis::YAW], 1.3 * c, 0.1 * 1.3 * c);
+  EXPECT_NEAR(across[gyro_axis::ROLL], -1.3 * s, 0.1 * 1.3 * s);
 }
 
 TEST(VideoSyncFit, AFewBlackFramesInTheMiddleBarelyMatter) {

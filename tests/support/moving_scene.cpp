@@ -148,12 +148,20 @@ std::vector<video::TimedFrame> flight_video(const Texture& texture, const Camera
   double pan_y = 0;
   double turn = 0;
   double t = start_s;
-  Rates last = flight_rates(t);
+  // The craft's rates about the camera's axes: its own roll and yaw axes turned up by
+  // the tilt about the pitch axis.
+  const double tc = std::cos(camera.tilt_deg * DEG);
+  const double ts = std::sin(camera.tilt_deg * DEG);
+  auto camera_rates = [tc, ts](double at_s) {
+    const Rates r = flight_rates(at_s);
+    return Rates{tc * r.roll + ts * r.yaw, r.pitch, tc * r.yaw - ts * r.roll};
+  };
+  Rates last = camera_rates(t);
   for (std::size_t f = 0; f < frames; ++f) {
     const double frame_t = start_s + static_cast<double>(f) / fps;
     while (t < frame_t - 1e-12) {
       const double step = std::min(STEP_S, frame_t - t);
-      const Rates next = flight_rates(t + step);
+      const Rates next = camera_rates(t + step);
       const double dx = camera.px_per_deg_yaw * 0.5 * step * (last.yaw + next.yaw);
       const double dy = camera.px_per_deg_pitch * 0.5 * step * (last.pitch + next.pitch);
       const double mid_turn =

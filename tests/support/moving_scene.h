@@ -44,6 +44,9 @@ struct Camera {
   double px_per_deg_yaw = 1.0;    // across
   double px_per_deg_pitch = 1.0;  // up and down
   double turn_per_roll = 1.0;     // picture's turn per craft's roll
+  // The camera's uptilt: it turns about its own axis, tilted up from the craft's
+  // forward one, so yawing turns the picture in part and rolling moves it across.
+  double tilt_deg = 0;
 };
 
 // The texture seen turned by `turn_rad` (clockwise) and moved by (x, y) px in the
