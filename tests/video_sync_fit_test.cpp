@@ -185,6 +185,7 @@ TEST(VideoSyncFit, SaysItCannotWithAReason) {
       {"a video a day before", v.motion, v.gyro, {v.true_offset_ms - 8.64e7, 2000}, "overlap"},
       {"a craft that never moved", v.motion, parked, {v.true_offset_ms, 2000}, "no rotation"},
       {"no telemetry", v.motion, GyroTrack{}, {v.true_offset_ms, 2000}, "no gyro"},
+      {"a guess good to an hour", v.motion, v.gyro, {v.true_offset_ms, 3.6e6}, "too uncertain"},
   };
   for (const CannotCase& c : cases) {
     SCOPED_TRACE(c.name);

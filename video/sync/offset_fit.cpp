@@ -25,6 +25,9 @@ constexpr double MIN_OVERLAP = 0.5;
 constexpr double MIN_SCORE = 0.05;
 // Another peak within this many frames of the best is the same peak's shoulder.
 constexpr double SEPARATE_FRAMES = 2.0;
+// The widest search: every clock guess is far better than this, and each second of
+// search costs 120 fits at 60 fps.
+constexpr double MAX_HALF_WIDTH_MS = 30'000;
 
 struct Sample {
   double begin_ms;
@@ -135,10 +138,10 @@ double combined(const Match& m, const std::array<double, 3>& channel_weight) {
          total;
 }
 
-double median_interval(const MotionSeries& motion) {
+double median_interval(const std::vector<Sample>& samples) {
   std::vector<double> d;
-  d.reserve(motion.samples.size());
-  for (const MotionSample& s : motion.samples) d.push_back(s.end_ms - s.begin_ms);
+  d.reserve(samples.size());
+  for (const Sample& s : samples) d.push_back(s.end_ms - s.begin_ms);
   std::nth_element(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2), d.end());
   return d[d.size() / 2];
 }
@@ -159,6 +162,9 @@ double gyro_rms(const GyroTrack& gyro, double from_ms, double to_ms) {
 
 OffsetResult fit_offset(const MotionSeries& motion, const GyroTrack& gyro,
                         const OffsetSearch& search) {
+  if (!(search.half_width_ms >= 0) || search.half_width_ms > MAX_HALF_WIDTH_MS) {
+    return CannotSync{"the clock's guess is too uncertain to search around (more than 30 s)"};
+  }
   std::vector<Sample> samples;
   double weight = 0;
   double shift2 = 0;
@@ -193,7 +199,7 @@ OffsetResult fit_offset(const MotionSeries& motion, const GyroTrack& gyro,
   }
 
   const Matcher matcher(samples, gyro);
-  const double frame_ms = median_interval(motion);
+  const double frame_ms = median_interval(samples);
   const double step = frame_ms / 2;
   const auto count =
       static_cast<std::size_t>(std::floor(2 * std::max(search.half_width_ms, 0.0) / step)) + 1;

@@ -27,7 +27,8 @@
 
 namespace skyvane::video {
 
-// The offsets to try: center_ms +- half_width_ms (a clock guess and its uncertainty).
+// The offsets to try: center_ms +- half_width_ms (a clock guess and its uncertainty),
+// half_width_ms at most 30 s.
 struct OffsetSearch {
   double center_ms = 0;
   double half_width_ms = 2000;
