@@ -22,7 +22,7 @@
 namespace skyvane::video {
 
 struct Shift {
-  double dx = 0;  // px, + to the right: where the picture went from `from` to `to`
+  double dx = 0;  // px, + to the right: where the picture went from one frame to the next
   double dy = 0;  // px, + downwards
   // The peak's height, 1 for two copies of one picture a whole number of pixels
   // apart, near 0 for unrelated pictures, a black frame or a cut.
@@ -34,7 +34,7 @@ using Spectrum = std::vector<Complex>;
 
 class PhaseCorrelator {
  public:
-  // size x size windows, size a power of two of at least 8.
+  // Windows of width x height, each a power of two of at least 8.
   PhaseCorrelator(std::size_t width, std::size_t height);
 
   std::size_t width() const noexcept { return fft_.width(); }
