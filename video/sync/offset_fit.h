@@ -15,6 +15,11 @@
 // Candidates are half a frame apart across the search, then the best is refined to the
 // millisecond. The confidence is how far the best peak stands above the best other
 // peak more than two frames away, in shares of explained variance.
+//
+// The whole sync: best_clock_guess() of the file's facts; choose_analysis_window() of
+// the recording's gyro_track_from_csv() around it; that span's grey copies, decoded in
+// order, into a MotionSeriesBuilder; then fit_offset(series, gyro, {guess.start_ms,
+// guess.uncertainty_ms}).
 
 #include <array>
 #include <cstddef>
