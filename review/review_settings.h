@@ -30,6 +30,8 @@ inline const Setting<QByteArray> GEOMETRY{QStringLiteral("geometry")};
 inline const Setting<QByteArray> COLUMNS{QStringLiteral("columns")};
 inline const Setting<QByteArray> LEFT_COLUMN{QStringLiteral("left_column")};
 inline const Setting<QByteArray> MIDDLE_COLUMN{QStringLiteral("middle_column")};
+// The plots and the video beside them.
+inline const Setting<QByteArray> PLOTS_ROW{QStringLiteral("plots_row")};
 // The recordings opened last, newest first, as the system writes paths.
 inline const Setting<QStringList> RECENT_FILES{QStringLiteral("recent_files")};
 inline const Setting<QString> LIBRARY_FOLDER{QStringLiteral("library_folder")};

@@ -50,6 +50,9 @@
 #include "review/report/report_writer.h"
 #include "review/review_settings.h"
 #include "review/tables/flight_table.h"
+#include "review/video/recording_video.h"
+#include "review/video/video_actions.h"
+#include "review/video/video_pane.h"
 #include "review/view_export.h"
 #include "ui/core_path.h"
 #include "ui/palette.h"
@@ -117,7 +120,11 @@ void ReviewWindow::create_panels() {
   // shows every column of a lap.
   middle_ = new QSplitter(Qt::Vertical, columns_);
   middle_->setObjectName(QStringLiteral("review_middle"));
-  views_ = new QTabWidget(middle_);
+  // The pilot's screen recording beside the plots, taking room from them only while
+  // there is one.
+  plots_row_ = new QSplitter(Qt::Horizontal, middle_);
+  plots_row_->setObjectName(QStringLiteral("review_plots_row"));
+  views_ = new QTabWidget(plots_row_);
   views_->setObjectName(QStringLiteral("review_views"));
   // Enough for a plot to be read; the splitter never squeezes them below it.
   views_->setMinimumSize(MIN_PLOTS_WIDTH, MIN_PLOTS_HEIGHT);
@@ -128,13 +135,20 @@ void ReviewWindow::create_panels() {
   compare_view_->set_channels(load_compare_choice());
   views_->addTab(plot_stack, QStringLiteral("&Flight"));
   views_->addTab(compare_view_, QStringLiteral("&Compare laps"));
+  video_pane_ = new VideoPane(plots_row_);
+  video_pane_->hide();
+  video_ = new RecordingVideo(video_pane_, this);
+  plots_row_->setStretchFactor(0, 1);
+  plots_row_->setStretchFactor(1, 0);
   lap_panel_ = new LapPanel(middle_);
   middle_->setStretchFactor(0, 1);
   middle_->setStretchFactor(1, 0);
   cursor_panel_ = new CursorPanel(columns_);
   // A splitter would hide a pane dragged to its edge: the plots, the map or the tables
   // would be gone with no sign of where. Each keeps at least its least size.
-  for (QSplitter* splitter : {columns_, left_, middle_}) splitter->setChildrenCollapsible(false);
+  for (QSplitter* splitter : {columns_, left_, middle_, plots_row_}) {
+    splitter->setChildrenCollapsible(false);
+  }
   // A wider window widens the plots; the tables and the values keep their width.
   columns_->setStretchFactor(0, 0);
   columns_->setStretchFactor(1, 1);
@@ -170,6 +184,9 @@ void ReviewWindow::connect_panels() {
           [this] { compare_layer_->set_drawn(views_->currentWidget() == compare_view_); });
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
+  connect(video_pane_, &VideoPane::video_changed, video_pane_, &QWidget::setVisible);
+  connect(video_, &RecordingVideo::said, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
   connect(follower_, &FileFollower::grown, this, &ReviewWindow::show_grown);
   connect(follower_, &FileFollower::shrunk, this, &ReviewWindow::reload_whole);
   connect(follower_, &FileFollower::failed, this,
@@ -191,6 +208,7 @@ void ReviewWindow::restore_placement() {
   columns_->restoreState(read_setting(setting::COLUMNS));
   left_->restoreState(read_setting(setting::LEFT_COLUMN));
   middle_->restoreState(read_setting(setting::MIDDLE_COLUMN));
+  plots_row_->restoreState(read_setting(setting::PLOTS_ROW));
 }
 
 FirstPlacement first_placement(const QRect& available, const QSize& screen) {
@@ -220,6 +238,8 @@ void ReviewWindow::create_menus() {
   open_action_->setShortcut(QKeySequence::Open);
   recent_menu_ = new RecentMenu(file);
   file->addMenu(recent_menu_);
+  file->addAction(QStringLiteral("Add &video..."), this, &ReviewWindow::action_add_video)
+      ->setObjectName(QStringLiteral("add_video_action"));
   file->addAction(QStringLiteral("Open &Library..."), this, &ReviewWindow::action_open_library);
   auto* report =
       file->addAction(QStringLiteral("&Export report..."), this, &ReviewWindow::action_export);
@@ -274,11 +294,13 @@ void ReviewWindow::create_menus() {
     cursor_.clear_second();
     show_band();
   });
+  auto* video = menuBar()->addMenu(QStringLiteral("V&ideo"));
+  video_pane_->add_buttons(add_video_actions(video, video_pane_));
   auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
   create_keys(view, help);
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view, help}) {
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view, video, help}) {
     menu->setAttribute(Qt::WA_WindowPropagation);
   }
 }
@@ -486,6 +508,7 @@ bool ReviewWindow::open_file(const QString& path) {
   // The layer reads the rows of the recording it was given, which is gone now.
   comparer_->set_recording(recording_);
   compare_layer_->clear();
+  video_->show_recording(path, &recording_->csv);
   if (recording_->flights.empty()) {
     cursor_.set_flight({});
     cursor_panel_->clear();
@@ -544,6 +567,7 @@ void ReviewWindow::show_cursor(const CursorMove& move) {
   map_->set_cursor(cursor_.offset());
   update_lap_cursors();
   cursor_panel_->show_row(row_update(recording_->csv, cursor_row()));
+  video_->show_row(cursor_row());
   show_band();
 }
 
@@ -585,6 +609,27 @@ void ReviewWindow::action_open() {
       QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), QString(),
                                    QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (!path.isEmpty()) open_file(path);
+}
+
+void ReviewWindow::action_add_video() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return;
+  }
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Add video"), QFileInfo(recording_->path).absolutePath(),
+      QStringLiteral("Videos (*.mkv *.mp4 *.mov);;All files (*)"));
+  if (!path.isEmpty()) add_video(path);
+}
+
+bool ReviewWindow::add_video(const QString& path) {
+  if (const QString failure = video_->add(path); !failure.isEmpty()) {
+    QMessageBox::warning(this, REVIEW_TITLE, failure);
+    return false;
+  }
+  if (!cursor_.empty()) video_->show_row(cursor_row());
+  statusBar()->showMessage(QStringLiteral("Video added: %1").arg(QFileInfo(path).fileName()));
+  return true;
 }
 
 void ReviewWindow::action_compare_with_file() {
@@ -749,6 +794,7 @@ void ReviewWindow::closeEvent(QCloseEvent* event) {
   write_setting(setting::COLUMNS, columns_->saveState());
   write_setting(setting::LEFT_COLUMN, left_->saveState());
   write_setting(setting::MIDDLE_COLUMN, middle_->saveState());
+  write_setting(setting::PLOTS_ROW, plots_row_->saveState());
   event->accept();
 }
 
@@ -763,8 +809,20 @@ void ReviewWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Out of the drop's own handling: the drag's source waits on it, and opening may ask
     // about the gates in a box.
+    const QString path = urls.front().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool video = suffix == QLatin1String("mkv") || suffix == QLatin1String("mp4") ||
+                       suffix == QLatin1String("mov");
     QMetaObject::invokeMethod(
-        this, [this, path = urls.front().toLocalFile()] { open_file(path); }, Qt::QueuedConnection);
+        this,
+        [this, path, video] {
+          if (video) {
+            add_video(path);
+          } else {
+            open_file(path);
+          }
+        },
+        Qt::QueuedConnection);
   }
 }
 

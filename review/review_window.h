@@ -38,6 +38,8 @@ class LapPanel;
 class LibraryView;
 class RecentMenu;
 class TrackMap;
+class RecordingVideo;
+class VideoPane;
 struct LapToOpen;
 
 inline const QString REVIEW_TITLE = QStringLiteral("skyvane-review");
@@ -123,12 +125,18 @@ class ReviewWindow : public QMainWindow {
   // The tool bar's menu, in the window's colours.
   QMenu* createPopupMenu() override;
 
+  // Shows the video at `path` beside the plots, lined up by its clocks and kept beside
+  // the recording; a file that is no video is said in a message box and nothing changes.
+  bool add_video(const QString& path);
+  VideoPane* video_pane() const { return video_pane_; }
+
   // Whether the window reads the rows a recording gains while it is written (View > Follow).
   bool following() const;
 
   QSplitter* columns() const { return columns_; }       // the tables, the views, the values
   QSplitter* left_column() const { return left_; }      // the flights, the map
   QSplitter* middle_column() const { return middle_; }  // the views, the laps
+  QSplitter* plots_row() const { return plots_row_; }   // the views, the video
 
  signals:
   void best_compare_done();
@@ -149,6 +157,7 @@ class ReviewWindow : public QMainWindow {
   void restore_placement();
   void fit_columns(QSize window);
   void action_open();
+  void action_add_video();
   void action_export();
   void action_export_lap();
   void action_export_view();
@@ -191,6 +200,7 @@ class ReviewWindow : public QMainWindow {
   QSplitter* columns_ = nullptr;
   QSplitter* left_ = nullptr;
   QSplitter* middle_ = nullptr;
+  QSplitter* plots_row_ = nullptr;
   FlightTable* table_ = nullptr;
   TrackMap* map_ = nullptr;
   GateLayer* gate_layer_ = nullptr;
@@ -204,6 +214,8 @@ class ReviewWindow : public QMainWindow {
   GateTools* gate_tools_ = nullptr;
   LapComparer* comparer_ = nullptr;
   FileFollower* follower_ = nullptr;
+  VideoPane* video_pane_ = nullptr;  // hidden while the recording has no video
+  RecordingVideo* video_ = nullptr;
   QAction* follow_action_ = nullptr;
 
   RecentMenu* recent_menu_ = nullptr;
