@@ -188,10 +188,9 @@ void VideoPane::show_words() {
     words_->clear();
     return;
   }
-  QString where = recording_start_
-                      ? QStringLiteral("Video at %1 of the recording")
-                            .arg(seconds_text(start_ms_ - *recording_start_))
-                      : QStringLiteral("Video");
+  QString where = recording_start_ ? QStringLiteral("Video at %1 of the recording")
+                                         .arg(seconds_text(start_ms_ - *recording_start_))
+                                   : QStringLiteral("Video");
   if (method_ == QStringLiteral("by hand")) {
     where += QStringLiteral(" · set by hand");
   } else if (!method_.isEmpty()) {

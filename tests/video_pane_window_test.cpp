@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pilot's screen recording beside the plots, in the real window: a video made here
+// whose frames carry their numbers, started (by its creation time) one second into a
+// recording written here, so the frame shown for any row can be worked out and read.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "recording/csv_format.h"
+#include "review/cursor/playback.h"
+#include "review/review_window.h"
+#include "review/video/video_pane.h"
+#include "review/video/video_sync_file.h"
+#include "tests/support/csv_rows.h"
+#include "tests/support/modal.h"
+#include "tests/support/own_settings.h"
+#include "tests/support/review_panels.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_video.h"
+#include "video/start_time.h"
+
+namespace skyvane::review {
+namespace {
+
+namespace col = csv_column;
+using test::panels;
+using test::TempDir;
+
+constexpr int FPS = 30;
+constexpr int FRAMES = 60;  // two seconds
+constexpr int ROWS = 400;   // four seconds at 100 a second
+constexpr std::int64_t ROW_MS = 10;
+constexpr std::int64_t VIDEO_AFTER_MS = 1000;  // the video starts a second into the flight
+const char* const CREATION_TIME = "2026-12-31T22:15:03.123000Z";
+constexpr int SLOW_MS = 60000;  // long, for loaded machines and sanitizers
+
+std::int64_t video_start() { return *video::parse_creation_time(CREATION_TIME); }
+std::int64_t row_time(std::int64_t row) { return video_start() - VIDEO_AFTER_MS + row * ROW_MS; }
+
+// Frame `n`'s time as Matroska keeps it: to the nearest millisecond.
+std::int64_t frame_ms(int n) { return std::llround(n * 1000.0 / FPS); }
+
+// The frame showing at `ms` of the video: the last whose time is not after it.
+int frame_at(std::int64_t ms) {
+  int frame = 0;
+  while (frame + 1 < FRAMES && frame_ms(frame + 1) <= ms) ++frame;
+  return frame;
+}
+
+std::string recording_text() {
+  std::string text = make_csv_header();
+  for (int i = 0; i < ROWS; ++i) {
+    text += test::csv_row({{col::TIMESTAMP, std::to_string(row_time(i))},
+                           {col::SIM_TIME, QString::number(0.01 * i, 'f', 4).toStdString()},
+                           {col::POS_X, QString::number(0.1 * i, 'f', 4).toStdString()}});
+  }
+  return text;
+}
+
+// The number the pane's picture carries, -1 for none.
+int shown_number(const VideoPane& pane) {
+  const QImage& image = pane.shown_frame();
+  if (image.isNull()) return -1;
+  return test::read_number([&](int x, int y) { return qGray(image.pixel(x, y)); });
+}
+
+class VideoPaneWindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string csv = dir.file("flight.csv");
+  std::string mkv = dir.file(
+      "pilot \xC3\xA9"
+      "cran.mkv");
+  test::OwnSettings own_settings{dir.file("settings")};
+
+  void SetUp() override {
+    test::write_bytes(csv, recording_text());
+    test::TestVideo spec;
+    spec.frames = FRAMES;
+    spec.fps = FPS;
+    spec.creation_time = CREATION_TIME;
+    ASSERT_EQ(test::write_test_video(utf8_path(mkv), spec), "");
+  }
+
+  static QString q(const std::string& s) { return QString::fromStdString(s); }
+
+  // Waits for the pane to show frame `number`, or its gap text for -1.
+  static bool shows(const VideoPane& pane, int number) {
+    return QTest::qWaitFor(
+        [&] {
+          return number < 0 ? pane.gap_text() == QStringLiteral("No video here")
+                            : pane.gap_text().isEmpty() && shown_number(pane) == number;
+        },
+        SLOW_MS);
+  }
+
+  static QAction* action(ReviewWindow& window, const char* name) {
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(VideoPaneWindowTest, TheCursorsMomentShowsItsFrameAndNoVideoOutside) {
+  ReviewWindow window;
+  window.resize(1366, 768);
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  VideoPane* pane = window.video_pane();
+  EXPECT_FALSE(pane->isVisible());
+  EXPECT_FALSE(action(window, "video_frame_on")->isEnabled());
+  ASSERT_TRUE(window.add_video(q(mkv)));
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_TRUE(action(window, "video_frame_on")->isEnabled());
+  EXPECT_EQ(pane->video_start(), video_start());
+  EXPECT_EQ(pane->offset_text(),
+            QStringLiteral("Video at +1.000 s of the recording · from the creation time"));
+  // The plots keep their room to be read beside it.
+  EXPECT_GE(panels(window).views->width(), ReviewWindow::MIN_PLOTS_WIDTH);
+  struct Case {
+    std::size_t row;
+    int frame;  // -1: before or after the video
+  };
+  const std::int64_t last_ms = frame_ms(FRAMES);
+  const Case cases[] = {
+      {50, -1},
+      {100, 0},
+      {150, frame_at(500)},
+      {237, frame_at(1370)},
+      {120, frame_at(200)},
+      {std::size_t(100 + last_ms / ROW_MS - 1), FRAMES - 1},
+      {std::size_t(100 + last_ms / ROW_MS + 5), -1},
+      {399, -1},
+      {101, frame_at(10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row));
+    window.set_cursor(c.row);
+    EXPECT_TRUE(shows(*pane, c.frame))
+        << shown_number(*pane) << " " << pane->gap_text().toStdString();
+  }
+}
+
+TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
+  const auto sync_file = video_sync_path(utf8_path(csv));
+  std::int64_t start = 0;
+  {
+    ReviewWindow window;
+    window.show();
+    ASSERT_TRUE(window.open_file(q(csv)));
+    ASSERT_TRUE(window.add_video(q(mkv)));
+    VideoPane* pane = window.video_pane();
+    // Kept at once, from the clock it was found by.
+    auto kept = read_video_sync_file(sync_file);
+    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
+    EXPECT_EQ(std::get<VideoSync>(kept), (VideoSync{"pilot \xC3\xA9"
+                                                    "cran.mkv",
+                                                    video_start(), "creation time"}));
+    window.set_cursor(150);
+    const int at = frame_at(500);
+    ASSERT_TRUE(shows(*pane, at));
+    for (const auto& [name, frame] :
+         {std::pair("video_frame_on", at + 1), std::pair("video_frame_on", at + 2),
+          std::pair("video_frame_back", at + 1), std::pair("video_frame_back", at),
+          std::pair("video_frame_back", at - 1)}) {
+      SCOPED_TRACE(name + std::string(" to ") + std::to_string(frame));
+      action(window, name)->trigger();
+      EXPECT_TRUE(shows(*pane, frame)) << shown_number(*pane);
+    }
+    EXPECT_TRUE(pane->offset_text().endsWith(QStringLiteral("· set by hand")))
+        << pane->offset_text().toStdString();
+    // A second on: the moment now lies a second further into the video.
+    const std::int64_t before = pane->video_start();
+    action(window, "video_second_on")->trigger();
+    EXPECT_EQ(pane->video_start(), before - 1000);
+    EXPECT_TRUE(shows(*pane, frame_at(row_time(150) - pane->video_start())));
+    action(window, "video_tenth_back")->trigger();
+    EXPECT_EQ(pane->video_start(), before - 900);
+    EXPECT_TRUE(shows(*pane, frame_at(row_time(150) - pane->video_start())));
+    // The frame shown taken as the moment's: the start moves to the frame's own time.
+    const int shown = shown_number(*pane);
+    action(window, "video_frame_is_moment")->trigger();
+    EXPECT_EQ(pane->video_start(), row_time(150) - *pane->shown_frame_ms());
+    EXPECT_EQ(*pane->shown_frame_ms(), frame_ms(shown));
+    start = pane->video_start();
+    kept = read_video_sync_file(sync_file);
+    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
+    EXPECT_EQ(std::get<VideoSync>(kept).video_start_unix_ms, start);
+    EXPECT_EQ(std::get<VideoSync>(kept).method, "by hand");
+    window.close();
+  }
+  ReviewWindow again;
+  again.show();
+  ASSERT_TRUE(again.open_file(q(csv)));
+  VideoPane* pane = again.video_pane();
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_EQ(pane->video_start(), start);
+  EXPECT_EQ(pane->method(), QStringLiteral("by hand"));
+  again.set_cursor(200);
+  EXPECT_TRUE(shows(*pane, frame_at(row_time(200) - start)));
+}
+
+TEST_F(VideoPaneWindowTest, PlaybackEndsOnTheFrameOfTheCursorsMoment) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  ASSERT_TRUE(window.add_video(q(mkv)));
+  VideoPane* pane = window.video_pane();
+  window.set_cursor(100);
+  ASSERT_TRUE(shows(*pane, 0));
+  Playback* playback = panels(window).playback;
+  for (const char* speed : {"1x", "10x"}) {
+    SCOPED_TRACE(speed);
+    window.set_cursor(100);
+    playback->speed_box()->setCurrentText(QString::fromLatin1(speed));
+    playback->play_button()->click();
+    ASSERT_TRUE(playback->playing());
+    // The video follows while it plays, never holding the cursor back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown_number(*pane) > 0; }, SLOW_MS));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.cursor_offset() > 160; }, SLOW_MS));
+    playback->play_button()->click();
+    ASSERT_FALSE(playback->playing());
+    const std::size_t row = window.cursor_offset();
+    if (row < 100 + 200) {
+      EXPECT_TRUE(shows(*pane, frame_at(row_time(std::int64_t(row)) - video_start())));
+    } else {
+      EXPECT_TRUE(shows(*pane, -1));
+    }
+  }
+}
+
+TEST_F(VideoPaneWindowTest, AFileThatIsNoVideoIsToldAndNothingChanges) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  const auto seen = test::answer_box([&] { EXPECT_FALSE(window.add_video(q(csv))); });
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->icon, QMessageBox::Warning);
+  EXPECT_TRUE(seen->text.contains(QStringLiteral("flight.csv"))) << seen->text.toStdString();
+  EXPECT_FALSE(window.video_pane()->isVisible());
+  EXPECT_FALSE(window.video_pane()->has_video());
+  EXPECT_FALSE(std::filesystem::exists(video_sync_path(utf8_path(csv))));
+}
+
+TEST_F(VideoPaneWindowTest, ADroppedVideoIsAddedAndADroppedRecordingOpens) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto drop = [&](const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(q(path))});
+    // As a drag brings it: it enters the window, then is let go.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &event);
+  };
+  drop(csv);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.recording() != nullptr; }, SLOW_MS));
+  drop(mkv);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.video_pane()->has_video(); }, SLOW_MS));
+  EXPECT_TRUE(window.video_pane()->isVisible());
+  window.set_cursor(150);
+  EXPECT_TRUE(shows(*window.video_pane(), frame_at(500)));
+}
+
+TEST_F(VideoPaneWindowTest, AMissingVideoOrADamagedSyncIsSaidAndTheRecordingOpens) {
+  const auto sync_file = video_sync_path(utf8_path(csv));
+  struct Case {
+    const char* what;
+    std::string text;
+    QString said;
+  };
+  const Case cases[] = {
+      {"missing video", video_sync_json({"gone.mkv", video_start(), "file name"}),
+       QStringLiteral("The recording's video is missing or unreadable: ")},
+      {"damaged", "{\"video\": \"pilot.mkv\", \"video_start_unix_ms\": 1.5, \"format\": 1}",
+       QStringLiteral("The video's sync is not used: ")},
+      {"cut off", "{\"video\": \"pilot.mkv\", \"vid",
+       QStringLiteral("The video's sync is not used: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_bytes(sync_file, c.text);
+    ReviewWindow window;
+    window.show();
+    ASSERT_TRUE(window.open_file(q(csv)));
+    EXPECT_EQ(window.recording()->flights.size(), 1u);
+    EXPECT_FALSE(window.video_pane()->isVisible());
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(c.said))
+        << window.statusBar()->currentMessage().toStdString();
+    // Left for the pilot to mend: never written over without their asking.
+    window.set_cursor(150);
+    EXPECT_EQ(test::read_bytes(sync_file), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace skyvane::review
