@@ -550,6 +550,13 @@ void ReviewWindow::place_cursor_at_time(double time, Follow follow) {
   show_cursor(cursor_.place_at_time(time, follow, plots_->time_range()));
 }
 
+bool ReviewWindow::set_cursor_at_time(int index, double time) {
+  if (!recording_ || index < 0 || index >= int(recording_->flights.size())) return false;
+  choose_flight(index);
+  place_cursor_at_time(time, Follow::Centre);
+  return true;
+}
+
 void ReviewWindow::move_cursor_to_time(double time) { place_cursor_at_time(time, Follow::Centre); }
 
 void ReviewWindow::advance(double sim_seconds) {

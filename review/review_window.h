@@ -77,6 +77,9 @@ class ReviewWindow : public QMainWindow {
   // The cursor as an offset into the chosen flight, and as the file's row. A cursor set
   // outside the plots' time range brings the range to it, at the same zoom.
   void set_cursor(std::size_t offset);
+  // The cursor at the row of flight `index` (from 0) nearest SimTime `time`; false when
+  // the recording has no such flight.
+  bool set_cursor_at_time(int index, double time);
   std::size_t cursor_offset() const { return cursor_.offset(); }
   std::size_t cursor_row() const;
   // The second cursor, as an offset into the chosen flight: none until set, and none

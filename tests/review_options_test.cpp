@@ -221,3 +221,72 @@ TEST(ReviewOptions, WhatIsRefused) {
 
 }  // namespace
 }  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+TEST(ReviewOptions, TheWindowsVideoAndCursor) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::optional<std::string> video;
+    std::optional<CursorAt> at;
+  } cases[] = {
+      {{"--video", "pilot.mkv", "f.csv"}, "pilot.mkv", std::nullopt},
+      {{"f.csv", "--video=-odd name.mp4"}, "-odd name.mp4", std::nullopt},
+      {{"--at", "12.5", "f.csv"}, std::nullopt, CursorAt{1, 12.5}},
+      {{"--at=2:0.25", "f.csv"}, std::nullopt, CursorAt{2, 0.25}},
+      {{"--at", "0", "--video", "v.mov", "--gate", "0,0,1,1", "f.csv"}, "v.mov", CursorAt{1, 0}},
+      {{"--at", "13:7", "f.csv"}, std::nullopt, CursorAt{13, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.args.front()) + " " + std::string(c.args[1]));
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+        << std::get<OptionsError>(parsed).message;
+    const auto& o = std::get<ReviewOptions>(parsed);
+    EXPECT_EQ(o.file, "f.csv");
+    EXPECT_EQ(o.video, c.video);
+    EXPECT_EQ(o.at, c.at);
+  }
+  const std::string at = "a time SECONDS or F:SECONDS, F a flight from 1 (e.g. 2:12.5)";
+  struct Refused {
+    std::vector<std::string_view> args;
+    std::string message;
+  } refused[] = {
+      {{"--video", "v.mkv"}, "--video needs a CSV file"},
+      {{"--at", "1"}, "--at needs a CSV file"},
+      {{"--video=", "f.csv"}, "--video: \"\" is not a file name"},
+      {{"f.csv", "--video"}, "--video needs a value"},
+      {{"--at", "-1", "f.csv"}, "--at: \"-1\" is not " + at},
+      {{"--at", "0:1", "f.csv"}, "--at: \"0:1\" is not " + at},
+      {{"--at", "01:1", "f.csv"}, "--at: \"01:1\" is not " + at},
+      {{"--at", "1:", "f.csv"}, "--at: \"1:\" is not " + at},
+      {{"--at", ":1", "f.csv"}, "--at: \":1\" is not " + at},
+      {{"--at", "1:2:3", "f.csv"}, "--at: \"1:2:3\" is not " + at},
+      {{"--at", "1e3", "f.csv"}, "--at: \"1e3\" is not " + at},
+      {{"--at", "inf", "f.csv"}, "--at: \"inf\" is not " + at},
+      {{"--at", "nan", "f.csv"}, "--at: \"nan\" is not " + at},
+      {{"--at", ".5", "f.csv"}, "--at: \".5\" is not " + at},
+      {{"--at", "5.", "f.csv"}, "--at: \"5.\" is not " + at},
+      {{"--at", "1.2.3", "f.csv"}, "--at: \"1.2.3\" is not " + at},
+      {{"--at", "99999999999:1", "f.csv"}, "--at: \"99999999999:1\" is not " + at},
+      {{"--at", "", "f.csv"}, "--at: \"\" is not " + at},
+      {{"--summary", "--video", "v.mkv", "f.csv"},
+       "--video goes with the window, not --summary, --laps, --compare, --report, "
+       "--export-lap or --library"},
+      {{"--report", "r.pdf", "--at", "1", "f.csv"},
+       "--at goes with the window, not --summary, --laps, --compare, --report, "
+       "--export-lap or --library"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+    EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+  }
+  EXPECT_NE(review_help_text().find("--video VIDEO"), std::string::npos);
+  EXPECT_NE(review_help_text().find("--at [F:]SECONDS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skyvane::review

@@ -308,3 +308,41 @@ TEST_F(VideoPaneWindowTest, AMissingVideoOrADamagedSyncIsSaidAndTheRecordingOpen
 
 }  // namespace
 }  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// As --at opens the window: the cursor at a SimTime of a flight counted from 1.
+TEST_F(VideoPaneWindowTest, TheCursorOpensAtASimTimeOfAFlight) {
+  // A second flight after the clock goes back.
+  std::string text = recording_text();
+  for (int i = 0; i < 50; ++i) {
+    text += test::csv_row({{col::TIMESTAMP, std::to_string(row_time(ROWS + i))},
+                           {col::SIM_TIME, QString::number(0.02 * i, 'f', 4).toStdString()}});
+  }
+  test::write_bytes(csv, text);
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  struct Case {
+    int flight;
+    double time;
+    bool found;
+    int chosen;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {0, 1.5, true, 0, 150},  {0, 2.374, true, 0, 237}, {1, 0.5, true, 1, 25},
+      {0, 0.0, true, 0, 0},    {1, 99.0, true, 1, 49},   {2, 1.0, false, 1, 49},
+      {-1, 1.0, false, 1, 49},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flight) + " at " + std::to_string(c.time));
+    EXPECT_EQ(window.set_cursor_at_time(c.flight, c.time), c.found);
+    EXPECT_EQ(window.chosen_flight(), c.chosen);
+    EXPECT_EQ(window.cursor_offset(), c.offset);
+  }
+}
+
+}  // namespace
+}  // namespace skyvane::review

@@ -93,8 +93,13 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
   QApplication::setApplicationName(SETTINGS_APPLICATION);
   ReviewWindow window;
   window.show();
-  if (options.file && window.open_file(QString::fromStdString(*options.file)) && given) {
-    window.set_gates(gates);  // given on the command line: before the file beside
+  if (options.file && window.open_file(QString::fromStdString(*options.file))) {
+    if (given) window.set_gates(gates);  // given on the command line: before the file beside
+    if (options.video) window.add_video(QString::fromStdString(*options.video));
+    if (options.at && !window.set_cursor_at_time(options.at->flight - 1, options.at->seconds)) {
+      std::cerr << "skyvane-review: --at: the recording has no flight " << options.at->flight
+                << '\n';
+    }
   }
   return QApplication::exec();
 }

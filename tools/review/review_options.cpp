@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/review/review_options.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/utf8_path.h"
 
 namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0},      {"--laps", 0},   {"--json", 0},       {"--compare", 2},
-    {"--compare-with", 1}, {"--report", 1}, {"--gate", 1},       {"--gates", 1},
-    {"--library", 1},      {"--course", 1}, {"--export-lap", 1}, {"--out", 1},
+    {"--summary", 0},    {"--laps", 0}, {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
+    {"--report", 1},     {"--gate", 1}, {"--gates", 1}, {"--library", 1}, {"--course", 1},
+    {"--export-lap", 1}, {"--out", 1},  {"--video", 1}, {"--at", 1},
 };
+
+constexpr std::string_view AT = "a time SECONDS or F:SECONDS, F a flight from 1 (e.g. 2:12.5)";
 
 constexpr std::string_view LAP = "a lap F.L, its flight and lap from 1 (e.g. 2.3)";
 
@@ -45,6 +50,13 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   } else if (name == "--out") {
     if (given.value.empty()) return not_a(name, given.value, "a file name");
     o.out = std::string(given.value);
+  } else if (name == "--video") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.video = std::string(given.value);
+  } else if (name == "--at") {
+    const auto at = parse_cursor_at(given.value);
+    if (!at) return not_a(name, given.value, AT);
+    o.at = *at;
   } else if (name == "--export-lap") {
     const auto lap = parse_lap_id(given.value);
     if (!lap) return not_a(name, given.value, LAP);
@@ -80,6 +92,16 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
     if (o.file) return OptionsError{"--library takes a folder, not a CSV file"};
     return std::nullopt;
   }
+  if (o.video || o.at) {
+    // Both are the window's, on a recording it opens.
+    const char* which = o.video ? "--video" : "--at";
+    if (o.library || o.summary || o.laps || o.compare || o.report || o.export_lap) {
+      return OptionsError{std::string(which) +
+                          " goes with the window, not --summary, --laps, "
+                          "--compare, --report, --export-lap or --library"};
+    }
+    if (!o.file) return OptionsError{std::string(which) + " needs a CSV file"};
+  }
   const int actions = int(o.summary) + int(o.laps) + int(o.compare.has_value()) +
                       int(bool(o.report)) + int(o.export_lap.has_value());
   if (actions > 1) {
@@ -104,6 +126,32 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
 }
 
 }  // namespace
+
+std::optional<CursorAt> parse_cursor_at(std::string_view text) {
+  CursorAt at;
+  if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+    const std::string_view flight = text.substr(0, colon);
+    // Digits only, from 1, without a leading zero: "01" or "+1" is likely a typing slip.
+    if (flight.empty() || flight.front() == '0' ||
+        flight.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    const auto [end, ec] = std::from_chars(flight.data(), flight.data() + flight.size(), at.flight);
+    if (ec != std::errc{} || end != flight.data() + flight.size()) return std::nullopt;
+    text.remove_prefix(colon + 1);
+  }
+  // A plain decimal number: no sign, no exponent, no "inf" or "nan".
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+      text.front() == '.' || text.back() == '.') {
+    return std::nullopt;
+  }
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), at.seconds, std::chars_format::fixed);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(at.seconds)) {
+    return std::nullopt;
+  }
+  return at;
+}
 
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args) {
@@ -132,6 +180,7 @@ std::string review_help_text() {
                       FILE.csv
        skyvane-review --export-lap F.L --out LAP.csv [GATES] FILE.csv
        skyvane-review [FILE.csv] [GATES] [--report OUT [--library DIR]]
+       skyvane-review [--video VIDEO] [--at [F:]SECONDS] [GATES] FILE.csv
        skyvane-review --library DIR [--course NAME] [--json]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
@@ -188,6 +237,14 @@ window (on FILE.csv if given).
                   a .png shows the first flight; with --library DIR, a recording
                   in DIR without GATES or a gates file of its own takes the
                   course the library matched for it
+  --video VIDEO   open the window with the screen recording VIDEO (.mkv, .mp4,
+                  .mov) beside the plots, lined up by its clocks (its creation
+                  time, else the time in an OBS file name, else the file's time)
+                  and kept in FILE.video.json beside FILE.csv; without it the
+                  video kept there opens with the recording
+  --at [F:]SECONDS
+                  open the window with the cursor at that SimTime of the first
+                  flight, or of flight F (from 1): 12.5 or 2:12.5
   -h, --help      show this text
   --version       show the program's version
 

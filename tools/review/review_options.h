@@ -26,6 +26,16 @@ inline constexpr int NOT_SKYVANE_CSV = 4;  // the file is not a Skyvane CSV
 inline constexpr int UNWRITABLE = 5;       // the lap's file cannot be written
 }  // namespace exit_code
 
+// Where the window opens its cursor: a SimTime of a flight, counted from 1.
+struct CursorAt {
+  int flight = 1;
+  double seconds = 0.0;
+  bool operator==(const CursorAt&) const = default;
+};
+
+// "SECONDS" (of the first flight) or "F:SECONDS"; none for any other text.
+std::optional<CursorAt> parse_cursor_at(std::string_view text);
+
 struct ReviewOptions {
   std::optional<std::string> file;    // the recording to look at
   std::optional<std::string> report;  // where the window's report goes
@@ -47,6 +57,9 @@ struct ReviewOptions {
   // gates file --gates names; with neither, the file beside the recording is looked for.
   std::vector<Gate> gates;
   std::optional<std::string> gates_file;
+  // The window's: the pilot's screen recording beside the recording, and the cursor.
+  std::optional<std::string> video;
+  std::optional<CursorAt> at;
   bool help = false;
   bool version = false;  // print the program's name and version, nothing else
 };
