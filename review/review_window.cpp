@@ -53,6 +53,7 @@
 #include "review/video/recording_video.h"
 #include "review/video/video_actions.h"
 #include "review/video/video_pane.h"
+#include "review/video/video_span.h"
 #include "review/view_export.h"
 #include "ui/core_path.h"
 #include "ui/palette.h"
@@ -185,6 +186,8 @@ void ReviewWindow::connect_panels() {
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
   connect(video_pane_, &VideoPane::video_changed, video_pane_, &QWidget::setVisible);
+  connect(video_pane_, &VideoPane::video_changed, this, &ReviewWindow::show_video_span);
+  connect(video_pane_, &VideoPane::start_changed, this, &ReviewWindow::show_video_span);
   connect(video_, &RecordingVideo::said, this,
           [this](const QString& text) { statusBar()->showMessage(text); });
   connect(follower_, &FileFollower::grown, this, &ReviewWindow::show_grown);
@@ -533,7 +536,19 @@ void ReviewWindow::choose_flight(int index) {
   cursor_.set_flight(flight_times(recording_->csv, rows));
   plots_->show_flight(recording_->csv, rows, cursor_.times());
   map_->show_flight(recording_->csv, rows);
+  show_video_span();
   set_cursor(0);
+}
+
+void ReviewWindow::show_video_span() {
+  const auto span = video_pane_->span();
+  const auto times =
+      span && recording_ && flight_ >= 0
+          ? video_span_times(recording_->csv, recording_->flights[std::size_t(flight_)],
+                             cursor_.times(), *span)
+          : std::nullopt;
+  plots_->set_video_span(times ? std::optional(QCPRange(times->first, times->second))
+                               : std::nullopt);
 }
 
 std::size_t ReviewWindow::cursor_row() const {

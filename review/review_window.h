@@ -182,6 +182,8 @@ class ReviewWindow : public QMainWindow {
   void move_cursor_to_time(double time);  // by hand
   // The second cursor and the figures of the band between the cursors, or neither.
   void show_band();
+  // The video's time on the plots' time axis, if the flight has rows in it.
+  void show_video_span();
   void advance(double sim_seconds);
   void update_laps();
   // The ghost on the map and the line on the compared laps' plots.

@@ -13,6 +13,7 @@
 #include "review/plots/flight_plots.h"
 #include "review/review_window.h"
 #include "review/tables/flight_table.h"
+#include "review/video/recording_video.h"
 
 namespace skyvane::review {
 
@@ -33,6 +34,7 @@ void ReviewWindow::show_grown(std::shared_ptr<const Recording> grown) {
   recording_ = std::move(grown);
   table_->show_flights(recording_->summaries, true);
   comparer_->grow_recording(recording_);
+  video_->grow_recording(&recording_->csv);
   const int flight = std::min(flight_, int(recording_->flights.size()) - 1);
   flight_ = -1;
   if (recording_->flights.empty()) {
@@ -49,6 +51,7 @@ void ReviewWindow::show_grown(std::shared_ptr<const Recording> grown) {
     cursor_.set_flight(flight_times(recording_->csv, rows));
     plots_->show_flight(recording_->csv, rows, cursor_.times());
     map_->show_flight(recording_->csv, rows);
+    show_video_span();
     if (!whole) plots_->set_time_range(range);
     if (map_view) map_->set_view(map_view);
     // A cursor on the end rides it, turning a zoomed view's page as playback does.

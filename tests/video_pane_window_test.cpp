@@ -20,6 +20,7 @@
 
 #include "recording/csv_format.h"
 #include "review/cursor/playback.h"
+#include "review/plots/flight_plots.h"
 #include "review/review_window.h"
 #include "review/video/video_pane.h"
 #include "review/video/video_sync_file.h"
@@ -125,6 +126,12 @@ TEST_F(VideoPaneWindowTest, TheCursorsMomentShowsItsFrameAndNoVideoOutside) {
   EXPECT_EQ(pane->video_start(), video_start());
   EXPECT_EQ(pane->offset_text(),
             QStringLiteral("Video at +1.000 s of the recording · from the creation time"));
+  // The video's time marked on the plots: from row 100 (1 s) to the last row before its end.
+  const QCPItemRect* bar = panels(window).plots->video_bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->visible());
+  EXPECT_NEAR(bar->topLeft->coords().x(), 1.0, 1e-9);
+  EXPECT_NEAR(bar->bottomRight->coords().x(), 2.99, 1e-9);
   // The plots keep their room to be read beside it.
   EXPECT_GE(panels(window).views->width(), ReviewWindow::MIN_PLOTS_WIDTH);
   struct Case {

@@ -74,6 +74,7 @@ QList<QCPItemText*> FlightPlots::legend(int box) const {
 
 void FlightPlots::build_boxes() {
   clearItems();
+  video_bar_ = nullptr;
   clearGraphs();
   plotLayout()->clear();
   delete margins_;
@@ -185,8 +186,25 @@ void FlightPlots::build_boxes() {
     band->setBrush(wash);
     band->setVisible(false);
     shown.band = band;
+    if (shown_.empty()) {
+      // Along the foot of the top box, where it covers the fewest lines.
+      video_bar_ = new QCPItemRect(this);
+      video_bar_->setLayer(cursor_layer_);
+      video_bar_->setClipAxisRect(box);
+      for (QCPItemPosition* corner : {video_bar_->topLeft, video_bar_->bottomRight}) {
+        corner->setAxes(time, value);
+        corner->setAxisRect(box);
+        corner->setTypeX(QCPItemPosition::ptPlotCoords);
+        corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      }
+      QColor video_wash(COLOR_BLUE);
+      video_wash.setAlpha(140);
+      video_bar_->setPen(Qt::NoPen);
+      video_bar_->setBrush(video_wash);
+    }
     shown_.push_back(std::move(shown));
   }
+  place_video_bar();
   // Only the bottom box tells the time; the others share it.
   for (std::size_t i = 0; i + 1 < shown_.size(); ++i) {
     shown_[i].box->axis(QCPAxis::atBottom)->setTickLabels(false);
@@ -381,6 +399,21 @@ void FlightPlots::place_second() {
     s.band->topLeft->setCoords(std::min(second, cursor_time_), 0);
     s.band->bottomRight->setCoords(std::max(second, cursor_time_), 1);
   }
+}
+
+void FlightPlots::set_video_span(std::optional<QCPRange> span) {
+  if (span == video_span_) return;
+  video_span_ = span;
+  place_video_bar();
+  cursor_layer_->replot();
+}
+
+void FlightPlots::place_video_bar() {
+  if (video_bar_ == nullptr) return;
+  video_bar_->setVisible(video_span_.has_value());
+  const QCPRange span = video_span_.value_or(QCPRange());
+  video_bar_->topLeft->setCoords(span.lower, 0.96);
+  video_bar_->bottomRight->setCoords(span.upper, 1.0);
 }
 
 const QCPItemRect* FlightPlots::band(int box) const {

@@ -63,6 +63,10 @@ class FlightPlots : public QCustomPlot {
   std::vector<BandLine> band_lines(BandRows band) const;
   // The shaded band of box `box`, for the tests: visible while two cursors are set.
   const QCPItemRect* band(int box) const;
+  // The time the pilot's video covers, a bar along the bottom of the top box; none
+  // takes it away.
+  void set_video_span(std::optional<QCPRange> span);
+  const QCPItemRect* video_bar() const { return video_bar_; }
   QCPRange time_range() const;
   void set_time_range(const QCPRange& range);
   // The whole flight's time, every box fitted to it.
@@ -113,6 +117,7 @@ class FlightPlots : public QCustomPlot {
   void fill_graphs();
   // The second cursor and the band where second_time_ says, on every box.
   void place_second();
+  void place_video_bar();
   void fit_values();
   void show_values();
   void on_press(QMouseEvent* event);
@@ -140,6 +145,8 @@ class FlightPlots : public QCustomPlot {
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed
   std::optional<double> second_time_;
+  std::optional<QCPRange> video_span_;
+  QCPItemRect* video_bar_ = nullptr;  // on the top box
   bool dragging_cursor_ = false;
   bool dragging_second_ = false;
   bool panning_ = false;

@@ -25,6 +25,8 @@ class RecordingVideo : public QObject {
   // that is missing or a sync file that is damaged is said (said()) and the recording
   // shows without; the damaged file stays as it is until the pilot adds a video.
   void show_recording(const QString& csv_path, const SkyvaneCsv* csv);
+  // The same recording with the rows its file gained: the video stays as it is.
+  void grow_recording(const SkyvaneCsv* csv) { csv_ = csv; }
   // Adds the video at `path` to the recording shown; the failure's text for a file that
   // is no video (the pane then stays as it was), else empty.
   QString add(const QString& path);

@@ -12,7 +12,7 @@ namespace skyvane::review {
 QList<QAction*> add_video_actions(QMenu* menu, VideoPane* pane) {
   QList<QAction*> actions;
   auto add = [&](const char* name, const QString& text, const QString& tip,
-                 QList<QKeySequence> keys, std::function<void()> act) {
+                 const QList<QKeySequence>& keys, std::function<void()> act) {
     auto* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
     action->setIconText(tip);  // the pane's buttons: short
