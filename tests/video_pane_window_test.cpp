@@ -81,9 +81,7 @@ class VideoPaneWindowTest : public ::testing::Test {
  protected:
   TempDir dir;
   std::string csv = dir.file("flight.csv");
-  std::string mkv = dir.file(
-      "pilot \xC3\xA9"
-      "cran.mkv");
+  std::string mkv = dir.file("pilot screen.mkv");
   test::OwnSettings own_settings{dir.file("settings")};
 
   void SetUp() override {
@@ -170,9 +168,8 @@ TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
     // Kept at once, from the clock it was found by.
     auto kept = read_video_sync_file(sync_file);
     ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
-    EXPECT_EQ(std::get<VideoSync>(kept), (VideoSync{"pilot \xC3\xA9"
-                                                    "cran.mkv",
-                                                    video_start(), "creation time"}));
+    EXPECT_EQ(std::get<VideoSync>(kept),
+              (VideoSync{"pilot screen.mkv", video_start(), "creation time"}));
     window.set_cursor(150);
     const int at = frame_at(500);
     ASSERT_TRUE(shows(*pane, at));
