@@ -103,8 +103,8 @@ TEST(VideoSyncFile, LivesBesideTheRecordingAndKeepsTheVideoRelativeToIt) {
   test::TempDir dir;
   const auto csv = dir.path() / "flight one.csv";
   EXPECT_EQ(video_sync_path(csv), dir.path() / "flight one.video.json");
-  const auto video = dir.path() / "videos" / "\xC3\xA9t\xC3\xA9.mkv";
-  const std::string kept = video_path_for_sync(utf8_path(utf8_name(video)), dir.path());
+  const auto video = dir.path() / "videos" / utf8_path("\xC3\xA9t\xC3\xA9.mkv");
+  const std::string kept = video_path_for_sync(video, dir.path());
   EXPECT_EQ(kept, "videos/\xC3\xA9t\xC3\xA9.mkv");
   EXPECT_EQ(video_path_from_sync(kept, dir.path()), video.lexically_normal());
   EXPECT_EQ(video_path_for_sync(dir.path() / "one.mkv", dir.path() / "sub"), "../one.mkv");
