@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@
 #include "review/cursor/playback.h"
 #include "review/plots/flight_plots.h"
 #include "review/review_window.h"
+#include "review/video/video_offset.h"
 #include "review/video/video_pane.h"
 #include "review/video/video_sync_file.h"
 #include "tests/support/csv_rows.h"
@@ -31,6 +33,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_video.h"
 #include "video/start_time.h"
+#include "video/video_file.h"
 
 namespace skyvane::review {
 namespace {
@@ -345,6 +348,54 @@ TEST_F(VideoPaneWindowTest, TheCursorOpensAtASimTimeOfAFlight) {
     EXPECT_EQ(window.set_cursor_at_time(c.flight, c.time), c.found);
     EXPECT_EQ(window.chosen_flight(), c.chosen);
     EXPECT_EQ(window.cursor_offset(), c.offset);
+  }
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// The clocks the start is first taken from, in their order of trust.
+TEST(VideoStartGuess, FromTheCreationTimeElseTheFileNameElseTheFileTime) {
+  TempDir dir;
+  struct Case {
+    std::string name;
+    std::string creation_time;
+    std::string method;
+  };
+  const Case cases[] = {
+      {"2026-12-31 22-15-03.mkv", CREATION_TIME, "creation time"},
+      {"2026-12-31 22-15-03.mkv", "", "file name"},
+      {"Replay 2026-12-31 22-15-03.mp4", "", "file name"},
+      {"plain.mkv", "", "file time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.creation_time);
+    const auto path = dir.path() / c.name;
+    test::TestVideo spec;
+    spec.frames = 30;
+    spec.creation_time = c.creation_time;
+    ASSERT_EQ(test::write_test_video(path, spec), "");
+    auto opened = video::VideoFile::open(path);
+    ASSERT_TRUE(std::holds_alternative<video::VideoFile>(opened));
+    const auto& info = std::get<video::VideoFile>(opened).info();
+    const auto guess = guess_video_start(info, path);
+    ASSERT_TRUE(guess.has_value());
+    EXPECT_EQ(guess->method, c.method);
+    if (c.method == "creation time") {
+      EXPECT_EQ(guess->video_start_unix_ms, video_start());
+    }
+    if (c.method == "file name") {
+      EXPECT_EQ(guess->video_start_unix_ms, *info.name_time_ms);
+    }
+    if (c.method == "file time") {
+      const auto written = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(path));
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(written.time_since_epoch()).count();
+      EXPECT_EQ(guess->video_start_unix_ms, ms - info.duration_ms);
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first guess of where a screen recording starts on the recording's clock, from the
-// clocks alone: the one place a finer guess (from the picture's motion) would go.
+// clocks alone (video/sync's clock guess): the one place a finer guess from the
+// picture's motion against the gyro would go.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +18,9 @@ struct VideoStartGuess {
   std::string method;  // "creation time", "file name" or "file time"
 };
 
-// The container's creation time, else the time in an OBS-style file name, else the
-// file's modification time less its duration (a recorder writes last as it stops).
-// Nothing when the file's time cannot be read either.
+// The most certain of the container's creation time, the time in an OBS-style file name
+// and the file's modification time less its duration (a recorder writes last as it
+// stops). Nothing when none of them can be had.
 std::optional<VideoStartGuess> guess_video_start(const video::VideoInfo& info,
                                                  const std::filesystem::path& path);
 
