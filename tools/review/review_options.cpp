@@ -12,7 +12,7 @@ namespace {
 constexpr KnownOption OPTIONS[] = {
     {"--summary", 0},    {"--laps", 0}, {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
     {"--report", 1},     {"--gate", 1}, {"--gates", 1}, {"--library", 1}, {"--course", 1},
-    {"--export-lap", 1}, {"--out", 1},  {"--video", 1}, {"--at", 1},
+    {"--export-lap", 1}, {"--out", 1},  {"--video", 1}, {"--at", 1},      {"--sync-video", 1},
 };
 
 constexpr std::string_view AT = "a time SECONDS or F:SECONDS, F a flight from 1 (e.g. 2:12.5)";
@@ -61,6 +61,9 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
     const auto lap = parse_lap_id(given.value);
     if (!lap) return not_a(name, given.value, LAP);
     o.export_lap = *lap;
+  } else if (name == "--sync-video") {
+    if (given.value.empty()) return not_a(name, given.value, "a video file");
+    o.sync_video = std::string(given.value);
   } else if (name == "--compare") {
     const auto reference = parse_lap_id(given.value);
     if (!reference) return not_a(name, given.value, LAP);
@@ -76,6 +79,15 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (!line.positionals.empty()) {
     if (line.positionals.front().empty()) return OptionsError{"\"\" is not a file name"};
     o.file = std::string(line.positionals.front());
+  }
+  if (o.sync_video) {
+    // The sync looks at the two files alone: no course, no other action.
+    if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
+        o.gates_file || o.export_lap || o.library || o.course || o.out || o.video || o.at) {
+      return OptionsError{"--sync-video takes only FILE.csv and --json"};
+    }
+    if (!o.file) return OptionsError{"--sync-video needs a CSV file"};
+    return std::nullopt;
   }
   if (o.course && !o.library) return OptionsError{"--course goes with --library"};
   if (o.out && !o.export_lap) return OptionsError{"--out goes with --export-lap"};
@@ -182,6 +194,7 @@ std::string review_help_text() {
        skyvane-review [FILE.csv] [GATES] [--report OUT [--library DIR]]
        skyvane-review [--video VIDEO] [--at [F:]SECONDS] [GATES] FILE.csv
        skyvane-review --library DIR [--course NAME] [--json]
+       skyvane-review --sync-video VIDEO FILE.csv [--json]
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
@@ -229,9 +242,16 @@ window (on FILE.csv if given).
                   and the courses given by hand are in DIR/skyvane-library.json
   --course NAME   with --library: that course's valid laps, best first, and its
                   best lap of each day
-  --json          with --summary, --laps, --compare or --library: JSON for
-                  programs, numbers written so they read back exactly, null for
-                  none
+  --sync-video VIDEO
+                  print where the screen recording VIDEO starts on FILE.csv's
+                  clock (its Timestamp, ms since 1970 UTC): first guessed from
+                  the video's creation time, its OBS file name or its file time,
+                  then found to the frame by laying the picture's motion over
+                  the gyro; prints the method and how sure the match is, or the
+                  clock's guess alone and why the motion could not refine it
+  --json          with --summary, --laps, --compare, --library or --sync-video:
+                  JSON for programs, numbers written so they read back
+                  exactly, null for none
   --report OUT    write the review to OUT without opening the window: a .pdf
                   has a page per flight (figures, track map, plots) and the laps,
                   a .png shows the first flight; with --library DIR, a recording
@@ -259,7 +279,8 @@ GATES, the course (lines on the ground, top-down, in the game's X and Z):
 Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window was
 asked for; also no gates, bad gates, a lap that is not in the file or a course
 that is not in the library), 3 the file or the library's folder cannot be read,
-4 the file is not a Skyvane CSV, 5 the lap's file cannot be written.
+4 the file is not a Skyvane CSV (or VIDEO is no video, or tells no time inside the
+recording's), 5 the lap's file cannot be written.
 )";
 }
 

@@ -52,7 +52,9 @@ struct ReviewOptions {
   // `course`, that course's valid laps and progression instead of every course.
   std::optional<std::string> library;
   std::optional<std::string> course;
-  bool json = false;  // the summary, the laps, the comparison or the library as JSON
+  // The screen recording to place on the recording's clock; the CSV is `file`. No window.
+  std::optional<std::string> sync_video;
+  bool json = false;  // the summary, the laps, the comparison, the library or the sync as JSON
   // The course: --gate given (start/finish first, then the splits in order), or the
   // gates file --gates names; with neither, the file beside the recording is looked for.
   std::vector<Gate> gates;

@@ -13,6 +13,7 @@
 #include "analysis/summary_output.h"
 #include "platform/utf8_path.h"
 #include "tools/review/library_runner.h"
+#include "tools/review/sync_runner.h"
 
 namespace skyvane::review {
 namespace {
@@ -126,6 +127,7 @@ int exit_code_of(const CsvError& error) noexcept {
 
 int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
   if (options.library) return run_library(options, out, err);
+  if (options.sync_video) return run_sync_video(options, out, err);
   if (!options.summary && !options.laps && !options.compare && !options.export_lap) {
     // Only a build without Qt (SKYVANE_BUILD_APP off, as in the Windows build) comes here
     // for the window or --report: the program's main() opens the window where it is built.
