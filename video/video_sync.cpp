@@ -132,7 +132,14 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
   ClockGuess searched = *guess;
   searched.uncertainty_ms = std::max(searched.uncertainty_ms, LEAST_SEARCH_MS);
   const auto duration = static_cast<double>(file.info().duration_ms);
-  const auto span = choose_analysis_window(gyro, searched, duration, DEFAULT_ANALYSIS_WINDOW_MS);
+  // The video, wherever the guess allows it, must lie under the recording's rows.
+  const auto earliest = static_cast<double>(searched.start_ms - searched.uncertainty_ms);
+  const auto latest = static_cast<double>(searched.start_ms + searched.uncertainty_ms) + duration;
+  const bool overlaps =
+      gyro.size() >= 2 && earliest <= gyro.time_ms.back() && latest >= gyro.time_ms.front();
+  const auto span = overlaps ? choose_analysis_window(gyro, searched, duration,
+                                                      DEFAULT_ANALYSIS_WINDOW_MS)
+                             : std::nullopt;
   if (!span) {
     return SyncError{SyncError::Kind::NoOverlap,
                      name + ": the video's " + guess->method +

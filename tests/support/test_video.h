@@ -13,6 +13,7 @@ extern "C" {
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct TestVideo {
   std::string creation_time;  // container metadata, e.g. "2026-12-31T22:15:03.123000Z"
   // The encoder's private options, e.g. {"x265-params", "open-gop=1"}.
   std::vector<std::pair<std::string, std::string>> options;
+  // Draws frame `index`'s luma into rows `stride` bytes apart instead of the numbered
+  // frames (a scene of the test's own); width and height as above.
+  std::function<void(int index, std::uint8_t* luma, int stride)> draw;
 };
 
 inline bool have_encoder(const char* name) { return avcodec_find_encoder_by_name(name) != nullptr; }
@@ -119,9 +123,13 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
   };
   for (int i = 0; failure.empty() && i < spec.frames; ++i) {
     av_frame_make_writable(frame);
-    for (int y = 0; y < spec.height; ++y) {
-      for (int x = 0; x < spec.width; ++x) {
-        frame->data[0][y * frame->linesize[0] + x] = test_luma(i, x, y);
+    if (spec.draw) {
+      spec.draw(i, frame->data[0], frame->linesize[0]);
+    } else {
+      for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+          frame->data[0][y * frame->linesize[0] + x] = test_luma(i, x, y);
+        }
       }
     }
     for (int y = 0; y < spec.height / 2; ++y) {
