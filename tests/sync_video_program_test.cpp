@@ -123,7 +123,7 @@ TEST_F(SyncVideoProgram, FindsTheFirstFrameToTheFrameFromALateCreationTime) {
   EXPECT_NEAR(start.number, truth, 1000.0 / FPS) << json.out;
   EXPECT_EQ((*tree)["method"].string, "motion from creation time");
   const double confidence = (*tree)["confidence"].number;
-  EXPECT_GT(confidence, 0.0);
+  EXPECT_GT(confidence, 0.3) << "a clear match at least";
   EXPECT_LE(confidence, 1.0);
   EXPECT_EQ((*tree)["clock_guess"]["start_unix_ms"].number, truth + 1200);
   EXPECT_TRUE((*tree)["reason"].is_null());
@@ -148,8 +148,8 @@ TEST_F(SyncVideoProgram, AStillPictureKeepsItsClockOrCannotBeSynced) {
   ASSERT_EQ(write_still_video(untimed, ""), "");
   // Written, as the file says, long before the flight: 2001-09-09.
   std::filesystem::last_write_time(
-      untimed, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{
-                   std::chrono::seconds{1'000'000'000}}));
+      untimed, std::chrono::file_clock::from_sys(
+                   std::chrono::sys_seconds{std::chrono::seconds{1'000'000'000}}));
 
   const auto kept = run_program(PROGRAM, {"--sync-video", utf8_name(timed), csv(), "--json"});
   ASSERT_EQ(kept.status, 0) << kept.err;

@@ -137,21 +137,19 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
   const auto latest = static_cast<double>(searched.start_ms + searched.uncertainty_ms) + duration;
   const bool overlaps =
       gyro.size() >= 2 && earliest <= gyro.time_ms.back() && latest >= gyro.time_ms.front();
-  const auto span = overlaps ? choose_analysis_window(gyro, searched, duration,
-                                                      DEFAULT_ANALYSIS_WINDOW_MS)
-                             : std::nullopt;
+  const auto span =
+      overlaps ? choose_analysis_window(gyro, searched, duration, DEFAULT_ANALYSIS_WINDOW_MS)
+               : std::nullopt;
   if (!span) {
-    return SyncError{SyncError::Kind::NoOverlap,
-                     name + ": the video's " + guess->method +
-                         " puts it outside the recording's time"};
+    return SyncError{SyncError::Kind::NoOverlap, name + ": the video's " + guess->method +
+                                                     " puts it outside the recording's time"};
   }
 
   auto motion = span_motion(file, *span);
   if (auto* error = std::get_if<VideoError>(&motion)) return video_error(*error);
-  const OffsetResult fit =
-      fit_offset(std::get<MotionSeries>(motion), gyro,
-                 {static_cast<double>(searched.start_ms),
-                  static_cast<double>(searched.uncertainty_ms)});
+  const OffsetResult fit = fit_offset(
+      std::get<MotionSeries>(motion), gyro,
+      {static_cast<double>(searched.start_ms), static_cast<double>(searched.uncertainty_ms)});
 
   VideoSync sync;
   sync.guess = *guess;

@@ -59,8 +59,8 @@ std::string sync_text(const video::VideoSync& sync) {
                      utc_text(sync.video_start_unix_ms) + ") on the recording's clock\n";
   if (sync.by_motion()) {
     text += "method: " + sync.method + " (the picture's motion laid over the gyro)\n";
-    text += "confidence: " + fixed(sync.confidence, 2) + ", " +
-            confidence_word(sync.confidence) + "\n";
+    text +=
+        "confidence: " + fixed(sync.confidence, 2) + ", " + confidence_word(sync.confidence) + "\n";
   } else {
     text += "method: " + sync.method + " alone, +-" +
             fixed(static_cast<double>(sync.guess.uncertainty_ms) / 1000.0, 1) +
@@ -77,7 +77,8 @@ std::string sync_json(const video::VideoSync& sync) {
   json += ",\"clock_guess\":{\"method\":" + json_ascii_string(sync.guess.method) +
           ",\"start_unix_ms\":" + std::to_string(sync.guess.start_ms) +
           ",\"uncertainty_ms\":" + std::to_string(sync.guess.uncertainty_ms) + "}";
-  json += ",\"reason\":" + (sync.by_motion() ? std::string("null") : json_ascii_string(sync.reason));
+  json +=
+      ",\"reason\":" + (sync.by_motion() ? std::string("null") : json_ascii_string(sync.reason));
   return json + "}\n";
 }
 
