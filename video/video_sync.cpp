@@ -43,7 +43,7 @@ std::int64_t utc_offset_at(std::int64_t unix_ms) {
       days_from_civil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
                       static_cast<unsigned>(tm.tm_mday)) *
           86400 +
-      tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+      std::int64_t{tm.tm_hour} * 3600 + std::int64_t{tm.tm_min} * 60 + tm.tm_sec;
   return (local_s - static_cast<std::int64_t>(t)) * 1000;
 }
 
