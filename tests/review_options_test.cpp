@@ -139,6 +139,43 @@ TEST(ReviewOptions, TheLibrary) {
   EXPECT_FALSE(o.file);
 }
 
+TEST(ReviewOptions, SyncVideo) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool json;
+  } cases[] = {
+      {{"--sync-video", "2026-12-31 22-15-03.mkv", "f.csv"}, false},
+      {{"f.csv", "--json", "--sync-video=2026-12-31 22-15-03.mkv"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+        << std::get<OptionsError>(parsed).message;
+    const auto& o = std::get<ReviewOptions>(parsed);
+    EXPECT_EQ(o.sync_video, "2026-12-31 22-15-03.mkv");
+    EXPECT_EQ(o.file, "f.csv");
+    EXPECT_EQ(o.json, c.json);
+  }
+  struct Refused {
+    std::vector<std::string_view> args;
+    std::string message;
+  } refused[] = {
+      {{"--sync-video", "v.mkv"}, "--sync-video needs a CSV file"},
+      {{"--sync-video", "v.mkv", "--summary", "f.csv"},
+       "--sync-video takes only FILE.csv and --json"},
+      {{"--sync-video", "v.mkv", "--gates", "g.json", "f.csv"},
+       "--sync-video takes only FILE.csv and --json"},
+      {{"--sync-video=", "f.csv"}, "--sync-video: \"\" is not a video file"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.message);
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+    EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+  }
+}
+
 TEST(ReviewOptions, WhatIsRefused) {
   struct Case {
     std::vector<std::string_view> args;
