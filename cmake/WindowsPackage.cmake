@@ -17,6 +17,10 @@ set(_ffmpeg_dlls ${SKYVANE_FFMPEG_DLLS})
 list(FILTER _ffmpeg_dlls EXCLUDE REGEX "libwinpthread-1\\.dll$")
 install(FILES ${_ffmpeg_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${SKYVANE_FFMPEG_LICENSES}/ DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
+# The Debian source packages, with their versions, that the build script made the DLLs
+# from: where their sources are to be had, as the GPL asks of whoever passes binaries on.
+install(FILES ${SKYVANE_FFMPEG_LICENSES}/../../.skyvane-complete
+        DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME SOURCES.txt)
 install(FILES ${_qt}/plugins/platforms/qwindows.dll DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(DIRECTORY ${_qt}/plugins/imageformats/ DESTINATION ${CMAKE_INSTALL_BINDIR}/imageformats
         FILES_MATCHING PATTERN "*.dll")

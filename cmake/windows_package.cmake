@@ -33,7 +33,7 @@ endforeach()
 foreach(required skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe
                  Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt README.txt
                  licenses/ffmpeg/COPYING.GPLv2 licenses/x264/COPYING licenses/libvpx/LICENSE
-                 licenses/dav1d/COPYING licenses/zlib/copyright)
+                 licenses/dav1d/COPYING licenses/zlib/copyright licenses/SOURCES.txt)
   if(NOT EXISTS ${stage}/${required})
     message(FATAL_ERROR "the package lacks ${required}")
   endif()

@@ -84,7 +84,8 @@ install_silently() {
   local f
   for f in skyvane.exe skyvane-review.exe skyvane-record.exe skyvane-sim.exe uninstall.exe \
     Qt6Core.dll platforms/qwindows.dll qt.conf LICENSE.txt licenses/ffmpeg/COPYING.GPLv2 \
-    licenses/x264/COPYING licenses/libvpx/LICENSE licenses/dav1d/COPYING licenses/zlib/copyright; do
+    licenses/x264/COPYING licenses/libvpx/LICENSE licenses/dav1d/COPYING licenses/zlib/copyright \
+    licenses/SOURCES.txt; do
     [ -f "$install_dir/$f" ] || fail "not installed: $install_dir/$f"
   done
   for f in avformat avcodec avutil swscale; do
