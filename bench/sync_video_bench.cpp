@@ -66,22 +66,22 @@ const Files& files() {
       const skyvane::test::Texture texture(512, 7);
       const auto frames =
           skyvane::test::flight_video(texture, {1.2, 1.0, 1.0, 20}, VIDEO_START_S, SECONDS, FPS);
-      skyvane::test::TestVideo spec;
-      spec.width = 160 * SCALE;
-      spec.height = 90 * SCALE;
-      spec.frames = static_cast<int>(frames.size());
-      spec.fps = FPS;
-      spec.gop = 120;
-      spec.creation_time = "2026-12-31T22:15:08.500000Z";
-      spec.options = {{"preset", "veryfast"}};
-      spec.draw = [&frames](int index, std::uint8_t* luma, int stride) {
+      skyvane::test::TestVideo wanted;
+      wanted.width = 160 * SCALE;
+      wanted.height = 90 * SCALE;
+      wanted.frames = static_cast<int>(frames.size());
+      wanted.fps = FPS;
+      wanted.gop = 120;
+      wanted.creation_time = "2026-12-31T22:15:08.500000Z";
+      wanted.options = {{"preset", "veryfast"}};
+      wanted.draw = [&frames](int index, std::uint8_t* luma, int stride) {
         const auto& image = frames[static_cast<std::size_t>(index)].image;
         for (int y = 0; y < image.height * SCALE; ++y) {
           std::uint8_t* row = luma + std::ptrdiff_t{y} * stride;
           for (int x = 0; x < image.width * SCALE; ++x) row[x] = image.at(x / SCALE, y / SCALE);
         }
       };
-      const std::string failed = skyvane::test::write_test_video(f.video, spec);
+      const std::string failed = skyvane::test::write_test_video(f.video, wanted);
       if (!failed.empty()) fail("making " + f.video.string() + " failed: " + failed);
     }
     return f;

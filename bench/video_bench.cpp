@@ -33,14 +33,14 @@ const fs::path& recording() {
   static const fs::path path = [] {
     const fs::path file = fs::temp_directory_path() / "skyvane-bench-1080p60.mkv";
     if (!fs::exists(file)) {
-      skyvane::test::TestVideo spec;
-      spec.width = 1920;
-      spec.height = 1080;
-      spec.frames = FRAMES;
-      spec.fps = FPS;
-      spec.gop = 120;
-      spec.options = {{"preset", "veryfast"}};
-      const std::string failed = skyvane::test::write_test_video(file, spec);
+      skyvane::test::TestVideo made;
+      made.width = 1920;
+      made.height = 1080;
+      made.frames = FRAMES;
+      made.fps = FPS;
+      made.gop = 120;
+      made.options = {{"preset", "veryfast"}};
+      const std::string failed = skyvane::test::write_test_video(file, made);
       if (!failed.empty()) {
         std::fprintf(stderr, "bench_video: making %s failed: %s\n", file.string().c_str(),
                      failed.c_str());

@@ -65,35 +65,35 @@ std::string write_flight_video(const std::filesystem::path& path, const std::str
   const test::Texture texture(512, 7);
   const auto frames =
       test::flight_video(texture, {1.2, 1.0, 1.0, 20}, VIDEO_START_S, FRAMES / double(FPS), FPS);
-  test::TestVideo spec;
-  spec.frames = static_cast<int>(frames.size());
-  spec.fps = FPS;
-  spec.gop = 60;
-  spec.width = 160;
-  spec.height = 90;
-  spec.creation_time = creation;
-  spec.draw = [&frames](int index, std::uint8_t* luma, int stride) {
+  test::TestVideo made;
+  made.frames = static_cast<int>(frames.size());
+  made.fps = FPS;
+  made.gop = 60;
+  made.width = 160;
+  made.height = 90;
+  made.creation_time = creation;
+  made.draw = [&frames](int index, std::uint8_t* luma, int stride) {
     const video::GreyImage& image = frames[static_cast<std::size_t>(index)].image;
     for (int y = 0; y < image.height; ++y) {
       std::copy_n(image.bytes.begin() + std::ptrdiff_t{y} * image.width, image.width,
                   luma + std::ptrdiff_t{y} * stride);
     }
   };
-  return test::write_test_video(path, spec);
+  return test::write_test_video(path, made);
 }
 
 // A still grey picture, 3 s of it.
 std::string write_still_video(const std::filesystem::path& path, const std::string& creation) {
-  test::TestVideo spec;
-  spec.frames = 3 * FPS;
-  spec.fps = FPS;
-  spec.width = 160;
-  spec.height = 90;
-  spec.creation_time = creation;
-  spec.draw = [](int, std::uint8_t* luma, int stride) {
+  test::TestVideo made;
+  made.frames = 3 * FPS;
+  made.fps = FPS;
+  made.width = 160;
+  made.height = 90;
+  made.creation_time = creation;
+  made.draw = [](int, std::uint8_t* luma, int stride) {
     for (int y = 0; y < 90; ++y) std::fill_n(luma + std::ptrdiff_t{y} * stride, 160, 120);
   };
-  return test::write_test_video(path, spec);
+  return test::write_test_video(path, made);
 }
 
 class SyncVideoProgram : public ::testing::Test {

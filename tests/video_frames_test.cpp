@@ -87,15 +87,15 @@ class VideoFrames : public ::testing::TestWithParam<Kind> {
       GTEST_SKIP() << "this build of libavcodec has no " << kind.encoder
                    << " encoder to make the test video with";
     }
-    TestVideo spec;
-    spec.encoder = kind.encoder;
-    spec.frames = FRAMES;
-    spec.fps = FPS;
-    spec.gop = GOP;
-    spec.b_frames = kind.b_frames;
-    spec.options = kind.options;
+    TestVideo made;
+    made.encoder = kind.encoder;
+    made.frames = FRAMES;
+    made.fps = FPS;
+    made.gop = GOP;
+    made.b_frames = kind.b_frames;
+    made.options = kind.options;
     path_ = dir_.path() / (std::string("flight") + kind.extension);
-    const std::string failed = test::write_test_video(path_, spec);
+    const std::string failed = test::write_test_video(path_, made);
     ASSERT_EQ(failed, "") << "making " << path_;
   }
 

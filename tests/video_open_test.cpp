@@ -111,11 +111,11 @@ TEST(VideoOpen, StartTimeFromTheContainerAndTheName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    test::TestVideo spec;
-    spec.frames = 5;
-    spec.creation_time = "2026-12-31T22:15:03.123000Z";
+    test::TestVideo made;
+    made.frames = 5;
+    made.creation_time = "2026-12-31T22:15:03.123000Z";
     const fs::path path = dir.path() / row.name;
-    ASSERT_EQ(test::write_test_video(path, spec), "");
+    ASSERT_EQ(test::write_test_video(path, made), "");
     auto opened = VideoFile::open(path);
     ASSERT_TRUE(std::holds_alternative<VideoFile>(opened)) << std::get<VideoError>(opened).message;
     const VideoInfo& info = std::get<VideoFile>(opened).info();
@@ -125,10 +125,10 @@ TEST(VideoOpen, StartTimeFromTheContainerAndTheName) {
     EXPECT_EQ(info.codec, "h264");
   }
   // A file without either says so.
-  test::TestVideo spec;
-  spec.frames = 5;
+  test::TestVideo made;
+  made.frames = 5;
   const fs::path plain = dir.path() / "flight.mkv";
-  ASSERT_EQ(test::write_test_video(plain, spec), "");
+  ASSERT_EQ(test::write_test_video(plain, made), "");
   auto opened = VideoFile::open(plain);
   ASSERT_TRUE(std::holds_alternative<VideoFile>(opened)) << std::get<VideoError>(opened).message;
   EXPECT_FALSE(std::get<VideoFile>(opened).info().creation_time_ms.has_value());
@@ -137,12 +137,12 @@ TEST(VideoOpen, StartTimeFromTheContainerAndTheName) {
 
 TEST(VideoOpen, AFileCutOffByACrashOpensAndSeeksExactly) {
   test::TempDir dir;
-  test::TestVideo spec;
-  spec.frames = 90;
-  spec.fps = 30;
-  spec.gop = 12;
+  test::TestVideo made;
+  made.frames = 90;
+  made.fps = 30;
+  made.gop = 12;
   const fs::path whole = dir.path() / "whole.mkv";
-  ASSERT_EQ(test::write_test_video(whole, spec), "");
+  ASSERT_EQ(test::write_test_video(whole, made), "");
   // The recorder died with two thirds written: no cues, no final cluster size.
   const std::string bytes = test::read_bytes(whole);
   const fs::path cut = dir.path() / "cut.mkv";
@@ -220,14 +220,14 @@ TEST(VideoOpen, PicturesTakeTheRangeTheStreamSays) {
     SCOPED_TRACE(row.name);
     // VP9, whose decoder gives the same pixel format for both ranges and says the range
     // beside it (H.264's names a full-range format of its own, which swscale knows).
-    test::TestVideo spec;
-    spec.encoder = "libvpx-vp9";
-    spec.options = {{"deadline", "realtime"}, {"cpu-used", "8"}};
-    spec.b_frames = 0;
-    spec.frames = 3;
-    spec.full_range = row.full_range;
+    test::TestVideo made;
+    made.encoder = "libvpx-vp9";
+    made.options = {{"deadline", "realtime"}, {"cpu-used", "8"}};
+    made.b_frames = 0;
+    made.frames = 3;
+    made.full_range = row.full_range;
     const fs::path path = dir.path() / row.name;
-    ASSERT_EQ(test::write_test_video(path, spec), "");
+    ASSERT_EQ(test::write_test_video(path, made), "");
     auto opened = VideoFile::open(path);
     ASSERT_TRUE(std::holds_alternative<VideoFile>(opened)) << std::get<VideoError>(opened).message;
     auto got = std::get<VideoFile>(opened).frame_at(0);
@@ -246,10 +246,10 @@ TEST(VideoOpen, PicturesTakeTheRangeTheStreamSays) {
 
 TEST(VideoOpen, ANameOutsideTheAnsiCodePageOpens) {
   test::TempDir dir;
-  test::TestVideo spec;
-  spec.frames = 3;
+  test::TestVideo made;
+  made.frames = 3;
   const fs::path path = dir.path() / utf8_path("Łódź 日本 2026-12-31 22-15-03.mkv");
-  ASSERT_EQ(test::write_test_video(path, spec), "");
+  ASSERT_EQ(test::write_test_video(path, made), "");
   auto opened = VideoFile::open(path);
   ASSERT_TRUE(std::holds_alternative<VideoFile>(opened)) << std::get<VideoError>(opened).message;
   auto got = std::get<VideoFile>(opened).frame_at(40);

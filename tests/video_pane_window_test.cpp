@@ -89,11 +89,11 @@ class VideoPaneWindowTest : public ::testing::Test {
 
   void SetUp() override {
     test::write_bytes(csv, recording_text());
-    test::TestVideo spec;
-    spec.frames = FRAMES;
-    spec.fps = FPS;
-    spec.creation_time = CREATION_TIME;
-    ASSERT_EQ(test::write_test_video(utf8_path(mkv), spec), "");
+    test::TestVideo made;
+    made.frames = FRAMES;
+    made.fps = FPS;
+    made.creation_time = CREATION_TIME;
+    ASSERT_EQ(test::write_test_video(utf8_path(mkv), made), "");
   }
 
   static QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -374,10 +374,10 @@ TEST(VideoStartGuess, FromTheCreationTimeElseTheFileNameElseTheFileTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + c.creation_time);
     const auto path = dir.path() / c.name;
-    test::TestVideo spec;
-    spec.frames = 30;
-    spec.creation_time = c.creation_time;
-    ASSERT_EQ(test::write_test_video(path, spec), "");
+    test::TestVideo made;
+    made.frames = 30;
+    made.creation_time = c.creation_time;
+    ASSERT_EQ(test::write_test_video(path, made), "");
     auto opened = video::VideoFile::open(path);
     ASSERT_TRUE(std::holds_alternative<video::VideoFile>(opened));
     const auto& info = std::get<video::VideoFile>(opened).info();

@@ -41,13 +41,13 @@ class VideoSource : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir;
-    test::TestVideo spec;
-    spec.frames = FRAMES;
-    spec.fps = FPS;
-    spec.gop = 12;
-    spec.options = {{"preset", "veryfast"}};
+    test::TestVideo made;
+    made.frames = FRAMES;
+    made.fps = FPS;
+    made.gop = 12;
+    made.options = {{"preset", "veryfast"}};
     path_ = dir_->path() / "flight.mkv";
-    made_ = test::write_test_video(path_, spec);
+    made_ = test::write_test_video(path_, made);
   }
   static void TearDownTestSuite() {
     delete dir_;

@@ -67,10 +67,10 @@ inline std::uint8_t test_luma(int index, int x, int y) {
 
 // Writes the video to `path` (the container from its name: .mkv, .mp4, .mov); "" or
 // what failed.
-inline std::string write_test_video(const std::filesystem::path& path, const TestVideo& spec) {
+inline std::string write_test_video(const std::filesystem::path& path, const TestVideo& made) {
   av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics would bury a failure
-  const AVCodec* codec = avcodec_find_encoder_by_name(spec.encoder.c_str());
-  if (!codec) return "no encoder " + spec.encoder;
+  const AVCodec* codec = avcodec_find_encoder_by_name(made.encoder.c_str());
+  if (!codec) return "no encoder " + made.encoder;
   const std::string name = utf8_name(path);
   AVFormatContext* out = nullptr;
   int r = avformat_alloc_output_context2(&out, nullptr, nullptr, name.c_str());
@@ -83,23 +83,23 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
     if (failure.empty()) failure = what + ": " + av_error(code);
   };
   AVStream* stream = avformat_new_stream(out, nullptr);
-  enc->width = spec.width;
-  enc->height = spec.height;
+  enc->width = made.width;
+  enc->height = made.height;
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  enc->time_base = AVRational{1, spec.fps};
-  enc->framerate = AVRational{spec.fps, 1};
-  enc->gop_size = spec.gop;
-  enc->max_b_frames = spec.b_frames;
+  enc->time_base = AVRational{1, made.fps};
+  enc->framerate = AVRational{made.fps, 1};
+  enc->gop_size = made.gop;
+  enc->max_b_frames = made.b_frames;
   enc->thread_count = 1;
-  enc->color_range = spec.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+  enc->color_range = made.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  for (const auto& [key, value] : spec.options) {
+  for (const auto& [key, value] : made.options) {
     av_opt_set(enc->priv_data, key.c_str(), value.c_str(), 0);
   }
-  if (!spec.creation_time.empty()) {
-    av_dict_set(&out->metadata, "creation_time", spec.creation_time.c_str(), 0);
+  if (!made.creation_time.empty()) {
+    av_dict_set(&out->metadata, "creation_time", made.creation_time.c_str(), 0);
   }
-  if ((r = avcodec_open2(enc, codec, nullptr)) < 0) fail("opening " + spec.encoder, r);
+  if ((r = avcodec_open2(enc, codec, nullptr)) < 0) fail("opening " + made.encoder, r);
   if (failure.empty()) {
     avcodec_parameters_from_context(stream->codecpar, enc);
     stream->time_base = enc->time_base;
@@ -121,19 +121,19 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
       if ((r = av_interleaved_write_frame(out, packet)) < 0) fail("writing", r);
     }
   };
-  for (int i = 0; failure.empty() && i < spec.frames; ++i) {
+  for (int i = 0; failure.empty() && i < made.frames; ++i) {
     av_frame_make_writable(frame);
-    if (spec.draw) {
-      spec.draw(i, frame->data[0], frame->linesize[0]);
+    if (made.draw) {
+      made.draw(i, frame->data[0], frame->linesize[0]);
     } else {
-      for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+      for (int y = 0; y < made.height; ++y) {
+        for (int x = 0; x < made.width; ++x) {
           frame->data[0][y * frame->linesize[0] + x] = test_luma(i, x, y);
         }
       }
     }
-    for (int y = 0; y < spec.height / 2; ++y) {
-      for (int x = 0; x < spec.width / 2; ++x) {
+    for (int y = 0; y < made.height / 2; ++y) {
+      for (int x = 0; x < made.width / 2; ++x) {
         frame->data[1][y * frame->linesize[1] + x] = 128;
         frame->data[2][y * frame->linesize[2] + x] = 128;
       }
