@@ -27,32 +27,6 @@ Sample sample(const SkyvaneCsv& csv, std::size_t row, double fraction) {
           at(col::SIM_TIME), at(col::SPEED_MPS), at(col::INPUT_THROTTLE)};
 }
 
-// The values of `path` at distance `d`: the first point that far along, interpolated
-// on its step. Before the start it is the start, past the end the end.
-LapPoint at_distance(const std::vector<LapPoint>& path, double d) {
-  const auto it = std::lower_bound(path.begin(), path.end(), d,
-                                   [](const LapPoint& p, double v) { return p.distance_m < v; });
-  if (it == path.begin()) return path.front();
-  if (it == path.end()) return path.back();
-  const LapPoint& a = *(it - 1);
-  const LapPoint& b = *it;
-  // a.distance_m < d <= b.distance_m: the step has a length.
-  const double f = (d - a.distance_m) / (b.distance_m - a.distance_m);
-  return {d, between(a.time_s, b.time_s, f), between(a.speed_mps, b.speed_mps, f),
-          between(a.throttle, b.throttle, f)};
-}
-
-// Where `path` was at time `t` since the lap's start; its times never fall.
-double distance_at_time(const std::vector<LapPoint>& path, double t) {
-  const auto it = std::lower_bound(path.begin(), path.end(), t,
-                                   [](const LapPoint& p, double v) { return p.time_s < v; });
-  if (it == path.begin()) return path.front().distance_m;
-  if (it == path.end()) return path.back().distance_m;
-  const LapPoint& a = *(it - 1);
-  const LapPoint& b = *it;
-  return between(a.distance_m, b.distance_m, (t - a.time_s) / (b.time_s - a.time_s));
-}
-
 // A point both laps pass: the start, a split both laps have, the finish.
 struct Knot {
   double distance_m;
@@ -75,6 +49,34 @@ std::vector<Knot> knots_of(const std::vector<LapPoint>& path, const Lap& lap,
 
 }  // namespace
 
+LapPoint point_at_distance(const std::vector<LapPoint>& path, double d) {
+  const auto it = std::lower_bound(path.begin(), path.end(), d,
+                                   [](const LapPoint& p, double v) { return p.distance_m < v; });
+  if (it == path.begin()) return path.front();
+  if (it == path.end()) return path.back();
+  const LapPoint& a = *(it - 1);
+  const LapPoint& b = *it;
+  // a.distance_m < d <= b.distance_m: the step has a length.
+  const double f = (d - a.distance_m) / (b.distance_m - a.distance_m);
+  return {d,
+          between(a.time_s, b.time_s, f),
+          between(a.speed_mps, b.speed_mps, f),
+          between(a.throttle, b.throttle, f),
+          between(a.x_m, b.x_m, f),
+          between(a.y_m, b.y_m, f),
+          between(a.z_m, b.z_m, f)};
+}
+
+double distance_at_time(const std::vector<LapPoint>& path, double t) {
+  const auto it = std::lower_bound(path.begin(), path.end(), t,
+                                   [](const LapPoint& p, double v) { return p.time_s < v; });
+  if (it == path.begin()) return path.front().distance_m;
+  if (it == path.end()) return path.back().distance_m;
+  const LapPoint& a = *(it - 1);
+  const LapPoint& b = *it;
+  return between(a.distance_m, b.distance_m, (t - a.time_s) / (b.time_s - a.time_s));
+}
+
 std::vector<LapPoint> lap_path(const SkyvaneCsv& csv, const Lap& lap) {
   std::vector<LapPoint> path;
   path.reserve(lap.end.row - lap.start.row + 2);
@@ -89,7 +91,7 @@ std::vector<LapPoint> lap_path(const SkyvaneCsv& csv, const Lap& lap) {
       const double dx = s.x - last.x, dy = s.y - last.y, dz = s.z - last.z;
       distance += std::sqrt(dx * dx + dy * dy + dz * dz);
     }
-    path.push_back({distance, s.t - lap.start_sim_time, s.speed, s.throttle});
+    path.push_back({distance, s.t - lap.start_sim_time, s.speed, s.throttle, s.x, s.y, s.z});
     last = s;
     have_last = true;
   };
@@ -156,7 +158,7 @@ LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference
   for (const double x : grid) {
     // The first knot beyond x; knots at x itself lie before it.
     const auto above = std::size_t(knot_distance_above(x));
-    const LapPoint a = at_distance(ref, x);
+    const LapPoint a = point_at_distance(ref, x);
     LapPoint b;
     double ref_time = a.time_s;
     if (ref_knots[above - 1].distance_m == x) {
@@ -164,7 +166,7 @@ LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference
       // (a sector of no length) the last one counts, so the finish is always exact;
       // the start alone stays the start.
       const std::size_t j = x == 0.0 && length > 0.0 ? 0 : above - 1;
-      b = at_distance(oth, oth_knots[j].distance_m);
+      b = point_at_distance(oth, oth_knots[j].distance_m);
       b.time_s = oth_knots[j].time_s;
       ref_time = ref_knots[j].time_s;
     } else {
@@ -174,7 +176,7 @@ LapComparison compare_laps(const SkyvaneCsv& reference_csv, const Lap& reference
       const Knot& os = oth_knots[above - 1];
       const Knot& oe = oth_knots[above];
       const double f = (x - rs.distance_m) / (re.distance_m - rs.distance_m);
-      b = at_distance(oth, between(os.distance_m, oe.distance_m, f));
+      b = point_at_distance(oth, between(os.distance_m, oe.distance_m, f));
     }
     out.distance_m.push_back(x);
     out.reference_time_s.push_back(ref_time);

@@ -38,9 +38,18 @@ struct LapPoint {
   double time_s = 0.0;      // since the start crossing
   double speed_mps = 0.0;   // Speed_mps, NaN where the row has none
   double throttle = 0.0;    // InputThrottle, likewise
+  double x_m = 0.0;         // PosX, PosY, PosZ
+  double y_m = 0.0;
+  double z_m = 0.0;
 };
 
 std::vector<LapPoint> lap_path(const SkyvaneCsv& csv, const Lap& lap);
+
+// The values of `path` at distance `d`: the first point that far along, interpolated on
+// its step. Before the start it is the start, past the end the end. `path` not empty.
+LapPoint point_at_distance(const std::vector<LapPoint>& path, double d);
+// Where `path` was at time `t` since the lap's start; its times never fall.
+double distance_at_time(const std::vector<LapPoint>& path, double t);
 
 struct LapComparison {
   LapId reference;

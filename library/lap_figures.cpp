@@ -105,4 +105,16 @@ CourseFigures course_figures(const std::vector<LibraryLap>& laps, std::size_t se
   return f;
 }
 
+std::vector<bool> valid_session_laps(const LapTable& table) {
+  std::vector<LibraryLap> laps;
+  for (const Lap& lap : table.laps) {
+    LibraryLap counted;
+    counted.place = {{}, lap.id.flight, lap.id.lap};
+    counted.time_s = lap.time_s;
+    counted.sectors_s = lap.sectors_s;
+    laps.push_back(std::move(counted));
+  }
+  return course_figures(laps, std::max<std::size_t>(table.best_sectors.size(), 1)).valid;
+}
+
 }  // namespace skyvane

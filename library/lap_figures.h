@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/laps.h"
+
 namespace skyvane {
 
 // Where a lap was flown: the recording (relative to the library's folder, '/'
@@ -74,6 +76,10 @@ struct CourseFigures {
 
 // `laps` in order of file, flight and lap; `sector_count` is the course's (splits + 1).
 CourseFigures course_figures(const std::vector<LibraryLap>& laps, std::size_t sector_count);
+
+// Which laps of one recording's table count, by the rule above (none is excluded by
+// hand here): one per lap of `table`.
+std::vector<bool> valid_session_laps(const LapTable& table);
 
 // The median of the lap times (the mean of the middle two for an even count); none
 // without laps.
