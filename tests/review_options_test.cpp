@@ -176,13 +176,72 @@ TEST(ReviewOptions, SyncVideo) {
   }
 }
 
+TEST(ReviewOptions, Coach) {
+  using Kind = CoachAgainst::Kind;
+  struct Case {
+    std::vector<std::string_view> args;
+    CoachAgainst against;
+    bool json;
+  } cases[] = {
+      {{"--coach", "2.1", "f.csv"}, {Kind::Session, {}}, false},
+      {{"--coach", "2.1", "--library", "d", "f.csv"}, {Kind::PersonalBest, {}}, false},
+      {{"--coach", "2.1", "--against", "pb", "--library", "d", "--json", "f.csv"},
+       {Kind::PersonalBest, {}},
+       true},
+      {{"--coach=2.1", "--against=session", "f.csv"}, {Kind::Session, {}}, false},
+      {{"--coach", "2.1", "--against", "theoretical", "--gate", "0,0,1,1", "f.csv"},
+       {Kind::Theoretical, {}},
+       false},
+      {{"--coach", "2.1", "--against", "1.3", "--json", "f.csv"}, {Kind::Lap, {1, 3}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+        << std::get<OptionsError>(parsed).message;
+    const auto& o = std::get<ReviewOptions>(parsed);
+    EXPECT_EQ(o.coach, (LapId{2, 1}));
+    EXPECT_EQ(o.against, c.against);
+    EXPECT_EQ(o.json, c.json);
+    EXPECT_EQ(o.file, "f.csv");
+  }
+  struct Refused {
+    std::vector<std::string_view> args;
+    std::string message;
+  } refused[] = {
+      {{"--coach", "2.1"}, "--coach needs a CSV file"},
+      {{"--coach", "2", "f.csv"},
+       "--coach: \"2\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
+      {{"--coach", "2.1", "--against", "best", "f.csv"},
+       "--against: \"best\" is not pb, session, theoretical or a lap F.L (e.g. 2.3)"},
+      {{"--against", "pb", "f.csv"}, "--against goes with --coach"},
+      {{"--coach", "2.1", "--against", "pb", "f.csv"},
+       "--against pb needs --library DIR, the folder the personal best is in"},
+      {{"--coach", "2.1", "--laps", "f.csv"},
+       "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"},
+      {{"--coach", "2.1", "--library", "d", "--course", "Bando", "f.csv"},
+       "--coach takes no --course: the library knows the course"},
+      {{"--coach", "2.1", "--at", "3", "f.csv"},
+       "--at goes with the window, not --summary, --laps, --compare, --coach, --report, "
+       "--export-lap or --library"},
+      {{"--sync-video", "v.mkv", "--coach", "1.1", "f.csv"},
+       "--sync-video takes only FILE.csv and --json"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.message);
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+    EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+  }
+}
+
 TEST(ReviewOptions, WhatIsRefused) {
   struct Case {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
       {{"--summary"}, "--summary needs a CSV file"},
-      {{"--json", "f.csv"}, "--json goes with --summary, --laps, --compare or --library"},
+      {{"--json", "f.csv"}, "--json goes with --summary, --laps, --compare, --coach or --library"},
       {{"--laps"}, "--laps needs a CSV file"},
       {{"--compare", "1.1", "1.2"}, "--compare needs a CSV file"},
       {{"--compare", "1.1"}, "--compare needs two values"},
@@ -197,9 +256,9 @@ TEST(ReviewOptions, WhatIsRefused) {
        "--compare-with: \"\" is not a file name"},
       {{"--compare", "1.1", "1.2", "f.csv", "--compare-with"}, "--compare-with needs a value"},
       {{"--laps", "--summary", "f.csv"},
-       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
+       "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"},
       {{"--laps", "--compare", "1.1", "1.2", "f.csv"},
-       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
+       "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"},
       {{"--laps", "--gate", "1,2,3", "f.csv"},
        "--gate: \"1,2,3\": expected four numbers X1,Z1,X2,Z2"},
       {{"--laps", "--gate=1,2,1,2", "f.csv"},
@@ -216,7 +275,7 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--report=", "f.csv"}, "--report: \"\" is not a file name"},
       {{"--report", "r.pdf"}, "--report needs a CSV file"},
       {{"--summary", "--report", "r.pdf", "f.csv"},
-       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
+       "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"},
       {{"--summary=yes", "f.csv"}, "--summary takes no value"},
       {{"--version=2"}, "--version takes no value"},
       {{"--sumary", "f.csv"}, "unknown option \"--sumary\""},
@@ -237,9 +296,9 @@ TEST(ReviewOptions, WhatIsRefused) {
        "--export-lap: \"2\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
       {{"--export-lap", "1.2", "--out=", "f.csv"}, "--out: \"\" is not a file name"},
       {{"--export-lap", "1.2", "--out", "l.csv", "--laps", "f.csv"},
-       "--summary, --laps, --compare, --report and --export-lap: one at a time"},
+       "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"},
       {{"--export-lap", "1.2", "--out", "l.csv", "--json", "f.csv"},
-       "--json goes with --summary, --laps, --compare or --library"},
+       "--json goes with --summary, --laps, --compare, --coach or --library"},
       {{"--library", "d", "--export-lap", "1.1", "--out", "l.csv"},
        "--library takes only --course and --json"},
   };
@@ -309,11 +368,11 @@ TEST(ReviewOptions, TheWindowsVideoAndCursor) {
       {{"--at", "99999999999:1", "f.csv"}, "--at: \"99999999999:1\" is not " + at},
       {{"--at", "", "f.csv"}, "--at: \"\" is not " + at},
       {{"--summary", "--video", "v.mkv", "f.csv"},
-       "--video goes with the window, not --summary, --laps, --compare, --report, "
-       "--export-lap or --library"},
+       "--video goes with the window, not --summary, --laps, --compare, --coach, "
+       "--report, --export-lap or --library"},
       {{"--report", "r.pdf", "--at", "1", "f.csv"},
-       "--at goes with the window, not --summary, --laps, --compare, --report, "
-       "--export-lap or --library"},
+       "--at goes with the window, not --summary, --laps, --compare, --coach, "
+       "--report, --export-lap or --library"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.message);

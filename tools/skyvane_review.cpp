@@ -18,7 +18,7 @@ int review(const skyvane::review::ReviewOptions& options, int argc, char** argv)
   using namespace skyvane::review;
 #if defined(SKYVANE_REVIEW_WINDOW)
   if (!options.summary && !options.laps && !options.compare && !options.export_lap &&
-      !options.sync_video && (!options.library || options.report)) {
+      !options.coach && !options.sync_video && (!options.library || options.report)) {
     return run_review_window(options, argc, argv);
   }
 #else

@@ -10,14 +10,17 @@ namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0},    {"--laps", 0}, {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
-    {"--report", 1},     {"--gate", 1}, {"--gates", 1}, {"--library", 1}, {"--course", 1},
-    {"--export-lap", 1}, {"--out", 1},  {"--video", 1}, {"--at", 1},      {"--sync-video", 1},
+    {"--summary", 0},    {"--laps", 0},    {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
+    {"--report", 1},     {"--gate", 1},    {"--gates", 1}, {"--library", 1}, {"--course", 1},
+    {"--export-lap", 1}, {"--out", 1},     {"--video", 1}, {"--at", 1},      {"--sync-video", 1},
+    {"--coach", 1},      {"--against", 1},
 };
 
 constexpr std::string_view AT = "a time SECONDS or F:SECONDS, F a flight from 1 (e.g. 2:12.5)";
 
 constexpr std::string_view LAP = "a lap F.L, its flight and lap from 1 (e.g. 2.3)";
+
+constexpr std::string_view AGAINST = "pb, session, theoretical or a lap F.L (e.g. 2.3)";
 
 std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   const std::string_view name = given.name;
@@ -61,6 +64,14 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
     const auto lap = parse_lap_id(given.value);
     if (!lap) return not_a(name, given.value, LAP);
     o.export_lap = *lap;
+  } else if (name == "--coach") {
+    const auto lap = parse_lap_id(given.value);
+    if (!lap) return not_a(name, given.value, LAP);
+    o.coach = *lap;
+  } else if (name == "--against") {
+    const auto against = parse_coach_against(given.value);
+    if (!against) return not_a(name, given.value, AGAINST);
+    o.against = *against;
   } else if (name == "--sync-video") {
     if (given.value.empty()) return not_a(name, given.value, "a video file");
     o.sync_video = std::string(given.value);
@@ -83,18 +94,30 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (o.sync_video) {
     // The sync looks at the two files alone: no course, no other action.
     if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
-        o.gates_file || o.export_lap || o.library || o.course || o.out || o.video || o.at) {
+        o.gates_file || o.export_lap || o.library || o.course || o.out || o.video || o.at ||
+        o.coach || o.against) {
       return OptionsError{"--sync-video takes only FILE.csv and --json"};
     }
     if (!o.file) return OptionsError{"--sync-video needs a CSV file"};
     return std::nullopt;
   }
   if (o.course && !o.library) return OptionsError{"--course goes with --library"};
+  if (o.against && !o.coach) return OptionsError{"--against goes with --coach"};
+  if (o.coach && !o.against) {
+    o.against = CoachAgainst{
+        o.library ? CoachAgainst::Kind::PersonalBest : CoachAgainst::Kind::Session, {}};
+  }
+  if (o.against && o.against->kind == CoachAgainst::Kind::PersonalBest && !o.library) {
+    return OptionsError{"--against pb needs --library DIR, the folder the personal best is in"};
+  }
   if (o.out && !o.export_lap) return OptionsError{"--out goes with --export-lap"};
   if (o.library && o.report) {
     // A report of one recording of the library, on the course the library found for it;
     // the usual checks of --report follow.
     if (o.course) return OptionsError{"--report takes no --course: the library knows the course"};
+  } else if (o.library && o.coach) {
+    // The personal best of the recording's course; the usual checks of --coach follow.
+    if (o.course) return OptionsError{"--coach takes no --course: the library knows the course"};
   } else if (o.library) {
     // The library's figures come from its own courses and recordings.
     if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
@@ -107,21 +130,23 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (o.video || o.at) {
     // Both are the window's, on a recording it opens.
     const char* which = o.video ? "--video" : "--at";
-    if (o.library || o.summary || o.laps || o.compare || o.report || o.export_lap) {
+    if (o.library || o.summary || o.laps || o.compare || o.report || o.export_lap || o.coach) {
       return OptionsError{std::string(which) +
                           " goes with the window, not --summary, --laps, "
-                          "--compare, --report, --export-lap or --library"};
+                          "--compare, --coach, --report, --export-lap or --library"};
     }
     if (!o.file) return OptionsError{std::string(which) + " needs a CSV file"};
   }
   const int actions = int(o.summary) + int(o.laps) + int(o.compare.has_value()) +
-                      int(bool(o.report)) + int(o.export_lap.has_value());
+                      int(o.coach.has_value()) + int(bool(o.report)) +
+                      int(o.export_lap.has_value());
   if (actions > 1) {
-    return OptionsError{"--summary, --laps, --compare, --report and --export-lap: one at a time"};
+    return OptionsError{
+        "--summary, --laps, --compare, --coach, --report and --export-lap: one at a time"};
   }
-  const bool printed = o.summary || o.laps || o.compare;
+  const bool printed = o.summary || o.laps || o.compare || o.coach;
   if (o.json && !printed) {
-    return OptionsError{"--json goes with --summary, --laps, --compare or --library"};
+    return OptionsError{"--json goes with --summary, --laps, --compare, --coach or --library"};
   }
   if (!o.gates.empty() && o.gates_file) return OptionsError{"--gate and --gates: one or the other"};
   if (o.summary && (!o.gates.empty() || o.gates_file)) {
@@ -130,6 +155,7 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (o.summary && !o.file) return OptionsError{"--summary needs a CSV file"};
   if (o.laps && !o.file) return OptionsError{"--laps needs a CSV file"};
   if (o.compare && !o.file) return OptionsError{"--compare needs a CSV file"};
+  if (o.coach && !o.file) return OptionsError{"--coach needs a CSV file"};
   if (o.report && !o.file) return OptionsError{"--report needs a CSV file"};
   if (o.export_lap && !o.out) return OptionsError{"--export-lap needs --out LAP.csv"};
   if (o.export_lap && !o.file) return OptionsError{"--export-lap needs a CSV file"};
@@ -138,6 +164,15 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
 }
 
 }  // namespace
+
+std::optional<CoachAgainst> parse_coach_against(std::string_view text) {
+  using Kind = CoachAgainst::Kind;
+  if (text == "pb") return CoachAgainst{Kind::PersonalBest, {}};
+  if (text == "session") return CoachAgainst{Kind::Session, {}};
+  if (text == "theoretical") return CoachAgainst{Kind::Theoretical, {}};
+  if (const auto lap = parse_lap_id(text)) return CoachAgainst{Kind::Lap, *lap};
+  return std::nullopt;
+}
 
 std::optional<CursorAt> parse_cursor_at(std::string_view text) {
   CursorAt at;
@@ -190,6 +225,8 @@ std::string review_help_text() {
        skyvane-review --laps [--json] [GATES] FILE.csv
        skyvane-review --compare F.L F.L [--compare-with OTHER.csv] [--json] [GATES]
                       FILE.csv
+       skyvane-review --coach F.L [--against pb|session|theoretical|F.L]
+                      [--library DIR] [--json] [GATES] FILE.csv
        skyvane-review --export-lap F.L --out LAP.csv [GATES] FILE.csv
        skyvane-review [FILE.csv] [GATES] [--report OUT [--library DIR]]
        skyvane-review [--video VIDEO] [--at [F:]SECONDS] [GATES] FILE.csv
@@ -198,8 +235,8 @@ std::string review_help_text() {
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
-Without --summary, --laps, --compare, --export-lap or --report, opens the review
-window (on FILE.csv if given).
+Without --summary, --laps, --compare, --coach, --export-lap or --report, opens the
+review window (on FILE.csv if given).
 
   --summary       print one line of figures per flight: rows, sim time, duration,
                   distance flown, top speed, highest altitude, farthest distance
@@ -222,6 +259,19 @@ window (on FILE.csv if given).
                   with --compare: take the OTHER lap from OTHER.csv, a recording
                   of the same course: GATES given count for both files, else each
                   file's own FILE.gates.json, and the two must hold the same gates
+  --coach F.L     say where lap F.L lost its time against a reference: each
+                  sector's share of the delta, then the places where the delta
+                  grew fastest (at most five, the costliest first), each with its
+                  sector, distance from the start, the time it cost and what the
+                  laps did differently there (a wider line, lower speed, less
+                  throttle or a lift, height, how far apart the lines were, a
+                  hit), then the spread of the session's valid laps
+  --against pb|session|theoretical|F.L
+                  with --coach, the reference: the personal best of the course
+                  in the --library DIR (the default with --library), the best
+                  lap of FILE.csv (the default without; the next best for the
+                  best lap itself), the best sectors of FILE.csv joined, or lap
+                  F.L of FILE.csv
   --export-lap F.L --out LAP.csv
                   write lap F.L as a recording of its own, to hand to another
                   pilot to race against: the header line and the lap's rows as
@@ -249,9 +299,9 @@ window (on FILE.csv if given).
                   then found to the frame by laying the picture's motion over
                   the gyro; prints the method and how sure the match is, or the
                   clock's guess alone and why the motion could not refine it
-  --json          with --summary, --laps, --compare, --library or --sync-video:
-                  JSON for programs, numbers written so they read back
-                  exactly, null for none
+  --json          with --summary, --laps, --compare, --coach, --library or
+                  --sync-video: JSON for programs, numbers written so they
+                  read back exactly, null for none
   --report OUT    write the review to OUT without opening the window: a .pdf
                   has a page per flight (figures, track map, plots) and the laps,
                   a .png shows the first flight; with --library DIR, a recording

@@ -36,6 +36,17 @@ struct CursorAt {
 // "SECONDS" (of the first flight) or "F:SECONDS"; none for any other text.
 std::optional<CursorAt> parse_cursor_at(std::string_view text);
 
+// What --coach sets the lap against.
+struct CoachAgainst {
+  enum class Kind { PersonalBest, Session, Theoretical, Lap };
+  Kind kind = Kind::Session;
+  LapId lap;  // for Kind::Lap
+  bool operator==(const CoachAgainst&) const = default;
+};
+
+// "pb", "session", "theoretical" or a lap F.L; none for any other text.
+std::optional<CoachAgainst> parse_coach_against(std::string_view text);
+
 struct ReviewOptions {
   std::optional<std::string> file;    // the recording to look at
   std::optional<std::string> report;  // where the window's report goes
@@ -45,6 +56,10 @@ struct ReviewOptions {
   std::optional<std::pair<LapId, LapId>> compare;
   // The recording the second lap of --compare is taken from; none: the same file.
   std::optional<std::string> compare_with;
+  // The lap whose findings against a reference to print, and that reference (none: the
+  // personal best with --library, else the session's best); no window.
+  std::optional<LapId> coach;
+  std::optional<CoachAgainst> against;
   // The lap to write to `out` as a recording of its own, its gates file beside; no window.
   std::optional<LapId> export_lap;
   std::optional<std::string> out;

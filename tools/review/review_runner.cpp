@@ -12,42 +12,12 @@
 #include "analysis/skyvane_csv.h"
 #include "analysis/summary_output.h"
 #include "platform/utf8_path.h"
+#include "tools/review/coach_runner.h"
 #include "tools/review/library_runner.h"
 #include "tools/review/sync_runner.h"
 
 namespace skyvane::review {
 namespace {
-
-// The course `sources` give; none after saying why on `err`. `of` names the recording
-// in the message when there are two.
-std::optional<GateSet> course_of(const CourseSources& sources, const std::string& file,
-                                 std::string_view of, std::ostream& err) {
-  auto chosen = course_gates(sources);
-  if (const auto* error = std::get_if<GateError>(&chosen)) {
-    err << "skyvane-review: " << error->message << '\n';
-    return std::nullopt;
-  }
-  auto& gates = std::get<std::optional<GateSet>>(chosen);
-  if (!gates) {
-    err << "skyvane-review: no gates" << (of.empty() ? "" : " for ") << of
-        << ": give --gate X1,Z1,X2,Z2 (start/finish first) or "
-           "--gates FILE.json, or save them beside the recording as "
-        << utf8_name(gates_file_path(utf8_path(file)).filename()) << '\n';
-  }
-  return std::move(gates);
-}
-
-// The lap `id` of `table`; none after saying so on `err`, where `option` asked for it.
-const Lap* lap_named(const LapTable& table, const LapId& id, std::string_view of, std::ostream& err,
-                     std::string_view option = "--compare") {
-  const Lap* lap = find_lap(table, id);
-  if (lap == nullptr) {
-    err << "skyvane-review: " << option << ": there is no lap " << lap_id_text(id)
-        << (of.empty() ? " (the file has " : " in ") << of << (of.empty() ? "" : " (that file has ")
-        << table.laps.size() << " lap" << (table.laps.size() == 1 ? "" : "s") << "; see --laps)\n";
-  }
-  return lap;
-}
 
 int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream& out,
                std::ostream& err) {
@@ -60,10 +30,10 @@ int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
     out << (options.json ? laps_json(table) : laps_table(table)) << std::flush;
     return exit_code::DONE;
   }
-  const Lap* reference = lap_named(table, options.compare->first, file, err);
+  const Lap* reference = lap_named(table, options.compare->first, file, err, "--compare");
   if (reference == nullptr) return exit_code::USAGE;
   if (!options.compare_with) {
-    const Lap* other = lap_named(table, options.compare->second, file, err);
+    const Lap* other = lap_named(table, options.compare->second, file, err, "--compare");
     if (other == nullptr) return exit_code::USAGE;
     const LapComparison comparison = compare_laps(csv, *reference, csv, *other);
     out << (options.json ? compare_json(comparison) : compare_table(comparison, *reference, *other))
@@ -91,7 +61,7 @@ int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
     return exit_code::USAGE;
   }
   const LapTable other_table = find_laps(other_csv, *other_gates);
-  const Lap* other = lap_named(other_table, options.compare->second, other_file, err);
+  const Lap* other = lap_named(other_table, options.compare->second, other_file, err, "--compare");
   if (other == nullptr) return exit_code::USAGE;
   const LapComparison comparison = compare_laps(csv, *reference, other_csv, *other);
   out << (options.json ? compare_json(comparison)
@@ -120,15 +90,47 @@ int export_lap(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
 
 }  // namespace
 
+// The course `sources` give; none after saying why on `err`. `of` names the recording
+// in the message when there are two.
+std::optional<GateSet> course_of(const CourseSources& sources, const std::string& file,
+                                 std::string_view of, std::ostream& err) {
+  auto chosen = course_gates(sources);
+  if (const auto* error = std::get_if<GateError>(&chosen)) {
+    err << "skyvane-review: " << error->message << '\n';
+    return std::nullopt;
+  }
+  auto& gates = std::get<std::optional<GateSet>>(chosen);
+  if (!gates) {
+    err << "skyvane-review: no gates" << (of.empty() ? "" : " for ") << of
+        << ": give --gate X1,Z1,X2,Z2 (start/finish first) or "
+           "--gates FILE.json, or save them beside the recording as "
+        << utf8_name(gates_file_path(utf8_path(file)).filename()) << '\n';
+  }
+  return std::move(gates);
+}
+
+// The lap `id` of `table`; none after saying so on `err`, where `option` asked for it.
+const Lap* lap_named(const LapTable& table, const LapId& id, std::string_view of, std::ostream& err,
+                     std::string_view option) {
+  const Lap* lap = find_lap(table, id);
+  if (lap == nullptr) {
+    err << "skyvane-review: " << option << ": there is no lap " << lap_id_text(id)
+        << (of.empty() ? " (the file has " : " in ") << of << (of.empty() ? "" : " (that file has ")
+        << table.laps.size() << " lap" << (table.laps.size() == 1 ? "" : "s") << "; see --laps)\n";
+  }
+  return lap;
+}
+
 int exit_code_of(const CsvError& error) noexcept {
   return error.kind == CsvError::Kind::Unreadable ? exit_code::UNREADABLE
                                                   : exit_code::NOT_SKYVANE_CSV;
 }
 
 int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.library) return run_library(options, out, err);
+  if (options.library && !options.coach) return run_library(options, out, err);
   if (options.sync_video) return run_sync_video(options, out, err);
-  if (!options.summary && !options.laps && !options.compare && !options.export_lap) {
+  if (!options.summary && !options.laps && !options.compare && !options.export_lap &&
+      !options.coach) {
     // Only a build without Qt (SKYVANE_BUILD_APP off, as in the Windows build) comes here
     // for the window or --report: the program's main() opens the window where it is built.
     err << "skyvane-review: this skyvane-review is built without its window; use --summary, "
@@ -144,6 +146,7 @@ int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& er
   for (const std::string& note : csv.notes) err << "skyvane-review: " << note << '\n';
   if (options.laps || options.compare) return print_laps(options, csv, out, err);
   if (options.export_lap) return export_lap(options, csv, err);
+  if (options.coach) return run_coach(options, csv, out, err);
   const auto flights = summarize_flights(csv);
   out << (options.json ? summary_json(flights) : summary_table(flights)) << std::flush;
   return exit_code::DONE;
