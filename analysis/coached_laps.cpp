@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace skyvane {
 namespace {
@@ -34,8 +35,13 @@ std::pair<std::size_t, std::size_t> sector_points(const LapComparison& c, std::s
 }  // namespace
 
 CoachedLaps coached_laps(const LapSide& reference, const LapSide& other) {
+  return coached_laps(compare_laps(*reference.csv, *reference.lap, *other.csv, *other.lap),
+                      reference, other);
+}
+
+CoachedLaps coached_laps(LapComparison comparison, const LapSide& reference, const LapSide& other) {
   CoachedLaps out;
-  out.comparison = compare_laps(*reference.csv, *reference.lap, *other.csv, *other.lap);
+  out.comparison = std::move(comparison);
   out.reference.push_back({0.0, reference, 0.0, 0.0});
   out.other = other;
   return out;

@@ -43,6 +43,8 @@ struct CoachedLaps {
 };
 
 CoachedLaps coached_laps(const LapSide& reference, const LapSide& other);
+// The same with their comparison made already.
+CoachedLaps coached_laps(LapComparison comparison, const LapSide& reference, const LapSide& other);
 
 // Lap `other` of `table` (read from `csv`) against the table's theoretical best. Why not,
 // in words, when a sector has no time in any lap or `other` missed a split.

@@ -19,15 +19,22 @@
 #include <algorithm>
 
 #include "analysis/band_figures.h"
+#include "analysis/coached_laps.h"
+#include "analysis/findings_output.h"
 #include "analysis/gates_file.h"
 #include "analysis/lap_compare.h"
+#include "analysis/lap_findings.h"
 #include "analysis/row_update.h"
+#include "analysis/session_consistency.h"
 #include "library/count_text.h"
+#include "library/lap_figures.h"
 #include "review/cursor/band_actions.h"
 #include "review/cursor/cursor_panel.h"
 #include "review/follow/file_follower.h"
 #include "review/laps/compare_hint.h"
+#include "review/laps/compare_tab.h"
 #include "review/laps/compare_words.h"
+#include "review/laps/findings_list.h"
 #include "review/laps/lap_choice.h"
 #include "review/laps/lap_export.h"
 #include "review/laps/lap_panel.h"
@@ -132,10 +139,14 @@ void ReviewWindow::create_panels() {
   auto* plot_stack = new PlotStack(views_);
   plots_ = plot_stack->plots();
   plots_->set_channels(load_channel_choice());
-  compare_view_ = new LapCompareView(views_);
+  // The findings beside the compared plots, where a click on one leads the eye across.
+  compare_tab_ = new CompareTab(MIN_PLOTS_WIDTH, FINDINGS_WIDTH, views_);
+  compare_view_ = new LapCompareView(compare_tab_);
   compare_view_->set_channels(load_compare_choice());
+  findings_ = new FindingsList(compare_tab_);
+  compare_tab_->set_panes(compare_view_, findings_);
   views_->addTab(plot_stack, QStringLiteral("&Flight"));
-  views_->addTab(compare_view_, QStringLiteral("&Compare laps"));
+  views_->addTab(compare_tab_, QStringLiteral("&Compare laps"));
   video_pane_ = new VideoPane(plots_row_);
   video_pane_->hide();
   video_ = new RecordingVideo(video_pane_, this);
@@ -178,11 +189,15 @@ void ReviewWindow::connect_panels() {
   connect(comparer_, &LapComparer::personal_best_answered, this, &ReviewWindow::show_best_answer);
   connect(compare_view_, &LapCompareView::cursor_requested, this,
           &ReviewWindow::move_cursor_to_compared);
+  connect(findings_, &FindingsList::cursor_requested, this, &ReviewWindow::move_cursor_to_compared);
+  connect(findings_, &FindingsList::place_chosen, this, [this](int index) {
+    compare_layer_->set_chosen_place(index < 0 ? std::nullopt : std::optional(index));
+  });
   connect(recent_menu_, &RecentMenu::chosen, this, &ReviewWindow::open_file);
   // The compared laps' lines belong with their plots; on the flight's they would cover
   // the map's colours.
   connect(views_, &QTabWidget::currentChanged, this,
-          [this] { compare_layer_->set_drawn(views_->currentWidget() == compare_view_); });
+          [this] { compare_layer_->set_drawn(views_->currentWidget() == compare_tab_); });
   plots_->installEventFilter(this);
   map_->installEventFilter(this);
   connect(video_pane_, &VideoPane::video_changed, video_pane_, &QWidget::setVisible);
@@ -280,7 +295,7 @@ void ReviewWindow::create_menus() {
   auto* view = menuBar()->addMenu(QStringLiteral("&View"));
   // The channels of the tab shown: the flight's over time, or the compared laps'.
   view->addAction(QStringLiteral("&Channels..."), this, [this] {
-    if (views_->currentWidget() == compare_view_) {
+    if (views_->currentWidget() == compare_tab_) {
       ask_channels(*compare_view_, this);
     } else {
       ask_channels(*plots_, this);
@@ -411,6 +426,7 @@ bool ReviewWindow::show_comparison(const std::optional<ComparedLaps>& laps) {
                             laps->elsewhere_file.isEmpty() ? Shown::Both
                             : laps->reference_elsewhere    ? Shown::Other
                                                            : Shown::Reference);
+  show_findings(comparison, *laps);
   update_lap_cursors();
   return true;
 }
@@ -423,9 +439,23 @@ bool ReviewWindow::show_comparison(const Comparison& comparison) {
   return show_comparison(std::optional(std::get<ComparedLaps>(comparison)));
 }
 
-void ReviewWindow::show_compare_tab() { views_->setCurrentWidget(compare_view_); }
+void ReviewWindow::show_compare_tab() { views_->setCurrentWidget(compare_tab_); }
+
+void ReviewWindow::show_findings(const LapComparison& comparison, const ComparedLaps& laps) {
+  const LapFindings findings = lap_findings(coached_laps(
+      comparison, {laps.reference_csv, &laps.reference}, {laps.other_csv, &laps.other}));
+  const LapTable& session = comparer_->laps();
+  const std::string consistency =
+      consistency_sentence(session_consistency(session, valid_session_laps(session)));
+  findings_->show_findings(findings, comparison, laps.reference_name,
+                           QString::fromStdString(consistency));
+  QList<QPointF> places;
+  for (const LossPlace& place : findings.places) places << QPointF(place.x_m, place.z_m);
+  compare_layer_->set_places(std::move(places));
+}
 
 void ReviewWindow::clear_comparison() {
+  findings_->clear();
   compare_view_->clear_comparison(compare_hint());
   compare_layer_->clear();
 }
@@ -745,9 +775,9 @@ bool ReviewWindow::export_report(const QString& path) {
   // The laps the pilot is looking at side by side get a page of their own, in the words
   // the tab says them.
   std::optional<ReportComparison> compared;
-  if (auto laps = comparer_->compared_laps(); laps && views_->currentWidget() == compare_view_) {
-    compared =
-        ReportComparison{std::move(*laps), compare_view_->words(), compare_view_->channels()};
+  if (auto laps = comparer_->compared_laps(); laps && views_->currentWidget() == compare_tab_) {
+    compared = ReportComparison{std::move(*laps), compare_view_->words(), compare_view_->channels(),
+                                findings_->texts()};
   }
   const QString failure = write_report(*recording_, path, std::max(flight_, 0),
                                        gate_layer_->gates(), lap_panel_->chosen_lap(), compared);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/gate.h"
+#include "analysis/lap_compare.h"
 #include "analysis/laps.h"
 #include "review/cursor/flight_cursor.h"
 #include "review/laps/lap_comparer.h"
@@ -33,6 +34,8 @@ class FlightPlots;
 class FlightTable;
 class GateLayer;
 class GateTools;
+class CompareTab;
+class FindingsList;
 class LapCompareView;
 class LapPanel;
 class LibraryView;
@@ -63,6 +66,8 @@ class ReviewWindow : public QMainWindow {
  public:
   static constexpr int MIN_PLOTS_WIDTH = 320;
   static constexpr int MIN_PLOTS_HEIGHT = 240;
+  // The findings beside the compared laps' plots, at first.
+  static constexpr int FINDINGS_WIDTH = 240;
 
   ReviewWindow();
   ~ReviewWindow() override;
@@ -117,6 +122,7 @@ class ReviewWindow : public QMainWindow {
   std::optional<std::pair<LapId, LapId>> compared() const { return comparer_->compared(); }
   QString compared_file() const { return comparer_->compared_file(); }
   const CompareLayer* compare_layer() const { return compare_layer_; }
+  const FindingsList* findings() const { return findings_; }
   // Sets the chosen lap (as compare_with_file) against the personal best of this
   // recording's course in the library opened last, found on a thread of its own; the
   // next best when the personal best is that very lap. What stops it is said in a message
@@ -172,6 +178,8 @@ class ReviewWindow : public QMainWindow {
   // Laps shown in the compare tab and on the map (false for none), or a refusal in its
   // box; the tab itself is brought forward only where the pilot asked to compare.
   bool show_comparison(const std::optional<ComparedLaps>& laps);
+  // Where the time went, beside the plots and on the map.
+  void show_findings(const LapComparison& comparison, const ComparedLaps& laps);
   bool show_comparison(const Comparison& comparison);
   void show_compare_tab();
   void clear_comparison();
@@ -213,7 +221,9 @@ class ReviewWindow : public QMainWindow {
   BandLayer* band_layer_ = nullptr;  // the part of the track between the cursors
   QTabWidget* views_ = nullptr;      // the flight's plots, the lap comparison
   FlightPlots* plots_ = nullptr;
+  CompareTab* compare_tab_ = nullptr;  // the compared laps' plots and the findings beside
   LapCompareView* compare_view_ = nullptr;
+  FindingsList* findings_ = nullptr;
   LapPanel* lap_panel_ = nullptr;
   CursorPanel* cursor_panel_ = nullptr;
   GateTools* gate_tools_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "review/follow/file_follower.h"
 #include "review/keyboard_help.h"
+#include "review/laps/compare_tab.h"
 #include "review/laps/lap_panel.h"
 #include "review/plots/lap_compare_view.h"
 #include "review/review_window.h"
@@ -35,9 +36,9 @@ void ReviewWindow::create_keys(QMenu* view, QMenu* help) {
   compared->setCheckable(true);
   compared->setShortcut(QKeySequence(Qt::Key_C));
   connect(compared, &QAction::toggled, this,
-          [this](bool on) { views_->setCurrentIndex(on ? views_->indexOf(compare_view_) : 0); });
+          [this](bool on) { views_->setCurrentIndex(on ? views_->indexOf(compare_tab_) : 0); });
   connect(views_, &QTabWidget::currentChanged, compared,
-          [this, compared] { compared->setChecked(views_->currentWidget() == compare_view_); });
+          [this, compared] { compared->setChecked(views_->currentWidget() == compare_tab_); });
   auto* keys =
       help->addAction(QStringLiteral("&Keyboard..."), this, [this] { show_keyboard_help(this); });
   keys->setObjectName(QStringLiteral("keyboard_action"));

@@ -118,7 +118,7 @@ TEST_F(CompareChannelsWindowTest, ChannelsChosenOnTheCompareTabPlotBothLapsAndAr
     ASSERT_EQ(window.compared()->first, (LapId{1, 2}));
     LapCompareView& view = *panels(window).compare_view;
     EXPECT_EQ(titles_of(view), (QStringList{"Speed m/s", "InputThrottle %", "Delta s"}));
-    panels(window).views->setCurrentWidget(&view);
+    panels(window).views->setCurrentWidget(panels(window).compare_tab);
     QAction* action = channels_action(window);
     ASSERT_NE(action, nullptr);
     const bool asked = test::answer_dialog<ChannelDialog>(
@@ -177,7 +177,7 @@ TEST_F(CompareChannelsWindowTest, TheChannelsAskedForAreTheShownTabsWithItsOwnDe
     ChannelChoice defaults;
   } cases[] = {
       {"the Flight tab", panels(window).plot_stack, default_channel_choice()},
-      {"the Compare tab", panels(window).compare_view, default_compare_choice()},
+      {"the Compare tab", panels(window).compare_tab, default_compare_choice()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,7 +209,7 @@ TEST_F(CompareChannelsWindowTest, TheLegendsGiveBothLapsValuesAtTheCompareCursor
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   LapCompareView& view = *panels(window).compare_view;
-  panels(window).views->setCurrentWidget(&view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   view.set_channels({{QStringLiteral("speed"), QStringLiteral("sticks")}, 0});
   ASSERT_EQ(titles_of(view), (QStringList{"Speed m/s", "Sticks %", "Delta s"}));
   auto both = [](double reference, double other) {
@@ -258,7 +258,7 @@ TEST_F(CompareChannelsWindowTest, ANarrowBoxShortensItsLegendSoEveryValueShows) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   LapCompareView& view = *panels(window).compare_view;
-  panels(window).views->setCurrentWidget(&view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   view.set_channels({{QStringLiteral("sticks")}, 0});
   window.set_cursor(5);
   view.replot();
@@ -288,7 +288,7 @@ TEST_F(CompareChannelsWindowTest, TheReportsPageOfTheComparedLapsShowsTheTabsCha
   window.show();
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   LapCompareView& view = *panels(window).compare_view;
-  panels(window).views->setCurrentWidget(&view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   view.set_channels({{QStringLiteral("cell_voltage"), QStringLiteral("column:M1_RPM")}, 4});
   const auto pdf = dir.path() / "compared.pdf";
   ASSERT_TRUE(window.export_report(QString::fromStdString(pdf.string())));

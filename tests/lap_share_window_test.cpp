@@ -257,7 +257,7 @@ TEST_F(LapShareWindowTest, TheReportHasAPageForTheLapsComparedOnScreen) {
   EXPECT_EQ(pages("flight tab.pdf"), 2U);
 
   ASSERT_TRUE(window.compare({1, 2}, {1, 1}));
-  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   EXPECT_EQ(pages("two laps.pdf"), 3U);
 
   window.choose_lap({1, 1});

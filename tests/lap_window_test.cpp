@@ -225,7 +225,7 @@ TEST_F(LapWindowTest, ALapOfAnotherRecordingIsComparedWithTheChosenLap) {
   EXPECT_EQ(window.compared()->first, (LapId{1, 1}));
   EXPECT_EQ(window.compared()->second, (LapId{1, 1}));
   EXPECT_EQ(window.compared_file(), QStringLiteral("other.csv"));
-  EXPECT_EQ(panels(window).views->currentWidget(), panels(window).compare_view);
+  EXPECT_EQ(panels(window).views->currentWidget(), panels(window).compare_tab);
   // The chosen lap is read against the other recording's lap, its reference.
   EXPECT_EQ(panels(window).compare_view->title(),
             QStringLiteral("Lap 1.1 of other.csv (reference) against lap 1.1"));
@@ -338,7 +338,7 @@ TEST_F(LapWindowTest, AClickOnTheComparedPlotsMovesTheCursorAndTheLapTableFollow
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
   ASSERT_TRUE(window.compare({1, 2}, {2, 1}));
-  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   window.choose_lap({1, 1});  // in neither compared lap
   LapCompareView& view = *panels(window).compare_view;
   view.replot();
@@ -519,7 +519,7 @@ TEST_F(LapWindowTest, ADoubleClickOrFShowsTheWholeComparedLap) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.open_file(QString::fromStdString(csv)));
-  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   LapCompareView& view = *panels(window).compare_view;
   ASSERT_TRUE(view.has_comparison());
   view.replot();
@@ -624,7 +624,7 @@ TEST_F(LapWindowTest, TheComparedLapsAreDrawnOnTheCompareTabOnlyOverTheMapsColou
   ASSERT_EQ(panels(window).views->currentWidget(), panels(window).plot_stack);
   const QImage flight = map.grab().toImage();
   const int on_flight = pixels_of(map, teal);
-  panels(window).views->setCurrentWidget(panels(window).compare_view);
+  panels(window).views->setCurrentWidget(panels(window).compare_tab);
   EXPECT_GT(pixels_of(map, teal), on_flight + 100) << "the Compare tab draws the reference lap";
   EXPECT_NE(map.grab().toImage(), flight);
   panels(window).views->setCurrentWidget(panels(window).plot_stack);

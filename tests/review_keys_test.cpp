@@ -149,11 +149,11 @@ TEST_F(ReviewKeysTest, BracketsWalkTheLapsAndCShowsTheComparison) {
   EXPECT_FALSE(p.map->view().has_value());
 
   QTest::keyClick(p.plots, Qt::Key_C);
-  EXPECT_EQ(p.views->currentWidget(), p.compare_view);
+  EXPECT_EQ(p.views->currentWidget(), p.compare_tab);
   QTest::keyClick(p.compare_view, Qt::Key_C);
-  EXPECT_NE(p.views->currentWidget(), p.compare_view);
+  EXPECT_NE(p.views->currentWidget(), p.compare_tab);
   // The tab chosen by hand, and the key's check mark follows.
-  p.views->setCurrentWidget(p.compare_view);
+  p.views->setCurrentWidget(p.compare_tab);
   EXPECT_TRUE(action_named(window, "compare_tab_action")->isChecked());
 }
 

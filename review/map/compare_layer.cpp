@@ -39,6 +39,18 @@ CompareLayer::CompareLayer(TrackMap* map) : QObject(map), map_(map) {
       draw(other_path_, QColor(COLOR_AMBER));
       draw(reference_path_, QColor(COLOR_ACCENT));
     }
+    // The places where the time went, numbered as the list beside the plots has them.
+    painter.setFont(ui_font(8, true));
+    for (int k = 0; k < places_.size(); ++k) {
+      const bool chosen = chosen_ == k;
+      const double r = chosen ? 10.0 : 7.0;
+      const QPointF at = frame.to_screen(places_[k].x(), places_[k].y());
+      painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), chosen ? 2.5 : 1.0));
+      painter.setBrush(QColor(COLOR_RED));
+      painter.drawEllipse(at, r, r);
+      painter.drawText(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
+                       QString::number(k + 1));
+    }
     if (ghost_) {
       painter.setPen(QPen(QColor(COLOR_TEXT_PRIMARY), 1.5));
       painter.setBrush(QColor(COLOR_ACCENT));
@@ -55,6 +67,8 @@ void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& referen
   reference_path_ = lap_ground_path(reference_csv, reference);
   other_path_ = lap_ground_path(other_csv, other);
   ghost_.reset();
+  places_.clear();
+  chosen_.reset();
   // The map can colour its laps by where the other gained or lost time.
   GainLaps gain{std::nullopt, std::nullopt,
                 compare_laps(reference_csv, reference, other_csv, other)};
@@ -62,6 +76,24 @@ void CompareLayer::show_laps(const SkyvaneCsv& reference_csv, const Lap& referen
   if (shown != Shown::Reference) gain.other = other;
   map_->set_gain_laps(std::move(gain));
   map_->update();
+}
+
+void CompareLayer::set_places(QList<QPointF> places) {
+  places_ = std::move(places);
+  chosen_.reset();
+  map_->update();
+}
+
+void CompareLayer::set_chosen_place(std::optional<int> index) {
+  if (index && (*index < 0 || *index >= places_.size())) index.reset();
+  if (index == chosen_) return;
+  chosen_ = index;
+  map_->update();
+}
+
+std::optional<QPointF> CompareLayer::chosen_place() const {
+  if (!chosen_) return std::nullopt;
+  return places_[*chosen_];
 }
 
 void CompareLayer::set_drawn(bool drawn) {
@@ -72,6 +104,8 @@ void CompareLayer::set_drawn(bool drawn) {
 
 void CompareLayer::clear() {
   reference_.reset();
+  places_.clear();
+  chosen_.reset();
   csv_ = nullptr;
   ghost_.reset();
   map_->set_gain_laps(std::nullopt);

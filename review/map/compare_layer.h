@@ -36,6 +36,12 @@ class CompareLayer : public QObject {
   // Places the ghost `seconds` into the reference lap; none hides it.
   void set_ghost_time(std::optional<double> seconds);
   std::optional<QPointF> ghost() const { return ghost_; }
+  // The places where the time went (x, z on the ground), numbered from 1 in their order,
+  // and the one the pilot chose (an index into them; none: none chosen), drawn larger.
+  void set_places(QList<QPointF> places);
+  void set_chosen_place(std::optional<int> index);
+  const QList<QPointF>& places() const { return places_; }
+  std::optional<QPointF> chosen_place() const;
 
  private:
   TrackMap* map_;
@@ -44,6 +50,8 @@ class CompareLayer : public QObject {
   QPolygonF reference_path_;
   QPolygonF other_path_;
   std::optional<QPointF> ghost_;
+  QList<QPointF> places_;
+  std::optional<int> chosen_;
   bool drawn_ = false;
 };
 

@@ -27,8 +27,17 @@ void paint_compare_page(QCPPainter& painter, const QRectF& page, const Recording
   painter.setPen(look.text);
   painter.setFont(ui_font(10, true));
   constexpr int FLAGS = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-  const QRectF said = painter.boundingRect(body, FLAGS, compared.words);
+  QRectF said = painter.boundingRect(body, FLAGS, compared.words);
   painter.drawText(said, FLAGS, compared.words);
+  if (!compared.findings.isEmpty()) {
+    // Where the time went, under the words and above the plots that show it.
+    painter.setFont(ui_font(9));
+    const QString lines = compared.findings.join(QLatin1Char('\n'));
+    const QRectF below(body.left(), said.bottom(), body.width(), body.bottom() - said.bottom());
+    const QRectF listed = painter.boundingRect(below, FLAGS, lines);
+    painter.drawText(listed, FLAGS, lines);
+    said.setBottom(listed.bottom());
+  }
   if (look.paper) put_on_paper(view);
   report_lap_lines(view);
   const double gap = QFontMetricsF(ui_font(10), painter.device()).height() * 0.6;

@@ -6,6 +6,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include "review/laps/lap_comparer.h"
 #include "review/plots/channel_choice.h"
@@ -23,6 +24,8 @@ struct ReportComparison {
   QString words;
   // The tab's channels, so the page shows what the pilot was looking at.
   ChannelChoice channels = default_compare_choice();
+  // Where the time went, line by line as the list beside the plots says it.
+  QStringList findings;
 };
 
 // The laps named as the Compare tab names them, its words, and their chosen channels and

@@ -3,11 +3,13 @@
 // The review window's panels, found by their object names as a test sees the window from
 // outside; each is a test failure when the window has no such panel.
 
+#include <QSplitter>
 #include <QTabWidget>
 
 #include "review/cursor/attitude_label.h"
 #include "review/cursor/cursor_values.h"
 #include "review/cursor/playback.h"
+#include "review/laps/findings_list.h"
 #include "review/laps/lap_panel.h"
 #include "review/map/gate_layer.h"
 #include "review/map/track_map.h"
@@ -31,6 +33,8 @@ struct ReviewPanels {
         lap_panel(named<review::LapPanel>(window, "lap_panel")),
         gate_layer(named<review::GateLayer>(window, "gate_layer")),
         compare_view(named<review::LapCompareView>(window, "lap_compare_view")),
+        compare_tab(named<QSplitter>(window, "compare_tab")),
+        findings(named<review::FindingsList>(window, "findings_list")),
         views(named<QTabWidget>(window, "review_views")) {}
 
   review::CursorValues* cursor_values;
@@ -43,6 +47,8 @@ struct ReviewPanels {
   review::LapPanel* lap_panel;
   review::GateLayer* gate_layer;
   review::LapCompareView* compare_view;
+  QSplitter* compare_tab;  // the Compare tab: the compared plots with the findings beside
+  review::FindingsList* findings;
   QTabWidget* views;
 };
 
