@@ -62,7 +62,7 @@ std::vector<double> measures_of(const LapFindings& f, const LossPlace& p) {
                         r.apart_m,
                         r.speed_drop_mps};
   // Sector and split names: S1 ... S4.
-  for (double s = 1; s <= 4; ++s) m.push_back(s);
+  for (int s = 1; s <= 4; ++s) m.push_back(s);
   return m;
 }
 
