@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/findings_output.h"
 
-#include <cmath>
-
 #include "analysis/findings_words.h"
 #include "analysis/json_number.h"
 #include "analysis/lap_output.h"
@@ -11,12 +9,6 @@
 
 namespace skyvane {
 namespace {
-
-// To the thousandth, as lap times are; what rounds to nothing has no sign.
-std::string signed_seconds(double s) {
-  if (std::round(s * 1000) == 0) return "0.000";
-  return (s > 0 ? "+" : "") + fixed_text(s, 3);
-}
 
 void append_measures(std::string& out, const StretchMeasures& m) {
   out += "{\"path_m\": " + json_number(m.path_m);
@@ -65,7 +57,7 @@ std::string findings_text(const LapFindings& findings, const ReferenceNamed& ref
       "Lap " + lap_id_text(findings.lap) + ": " + lap_sentence(findings, reference.name) + "\n";
   out += "sectors:";
   for (const SectorDelta& s : findings.sectors) {
-    out += "  " + sector_name(s) + " " + signed_seconds(s.seconds) + " s";
+    out += "  " + sector_delta_text(s);
   }
   out += "\n";
   if (findings.places.empty()) out += "no place lost time faster than the lap's average\n";

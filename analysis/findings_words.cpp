@@ -60,6 +60,12 @@ std::string sector_name(const SectorDelta& sector) {
   return name;
 }
 
+std::string sector_delta_text(const SectorDelta& sector) {
+  const double s = sector.seconds;
+  if (std::round(s * 1000) == 0) return sector_name(sector) + " 0.000 s";
+  return sector_name(sector) + (s > 0 ? " +" : " ") + fixed_text(s, 3) + " s";
+}
+
 std::string place_where(const LapFindings& findings, const LossPlace& place) {
   const std::string after = fixed_text(place.distance_m - place.sector_from_m, 0) + " m after ";
   if (place.sector == 0 || place.sector >= findings.sectors.size()) return after + "the start";

@@ -23,6 +23,10 @@ inline constexpr double SAY_APART_M = 2.0;
 // "S2" for a sector, "S2-S3" for sectors a missed split joins.
 std::string sector_name(const SectorDelta& sector);
 
+// "S2 +0.140 s", "S1 0.000 s", "S3 -0.052 s": what the sector added, to the thousandth as
+// lap times are; what rounds to nothing has no sign.
+std::string sector_delta_text(const SectorDelta& sector);
+
 // "40 m after S2", "40 m after the start": where the place's worst point is from the gate
 // that starts its sector.
 std::string place_where(const LapFindings& findings, const LossPlace& place);

@@ -5,10 +5,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "analysis/findings_words.h"
-#include "recording/number_text.h"
 #include "ui/palette.h"
 
 namespace skyvane::review {
@@ -59,13 +57,7 @@ void FindingsList::show_findings(const LapFindings& findings, const LapCompariso
   shown_ = true;
   sentence_->setText(q(lap_sentence(findings, reference.toStdString())));
   QStringList sectors;
-  for (const SectorDelta& s : findings.sectors) {
-    const bool level = std::round(s.seconds * 1000) == 0;
-    sectors << QStringLiteral("%1 %2%3 s")
-                   .arg(q(sector_name(s)),
-                        !level && s.seconds > 0 ? QStringLiteral("+") : QString(),
-                        level ? QStringLiteral("0.000") : q(fixed_text(s.seconds, 3)));
-  }
+  for (const SectorDelta& s : findings.sectors) sectors << q(sector_delta_text(s));
   sectors_->setText(sectors.join(QStringLiteral("   ")));
   consistency_->setText(consistency);
   places_ = findings.places;
