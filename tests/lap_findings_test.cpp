@@ -173,6 +173,44 @@ TEST(LapFindings, ATheoreticalBestNeedsEverySplit) {
             "lap 2.1 missed split S2: against the theoretical best every sector needs its time");
 }
 
+// A hit: on the left edge the other lap stops dead against something at z = 40 (from
+// 20 m/s to 2 m/s within one row), crawls 3 m and flies on. The braking of the worked
+// pair (20 to 16 m/s in a row) is no hit; this is, and it is said.
+TEST(LapFindings, AHitIsToldFromHardBraking) {
+  std::vector<test::TrackRow> rows = test::coached_rows(true, false);
+  double t = 0.0;
+  test::TrackRow last{};
+  for (int k = 45; k <= 470; ++k) {
+    test::TrackRow r = test::coached_point(k, false);
+    const int along = k % 400;
+    const bool crawl = along > 360 && along <= 363;
+    // The step into the hit is flown at full speed: the speed falls at its end.
+    const double step_speed = crawl && along > 361 ? 2.0 : 20.0;
+    if (k > 45) t += std::hypot(r.x - last.x, r.z - last.z) / step_speed;
+    r.t = t;
+    r.speed = crawl ? 2.0 : 20.0;
+    r.throttle = 1.0;
+    rows.push_back(r);
+    last = r;
+  }
+  const SkyvaneCsv csv = test::track_csv(rows);
+  const LapTable table = find_laps(csv, test::COACHED_COURSE);
+  const Lap* reference = find_lap(table, {1, 1});
+  const Lap* hit = find_lap(table, {2, 1});
+  ASSERT_TRUE(reference && hit);
+  const LapFindings f = lap_findings(coached_laps({&csv, reference}, {&csv, hit}));
+  ASSERT_EQ(f.places.size(), 1U);
+  const LossPlace& place = f.places[0];
+  EXPECT_EQ(place.sector, 3U);
+  EXPECT_NEAR(place.time_lost_s, 2 * 1.0 / 2.0 - 2 * 1.0 / 20.0, 1e-6);
+  EXPECT_TRUE(place.reasons.crash);
+  EXPECT_NEAR(place.reasons.speed_drop_mps, 18.0, 1e-9);
+  EXPECT_FALSE(place.reasons.lift);
+  EXPECT_NE(place_sentence(f, place).find("it hit something (18.0 m/s lost at once)"),
+            std::string::npos)
+      << place_sentence(f, place);
+}
+
 TEST(SessionConsistency, SpreadOfTheValidLapsAndOfEachSector) {
   LapTable table;
   const double laps[][3] = {{10, 20, 30}, {11, 20.5, 30}, {10.2, 22, 30.1}, {30, 40, 50}};
