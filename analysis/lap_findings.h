@@ -7,9 +7,12 @@
 // measures alone (analysis/findings_words.h).
 //
 // A place is a stretch where the delta, taken over GAIN_WINDOW_M (analysis/time_gain.h),
-// grows faster than it does on average over the lap (at least not falling): stretches
-// closer than PLACE_MERGE_M are one place, one shorter than PLACE_MIN_M or costing less
-// than PLACE_MIN_S is none. The places that cost most come first, at most MAX_PLACES.
+// grows faster than it does on average over the lap (at least not falling), widened down
+// the slopes either side while it still grows, so the place holds all that it cost:
+// stretches closer than PLACE_MERGE_M are one place, one shorter than PLACE_MIN_M or
+// costing less than PLACE_MIN_S is none. The places that cost most come first, at most
+// MAX_PLACES. Within a sector the comparison spreads the other lap evenly, so a longer
+// path there shows as a loss over the whole sector, a slower stretch where it was flown.
 //
 // Pure computation: any thread may call it while nothing changes the recordings.
 
