@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telemetry/forwarder.h"
+
+#include <asio.hpp>
+#include <atomic>
+
+#include "platform/error_text.h"
+#include "telemetry/telemetry_json.h"
+
+namespace skyvane {
+
+using asio::ip::udp;
+
+struct Forwarder::Sockets {
+  asio::io_context io;  // only for opening the sockets: nothing ever runs on it
+};
+
+struct Forwarder::Target {
+  explicit Target(asio::io_context& io) : sock(io) {}
+  ForwardTarget given;
+  udp::endpoint endpoint;
+  udp::socket sock;
+  // Written by the receive thread alone (a load and a store, no locked add), read by
+  // anyone.
+  std::atomic<std::uint64_t> sent{0};
+  std::atomic<std::uint64_t> failed{0};
+  std::atomic<int> last_error{0};
+
+  void send(std::span<const std::byte> bytes) noexcept {
+    asio::error_code ec;
+    sock.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
+    if (!ec) {
+      sent.store(sent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      return;
+    }
+    failed.store(failed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    last_error.store(ec.value(), std::memory_order_relaxed);
+  }
+};
+
+namespace {
+
+std::string failure(const ForwardTarget& target, const std::string& why) {
+  return std::string(target.kind == ForwardKind::Json ? FORWARD_JSON_OPTION : FORWARD_OPTION) +
+         " " + target.text() + ": " + why;
+}
+
+std::optional<udp::endpoint> resolve(asio::io_context& io, const ForwardTarget& target,
+                                     asio::error_code& ec) {
+  const auto address = asio::ip::make_address(target.host, ec);
+  if (!ec) return udp::endpoint(address, target.port);
+  ec.clear();
+  udp::resolver resolver(io);
+  const auto results = resolver.resolve(target.host, std::to_string(target.port),
+                                        udp::resolver::numeric_service, ec);
+  if (ec) return std::nullopt;
+  std::optional<udp::endpoint> found;
+  for (const auto& entry : results) {
+    if (entry.endpoint().address().is_v4()) return entry.endpoint();
+    if (!found) found = entry.endpoint();
+  }
+  if (!found) ec = asio::error::host_not_found;
+  return found;
+}
+
+}  // namespace
+
+Forwarder::Forwarder() : sockets_(std::make_unique<Sockets>()) { message_.reserve(512); }
+
+Forwarder::~Forwarder() = default;
+
+std::variant<std::unique_ptr<Forwarder>, std::string> Forwarder::open(
+    const std::vector<ForwardTarget>& targets) {
+  std::unique_ptr<Forwarder> f(new Forwarder());
+  for (const ForwardTarget& given : targets) {
+    auto target = std::make_unique<Target>(f->sockets_->io);
+    target->given = given;
+    asio::error_code ec;
+    const auto endpoint = resolve(f->sockets_->io, given, ec);
+    if (!endpoint) return failure(given, "cannot resolve the host: " + error_text(ec));
+    target->endpoint = *endpoint;
+    target->sock.open(endpoint->protocol(), ec);
+    // Connected, so that the system tells this socket, and only it, that the target
+    // refused (an ICMP "port unreachable").
+    if (!ec) target->sock.connect(*endpoint, ec);
+    if (!ec) target->sock.non_blocking(true, ec);
+    if (ec) return failure(given, "cannot send there: " + error_text(ec));
+    f->in_order_.push_back(target.get());
+    if (given.kind == ForwardKind::Json) {
+      f->json_.push_back(std::move(target));
+    } else {
+      f->has_raw_ = true;
+      f->raw_.push_back(std::move(target));
+    }
+  }
+  return f;
+}
+
+std::optional<std::string> Forwarder::loops_back_to(const std::string& address,
+                                                    std::uint16_t port) const {
+  asio::error_code ec;
+  const auto bound = asio::ip::make_address(address, ec);
+  if (ec) return std::nullopt;
+  for (const Target* t : in_order_) {
+    const auto& to = t->endpoint.address();
+    const bool same =
+        to == bound || to.is_unspecified() || (bound.is_unspecified() && to.is_loopback());
+    if (t->endpoint.port() == port && same) {
+      return "Not listening on " + address + ":" + std::to_string(port) + ": " +
+             failure(t->given,
+                     "this is the address Skyvane listens on, and every datagram "
+                     "would come back to it");
+    }
+  }
+  return std::nullopt;
+}
+
+void Forwarder::forward_datagram(std::span<const std::byte> datagram) noexcept {
+  for (const auto& target : raw_) target->send(datagram);
+}
+
+void Forwarder::forward_update(const TelemetryUpdate& update) noexcept {
+  if (json_.empty()) return;
+  message_.clear();  // keeps its capacity: no allocation after the first update
+  message_ += '{';
+  append_telemetry_members(message_, update);
+  message_ += '}';
+  const auto bytes = std::as_bytes(std::span(message_.data(), message_.size()));
+  for (const auto& target : json_) target->send(bytes);
+}
+
+std::vector<ForwardCount> Forwarder::counts() const {
+  std::vector<ForwardCount> out;
+  for (const Target* t : in_order_) {
+    ForwardCount c{t->given.text(), t->given.kind, t->sent.load(), t->failed.load(), {}};
+    if (const int e = t->last_error.load(); e != 0) {
+      c.last_failure = error_text(std::error_code(e, asio::error::get_system_category()));
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::string forward_targets_line(const std::vector<ForwardTarget>& targets) {
+  std::string line = "Forwarding to ";
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    if (k > 0) line += ", ";
+    line += targets[k].text() + " (" + std::string(forward_kind_name(targets[k].kind)) + ")";
+  }
+  return line;
+}
+
+std::string forward_count_line(const ForwardCount& count) {
+  std::string line = count.target + " (" + std::string(forward_kind_name(count.kind)) +
+                     "): " + std::to_string(count.sent) + " sent, " + std::to_string(count.failed) +
+                     " failed";
+  if (!count.last_failure.empty()) line += " (last: " + count.last_failure + ")";
+  return line;
+}
+
+}  // namespace skyvane
