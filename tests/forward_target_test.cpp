@@ -16,19 +16,19 @@ TEST(ForwardTarget, TakesHostsAddressesAndBracketedIPv6InTheOrderGiven) {
   struct Case {
     std::string_view option;
     std::string_view value;
-    ForwardKind kind;
     std::string host;
-    std::uint16_t port;
     std::string shown;  // as the start and end lines name it
+    ForwardKind kind;
+    std::uint16_t port;
   } cases[] = {
-      {FORWARD_OPTION, "127.0.0.1:20777", ForwardKind::Raw, "127.0.0.1", 20777, "127.0.0.1:20777"},
-      {FORWARD_JSON_OPTION, "localhost:9870", ForwardKind::Json, "localhost", 9870,
-       "localhost:9870"},
-      {FORWARD_OPTION, "[::1]:1", ForwardKind::Raw, "::1", 1, "[::1]:1"},
-      {FORWARD_OPTION, "[fe80::1%eth0]:65535", ForwardKind::Raw, "fe80::1%eth0", 65535,
-       "[fe80::1%eth0]:65535"},
-      {FORWARD_JSON_OPTION, "motion-seat.local:0020777", ForwardKind::Json, "motion-seat.local",
-       20777, "motion-seat.local:20777"},
+      {FORWARD_OPTION, "127.0.0.1:20777", "127.0.0.1", "127.0.0.1:20777", ForwardKind::Raw, 20777},
+      {FORWARD_JSON_OPTION, "localhost:9870", "localhost", "localhost:9870", ForwardKind::Json,
+       9870},
+      {FORWARD_OPTION, "[::1]:1", "::1", "[::1]:1", ForwardKind::Raw, 1},
+      {FORWARD_OPTION, "[fe80::1%eth0]:65535", "fe80::1%eth0", "[fe80::1%eth0]:65535",
+       ForwardKind::Raw, 65535},
+      {FORWARD_JSON_OPTION, "motion-seat.local:0020777", "motion-seat.local",
+       "motion-seat.local:20777", ForwardKind::Json, 20777},
   };
   std::vector<ForwardTarget> targets;
   for (const Case& c : cases) {

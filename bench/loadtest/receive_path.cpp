@@ -132,6 +132,7 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     std::printf("\n## Loss-free rate (%d steps of %.1f s, a lossy step tried twice)\n\n",
                 options.search_steps, options.search_seconds);
     std::vector<Search> searches;
+    searches.reserve(receivers.size());
     for (Receiver* r : receivers) {
       searches.emplace_back(*r, fixed);
     }
