@@ -76,8 +76,10 @@ int open_window(const skyvane::WindowOptions& options, int argc, char** argv) {
   window.show();
   const int status = QApplication::exec();
   if (forwarder) {
-    // The window is closed and its receive thread joined: the counts are final.
+    // The window is closed and its receive thread joined; once what was queued is sent,
+    // the counts are final.
     window.listener.close();
+    forwarder->finish();
     for (const ForwardCount& count : forwarder->counts()) {
       std::fprintf(stderr, "skyvane: forwarded to %s\n", forward_count_line(count).c_str());
     }

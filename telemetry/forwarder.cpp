@@ -3,8 +3,10 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <system_error>
 
 #include "platform/error_text.h"
+#include "platform/thread_name.h"
 #include "telemetry/telemetry_json.h"
 
 namespace skyvane {
@@ -20,12 +22,14 @@ struct Forwarder::Target {
   ForwardTarget given;
   udp::endpoint endpoint;
   udp::socket sock;
-  // Written by the receive thread alone (a load and a store, no locked add), read by
+  // Written by the forwarding thread alone (a load and a store, no locked add), read by
   // anyone.
   std::atomic<std::uint64_t> sent{0};
   std::atomic<std::uint64_t> failed{0};
   std::atomic<int> last_error{0};
 
+  // Non-blocking: a send the system cannot take at once fails rather than waits, so that
+  // one slow target never holds up the others.
   void send(std::span<const std::byte> bytes) noexcept {
     asio::error_code ec;
     sock.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
@@ -67,7 +71,7 @@ std::optional<udp::endpoint> resolve(asio::io_context& io, const ForwardTarget& 
 
 Forwarder::Forwarder() : sockets_(std::make_unique<Sockets>()) { message_.reserve(512); }
 
-Forwarder::~Forwarder() = default;
+Forwarder::~Forwarder() { finish(); }
 
 std::variant<std::unique_ptr<Forwarder>, std::string> Forwarder::open(
     const std::vector<ForwardTarget>& targets) {
@@ -86,12 +90,12 @@ std::variant<std::unique_ptr<Forwarder>, std::string> Forwarder::open(
     if (!ec) target->sock.non_blocking(true, ec);
     if (ec) return failure(given, "cannot send there: " + error_text(ec));
     f->in_order_.push_back(target.get());
-    if (given.kind == ForwardKind::Json) {
-      f->json_.push_back(std::move(target));
-    } else {
-      f->has_raw_ = true;
-      f->raw_.push_back(std::move(target));
-    }
+    (given.kind == ForwardKind::Json ? f->json_ : f->raw_).push_back(std::move(target));
+  }
+  try {
+    f->thread_ = std::thread([p = f.get()] { p->run(); });
+  } catch (const std::system_error& e) {
+    return "cannot start the forwarding thread: " + error_text(e.code());
   }
   return f;
 }
@@ -115,12 +119,33 @@ std::optional<std::string> Forwarder::loops_back_to(const std::string& address,
   return std::nullopt;
 }
 
-void Forwarder::forward_datagram(std::span<const std::byte> datagram) noexcept {
-  for (const auto& target : raw_) target->send(datagram);
+void Forwarder::forward(std::span<const std::byte> datagram, const TelemetryUpdate* update) {
+  if (raw_.empty() && (update == nullptr || json_.empty())) return;
+  if (!queue_.push(datagram, update)) {
+    dropped_.store(dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (update) {
+      dropped_telemetry_.store(dropped_telemetry_.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+    }
+  }
 }
 
-void Forwarder::forward_update(const TelemetryUpdate& update) noexcept {
-  if (json_.empty()) return;
+void Forwarder::run() {
+  name_this_thread("skyvane-fwd");
+  while (true) {
+    ForwardItem* item = queue_.front();
+    if (item == nullptr) {
+      if (stop_.load()) return;  // everything queued before finish() is sent
+      queue_.wait();
+      continue;
+    }
+    for (const auto& target : raw_) target->send(item->bytes);
+    if (item->has_update && !json_.empty()) send_json(item->update);
+    queue_.pop();
+  }
+}
+
+void Forwarder::send_json(const TelemetryUpdate& update) {
   message_.clear();  // keeps its capacity: no allocation after the first update
   message_ += '{';
   append_telemetry_members(message_, update);
@@ -129,10 +154,18 @@ void Forwarder::forward_update(const TelemetryUpdate& update) noexcept {
   for (const auto& target : json_) target->send(bytes);
 }
 
+void Forwarder::finish() {
+  stop_.store(true);
+  queue_.wake();
+  if (thread_.joinable()) thread_.join();
+}
+
 std::vector<ForwardCount> Forwarder::counts() const {
   std::vector<ForwardCount> out;
   for (const Target* t : in_order_) {
-    ForwardCount c{t->given.text(), t->given.kind, t->sent.load(), t->failed.load(), {}};
+    const std::uint64_t dropped =
+        t->given.kind == ForwardKind::Json ? dropped_telemetry_.load() : dropped_.load();
+    ForwardCount c{t->given.text(), t->given.kind, t->sent.load(), t->failed.load() + dropped, {}};
     if (const int e = t->last_error.load(); e != 0) {
       c.last_failure = error_text(std::error_code(e, asio::error::get_system_category()));
     }

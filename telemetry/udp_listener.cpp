@@ -195,19 +195,20 @@ void UdpListener::udp_listen_worker(Session& session) {
       break;
     }
     const std::span<const std::byte> datagram(buffer.data(), length);
-    if (forwarder) {
-      forwarder->forward_datagram(datagram);
-    }
     const auto parsed = parse_packet(datagram);
     const auto* sample = std::get_if<TelemetrySample>(&parsed);
     if (sample == nullptr) {
-      continue;  // wrong length: dropped, flight tracking untouched
+      // Wrong length: dropped here, flight tracking untouched, but passed on as it came.
+      if (forwarder) {
+        forwarder->forward(datagram, nullptr);
+      }
+      continue;
     }
     const TelemetryUpdate update = session.tracker.track(*sample);
-    telemetry_queue.put(update);
     if (forwarder) {
-      forwarder->forward_update(update);
+      forwarder->forward(datagram, &update);
     }
+    telemetry_queue.put(update);
     if (sink_) {
       sink_(update);
     }

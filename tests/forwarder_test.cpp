@@ -146,6 +146,7 @@ TEST(Forwarder, TwoTargetsGetEveryDatagramByteForByteAndTheRecordingStaysExact) 
   for (std::size_t k = 0; k < rows.size(); ++k) {
     EXPECT_EQ(rows[k], expected_row(updates[k])) << "row " << k;
   }
+  forwarder->finish();
   for (const ForwardCount& count : forwarder->counts()) {
     SCOPED_TRACE(count.target);
     EXPECT_EQ(count.sent, sent.size());
@@ -212,6 +213,7 @@ TEST(Forwarder, AJsonTargetGetsOneObjectWithTheOverlaysKeysPerTelemetryDatagram)
   EXPECT_FALSE(plotter.has_more());
   session.stop();
   EXPECT_EQ(rows_after_timestamp(dir.file("flight.csv")).size(), updates.size());
+  forwarder->finish();
   const auto counts = forwarder->counts();
   ASSERT_EQ(counts.size(), 1U);
   EXPECT_EQ(counts[0].sent, updates.size());
@@ -241,6 +243,7 @@ TEST(Forwarder, ATargetWithNothingListeningIsCountedAndRecordingGoesOn) {
   session.stop();
   EXPECT_EQ(rows_after_timestamp(dir.file("flight.csv")).size(), std::size_t{N});
 
+  forwarder->finish();
   const auto counts = forwarder->counts();
   ASSERT_EQ(counts.size(), 3U);
   for (std::size_t k = 0; k < 2; ++k) {

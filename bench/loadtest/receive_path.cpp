@@ -181,6 +181,7 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   }
 
   if (forwarding) {
+    sinks->forwarder()->finish();
     std::printf("\nForwarded (the sinks read %llu datagrams):\n",
                 static_cast<unsigned long long>(sinks->received()));
     for (const ForwardCount& count : sinks->forwarder()->counts()) {

@@ -172,6 +172,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
   }
   c.out << p.rows << (p.rows == 1 ? " row" : " rows") << " written to " << o.file << '\n';
   if (forwarder) {
+    forwarder->finish();  // what was queued is sent: the counts are final
     for (const ForwardCount& count : forwarder->counts()) {
       c.out << "Forwarded to " << forward_count_line(count) << '\n';
     }
