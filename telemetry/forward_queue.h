@@ -21,7 +21,7 @@ struct ForwardItem {
 };
 
 // Threading: one producer (the receive thread) calls push(), one consumer (the
-// forwarding thread) calls front(), pop() and wait(); neither ever waits for the other:
+// forwarding thread) calls size(), at(), pop() and wait(); neither ever waits for the other:
 // a full queue refuses the push, and the producer wakes a consumer only when it sleeps.
 // The other side of a slot is published by the release store of the index that hands it
 // over (head_ after a push, tail_ after a pop).
@@ -40,7 +40,12 @@ class ForwardQueue {
   // False, and nothing queued, when the queue is full.
   bool push(std::span<const std::byte> datagram, const TelemetryUpdate* update) {
     const std::uint64_t head = head_.load(std::memory_order_relaxed);
-    if (head - tail_.load(std::memory_order_acquire) >= CAPACITY) return false;
+    // The consumer's index is read only when the queue looks full from what was read
+    // last: reading it every time would pull its cache line over at every datagram.
+    if (head - seen_tail_ >= CAPACITY) {
+      seen_tail_ = tail_.load(std::memory_order_acquire);
+      if (head - seen_tail_ >= CAPACITY) return false;
+    }
     ForwardItem& slot = slots_[head % CAPACITY];
     slot.bytes.assign(datagram.begin(), datagram.end());
     slot.has_update = update != nullptr;
@@ -55,13 +60,19 @@ class ForwardQueue {
     return true;
   }
 
-  // The oldest item, or nullptr when none is queued.
-  ForwardItem* front() {
-    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail == head_.load(std::memory_order_acquire)) return nullptr;
-    return &slots_[tail % CAPACITY];
+  // How many items are queued; the consumer may read that many from the oldest on.
+  std::size_t size() const {
+    return static_cast<std::size_t>(head_.load(std::memory_order_acquire) -
+                                    tail_.load(std::memory_order_relaxed));
   }
-  void pop() { tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+  // The k-th oldest item, k below size().
+  const ForwardItem& at(std::size_t k) const {
+    return slots_[(tail_.load(std::memory_order_relaxed) + k) % CAPACITY];
+  }
+  // Hands the `n` oldest items back to the producer.
+  void pop(std::size_t n) {
+    tail_.store(tail_.load(std::memory_order_relaxed) + n, std::memory_order_release);
+  }
 
   // Sleeps until an item is pushed or wake() is called.
   void wait() {
@@ -78,10 +89,13 @@ class ForwardQueue {
   }
 
  private:
+  // Each index on a cache line of its own, so that the two threads do not take the same
+  // line from each other at every item.
   std::vector<ForwardItem> slots_;
-  std::atomic<std::uint64_t> head_{0};  // written by the producer
-  std::atomic<std::uint64_t> tail_{0};  // written by the consumer
-  std::atomic<bool> sleeping_{false};
+  alignas(64) std::atomic<std::uint64_t> head_{0};  // written by the producer
+  std::uint64_t seen_tail_ = 0;                     // the producer's copy of tail_
+  alignas(64) std::atomic<std::uint64_t> tail_{0};  // written by the consumer
+  alignas(64) std::atomic<bool> sleeping_{false};
 };
 
 }  // namespace skyvane

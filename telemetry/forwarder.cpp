@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/forwarder.h"
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <system_error>
 
+#include "platform/datagram_batch.h"
 #include "platform/error_text.h"
 #include "platform/thread_name.h"
 #include "telemetry/telemetry_json.h"
@@ -28,17 +30,27 @@ struct Forwarder::Target {
   std::atomic<std::uint64_t> failed{0};
   std::atomic<int> last_error{0};
 
-  // Non-blocking: a send the system cannot take at once fails rather than waits, so that
-  // one slow target never holds up the others.
-  void send(std::span<const std::byte> bytes) noexcept {
-    asio::error_code ec;
-    sock.send(asio::buffer(bytes.data(), bytes.size()), 0, ec);
-    if (!ec) {
-      sent.store(sent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-      return;
+  // Sends the batch in order. Non-blocking: a send the system cannot take at once fails
+  // rather than waits, so that one slow target never holds up the others; each refused
+  // datagram is counted and the rest still go.
+  void send(std::span<const std::span<const std::byte>> batch) noexcept {
+    std::size_t done = 0;
+    std::uint64_t went = 0;
+    std::uint64_t refused = 0;
+    while (done < batch.size()) {
+      int error = 0;
+      const std::size_t n = send_datagrams(static_cast<NativeSocket>(sock.native_handle()),
+                                           batch.subspan(done), error);
+      went += n;
+      done += n;
+      if (done < batch.size()) {
+        ++refused;
+        ++done;
+        last_error.store(error, std::memory_order_relaxed);
+      }
     }
-    failed.store(failed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    last_error.store(ec.value(), std::memory_order_relaxed);
+    sent.store(sent.load(std::memory_order_relaxed) + went, std::memory_order_relaxed);
+    failed.store(failed.load(std::memory_order_relaxed) + refused, std::memory_order_relaxed);
   }
 };
 
@@ -69,7 +81,9 @@ std::optional<udp::endpoint> resolve(asio::io_context& io, const ForwardTarget& 
 
 }  // namespace
 
-Forwarder::Forwarder() : sockets_(std::make_unique<Sockets>()) { message_.reserve(512); }
+Forwarder::Forwarder() : sockets_(std::make_unique<Sockets>()), texts_(BATCH) {
+  for (std::string& text : texts_) text.reserve(512);
+}
 
 Forwarder::~Forwarder() { finish(); }
 
@@ -132,26 +146,39 @@ void Forwarder::forward(std::span<const std::byte> datagram, const TelemetryUpda
 
 void Forwarder::run() {
   name_this_thread("skyvane-fwd");
+  std::vector<std::span<const std::byte>> raw;
+  std::vector<std::span<const std::byte>> json;
+  raw.reserve(BATCH);
+  json.reserve(BATCH);
   while (true) {
-    ForwardItem* item = queue_.front();
-    if (item == nullptr) {
+    const std::size_t n = std::min(queue_.size(), BATCH);
+    if (n == 0) {
       if (stop_.load()) return;  // everything queued before finish() is sent
       queue_.wait();
       continue;
     }
-    for (const auto& target : raw_) target->send(item->bytes);
-    if (item->has_update && !json_.empty()) send_json(item->update);
-    queue_.pop();
+    // A batch of what is queued, sent to each target in as few system calls as the
+    // system allows: under load the forwarding thread keeps up with more datagrams.
+    raw.clear();
+    json.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      const ForwardItem& item = queue_.at(k);
+      raw.emplace_back(item.bytes);
+      if (item.has_update && !json_.empty()) {
+        std::string& text = texts_[json.size()];
+        text.clear();  // keeps its capacity: no allocation once warmed up
+        text += '{';
+        append_telemetry_members(text, item.update);
+        text += '}';
+        json.push_back(std::as_bytes(std::span(text.data(), text.size())));
+      }
+    }
+    for (const auto& target : raw_) target->send(raw);
+    if (!json.empty()) {
+      for (const auto& target : json_) target->send(json);
+    }
+    queue_.pop(n);
   }
-}
-
-void Forwarder::send_json(const TelemetryUpdate& update) {
-  message_.clear();  // keeps its capacity: no allocation after the first update
-  message_ += '{';
-  append_telemetry_members(message_, update);
-  message_ += '}';
-  const auto bytes = std::as_bytes(std::span(message_.data(), message_.size()));
-  for (const auto& target : json_) target->send(bytes);
 }
 
 void Forwarder::finish() {

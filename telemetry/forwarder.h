@@ -35,8 +35,8 @@ struct ForwardCount {
 // listener. forward() runs on the receive thread only (one session at a time, each
 // joined before the next starts): it copies the datagram into a bounded queue and
 // never waits; a full queue counts the datagram as failed for its targets. The
-// forwarder's own thread ("skyvane-fwd") takes the queue in order and does the sends
-// and the JSON texts, so that a slow send costs the receive thread nothing. counts()
+// forwarder's own thread ("skyvane-fwd") takes the queue in order, in batches, and does
+// the sends and the JSON texts, so that a slow send costs the receive thread nothing. counts()
 // may be read from any thread; it is final once finish() has returned. Each target has
 // a socket of its own, connected to it, used by the forwarding thread alone; the
 // listener's socket never sends, so an ICMP "port unreachable" never reaches it as a
@@ -74,7 +74,9 @@ class Forwarder {
   struct Sockets;
   Forwarder();
   void run();
-  void send_json(const TelemetryUpdate& update);
+
+  // The most datagrams handed to the system in one go.
+  static constexpr std::size_t BATCH = 64;
 
   std::unique_ptr<Sockets> sockets_;
   std::vector<std::unique_ptr<Target>> raw_;
@@ -86,7 +88,7 @@ class Forwarder {
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> dropped_telemetry_{0};
   std::atomic<bool> stop_{false};
-  std::string message_;  // the JSON text, its capacity kept between updates
+  std::vector<std::string> texts_;  // a batch's JSON texts, their capacity kept
   std::thread thread_;
 };
 
