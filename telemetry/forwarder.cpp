@@ -9,6 +9,7 @@
 #include "platform/datagram_batch.h"
 #include "platform/error_text.h"
 #include "platform/thread_name.h"
+#include "platform/thread_priority.h"
 #include "telemetry/telemetry_json.h"
 
 namespace skyvane {
@@ -146,6 +147,9 @@ void Forwarder::forward(std::span<const std::byte> datagram, const TelemetryUpda
 
 void Forwarder::run() {
   name_this_thread("skyvane-fwd");
+  // Receiving and recording come first when the machine is short of CPU: forwarding
+  // that falls behind loses only forwarded datagrams, and counts them.
+  lower_this_thread_priority();
   std::vector<std::span<const std::byte>> raw;
   std::vector<std::span<const std::byte>> json;
   raw.reserve(BATCH);
