@@ -28,10 +28,10 @@ inline constexpr std::string_view FORWARD_HELP =
                     speed_mps, altitude_m, battery_v, battery_pct,
                     distance_to_start_m), for PlotJuggler or SimHub's UDP
                     connector. May be given several times.
-                    Forwarding never holds up receiving or recording: a send the
-                    system cannot take at once, or a target that is down or
-                    refuses, is counted as failed, and the counts are printed at
-                    the end.
+                    Forwarding never holds up receiving or recording: a datagram
+                    it cannot pass on at once (it fell behind, or the target is
+                    down or refuses) is counted as failed, and the counts are
+                    printed at the end.
 )";
 
 // What a target is sent: the datagram as it came, or its values as JSON.
