@@ -19,6 +19,7 @@ QString box_title(ListenError::Kind kind) {
     case ListenError::Kind::PortOutOfRange:
     case ListenError::Kind::CannotBind:
     case ListenError::Kind::NoThread:
+    case ListenError::Kind::ForwardLoop:
       break;
   }
   return QStringLiteral("Socket Error");

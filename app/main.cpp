@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -13,6 +14,7 @@
 #include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
 #include "platform/console.h"
+#include "telemetry/forwarder.h"
 
 namespace {
 
@@ -30,6 +32,18 @@ int open_window(const skyvane::WindowOptions& options, int argc, char** argv) {
       return exit_code::USAGE;
     }
     overlay_options.gates = std::get<GateSet>(std::move(read));
+  }
+
+  std::unique_ptr<Forwarder> forwarder;
+  if (!options.forward.empty()) {
+    auto opened = Forwarder::open(options.forward);
+    if (const auto* error = std::get_if<std::string>(&opened)) {
+      std::fprintf(stderr, "skyvane: %s\n", error->c_str());
+      return exit_code::USAGE;
+    }
+    forwarder = std::get<std::unique_ptr<Forwarder>>(std::move(opened));
+    std::printf("%s\n", forward_targets_line(options.forward).c_str());
+    std::fflush(stdout);
   }
 
   QApplication app(argc, argv);
@@ -58,8 +72,19 @@ int open_window(const skyvane::WindowOptions& options, int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  window.listener.set_forwarder(forwarder.get());
   window.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  if (forwarder) {
+    // The window is closed and its receive thread joined; once what was queued is sent,
+    // the counts are final.
+    window.listener.close();
+    forwarder->finish();
+    for (const ForwardCount& count : forwarder->counts()) {
+      std::fprintf(stderr, "skyvane: forwarded to %s\n", forward_count_line(count).c_str());
+    }
+  }
+  return status;
 }
 
 }  // namespace

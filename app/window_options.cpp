@@ -22,10 +22,8 @@ constexpr KnownOption QT_OPTIONS[] = {
 };
 
 constexpr KnownOption OWN_OPTIONS[] = {
-    {OVERLAY_SWITCH, 0},
-    {OVERLAY_PORT_OPTION, 1},
-    {OVERLAY_LAN_SWITCH, 0},
-    {OVERLAY_GATES_OPTION, 1},
+    {OVERLAY_SWITCH, 0},       {OVERLAY_PORT_OPTION, 1}, {OVERLAY_LAN_SWITCH, 0},
+    {OVERLAY_GATES_OPTION, 1}, {FORWARD_OPTION, 1},      {FORWARD_JSON_OPTION, 1},
 };
 
 constexpr auto OPTIONS = [] {
@@ -50,6 +48,8 @@ std::optional<OptionsError> apply(WindowOptions& o, const GivenOption& given) {
   } else if (name == OVERLAY_GATES_OPTION) {
     if (value.empty()) return not_a(name, value, "a gates file");
     o.gates_file = std::string(value);
+  } else if (auto error = add_forward_option(o.forward, name, value)) {
+    return OptionsError{std::move(*error)};
   }
   return std::nullopt;
 }
@@ -82,12 +82,13 @@ configuration for the address and port shown (default 127.0.0.1 and 9001),
 live (speed, distance from the start point, position, attitude, gyro rates,
 battery, motor speeds and the four sticks), and "Select Log CSV..." and "Start
 CSV Logging" record them into a CSV file at the rate chosen. It sends nothing
-over the network but the overlay's pages with --overlay, and keeps no settings
-of its own.
+over the network but the overlay's pages with --overlay and the telemetry to the
+targets of --forward and --forward-json, and keeps no settings of its own.
 
 Options:
 )HELP";
   help += OVERLAY_HELP;
+  help += FORWARD_HELP;
   help += R"HELP(  -h, --help        show this help and exit.
   --version         show the program's version and exit.
 
@@ -99,7 +100,10 @@ DISPLAY and -geometry GEOMETRY.
 
 With --overlay the overlay's address is printed on the standard output (with
 --overlay-lan also the address for other machines). When its port cannot be
-served the window says so in a box and works without the overlay.
+served the window says so in a box and works without the overlay. With
+--forward or --forward-json the targets are printed on the standard output
+when the window opens, and what each was sent, and how many sends failed, on
+the standard error when it closes.
 
 Files:
   ~/.config/unity3d/LuGus Studios/Liftoff/TelemetryConfiguration.json
@@ -109,8 +113,8 @@ Files:
 Exit status:
   0  the window was closed
   1  an unexpected failure
-  2  the command line is wrong, or the gates file cannot be read or is not a
-     gates file
+  2  the command line is wrong, the gates file cannot be read or is not a
+     gates file, or a forwarding target's host cannot be resolved
 )HELP";
   return help;
 }

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "overlay/overlay_server.h"
+#include "telemetry/forward_target.h"
 
 namespace skyvane {
 
@@ -20,6 +22,7 @@ struct WindowOptions {
   std::uint16_t overlay_port = OverlayOptions{}.port;
   bool overlay_lan = false;                 // on every interface, with a token
   std::optional<std::string> gates_file{};  // the course, for the overlay's lap timer
+  std::vector<ForwardTarget> forward{};     // --forward and --forward-json, in order given
   bool help = false;
   bool version = false;  // print the program's name and version, nothing else
 };

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/udp_listener.h"
 
-#include <array>
 #include <asio.hpp>
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "platform/thread_name.h"
+#include "telemetry/forwarder.h"
 #include "telemetry/packet.h"
 #include "telemetry/whole_number.h"
 
@@ -110,6 +111,13 @@ std::optional<ListenError> UdpListener::start_listening(std::string_view ip_text
   const udp::endpoint bound = session->sock.local_endpoint(ec);
   session->port = bound.port();
   session->address = bound.address().to_string();
+  if (forwarder_) {
+    if (auto loop = forwarder_->loops_back_to(session->address, session->port)) {
+      asio::error_code ignored;
+      session->sock.close(ignored);
+      return ListenError{ListenError::Kind::ForwardLoop, std::move(*loop)};
+    }
+  }
 
   halted_.store(false);
   is_listening.store(true);
@@ -153,7 +161,9 @@ void UdpListener::udp_listen_worker(Session& session) {
   name_this_thread(RECEIVE_THREAD_NAME);
   // Keeps run_one_for() waiting for the full timeout even when no wait is pending.
   auto guard = asio::make_work_guard(session.io);
-  std::array<std::byte, RECEIVE_BUFFER_SIZE> buffer{};
+  Forwarder* const forwarder = forwarder_;
+  std::vector<std::byte> buffer(forwarder && forwarder->has_raw_targets() ? FORWARD_BUFFER_SIZE
+                                                                          : RECEIVE_BUFFER_SIZE);
   bool wait_pending = false;
   const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(RECEIVE_TIMEOUT_SECONDS));
@@ -184,12 +194,20 @@ void UdpListener::udp_listen_worker(Session& session) {
       }
       break;
     }
-    const auto parsed = parse_packet(std::span<const std::byte>(buffer.data(), length));
+    const std::span<const std::byte> datagram(buffer.data(), length);
+    const auto parsed = parse_packet(datagram);
     const auto* sample = std::get_if<TelemetrySample>(&parsed);
     if (sample == nullptr) {
-      continue;  // wrong length: dropped, flight tracking untouched
+      // Wrong length: dropped here, flight tracking untouched, but passed on as it came.
+      if (forwarder) {
+        forwarder->forward(datagram, nullptr);
+      }
+      continue;
     }
     const TelemetryUpdate update = session.tracker.track(*sample);
+    if (forwarder) {
+      forwarder->forward(datagram, &update);
+    }
     telemetry_queue.put(update);
     if (sink_) {
       sink_(update);

@@ -16,6 +16,8 @@
 
 namespace skyvane {
 
+class Forwarder;
+
 // A failure to start listening: what went wrong, and the text to show for it. The
 // window turns the kind into its box's title, skyvane-record into its exit status.
 struct ListenError {
@@ -24,6 +26,7 @@ struct ListenError {
     PortOutOfRange,  // a whole number outside 0 to 65535
     CannotBind,      // the address cannot be resolved, or the socket not bound
     NoThread,        // the system refused the receive thread
+    ForwardLoop,     // a forwarding target is the address listened on
   };
   Kind kind = Kind::CannotBind;
   std::string message;
@@ -46,6 +49,10 @@ class UdpListener {
   using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
   static constexpr std::size_t RECEIVE_BUFFER_SIZE = 512;
+  // With targets that get the datagrams as they came, the whole of the largest UDP
+  // datagram is read, so that none is cut short on its way on; the length rule sees
+  // the same as with 512 bytes (any datagram past them is of the wrong length).
+  static constexpr std::size_t FORWARD_BUFFER_SIZE = 65536;
   static constexpr double RECEIVE_TIMEOUT_SECONDS = 1.0;
   // The receive queue the listener asks the system for. The usual default holds only a
   // few hundred datagrams (a few tens of milliseconds at 10,000 a second), so a
@@ -68,6 +75,10 @@ class UdpListener {
   // runs; an empty starter means std::thread. Tests use it to see a refused thread
   // handled.
   void set_thread_starter(ThreadStarter starter) { start_thread_ = std::move(starter); }
+
+  // Passes every datagram on (nullptr: none), from the GUI thread while no session
+  // runs. The forwarder must outlive every session started after.
+  void set_forwarder(Forwarder* forwarder) { forwarder_ = forwarder; }
 
   // Ends the session at once: the waiting receive ends, the socket is closed, the
   // port can be bound again, the slot is emptied and flight tracking starts anew.
@@ -100,6 +111,7 @@ class UdpListener {
 
   UpdateSink sink_;
   ThreadStarter start_thread_;
+  Forwarder* forwarder_ = nullptr;
   std::unique_ptr<Session> session_;
   std::atomic<bool> halted_{false};
 };

@@ -23,6 +23,7 @@
 #include "tests/support/small_disk.h"
 #include "tests/support/system_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/udp_receiver.h"
 #include "tests/support/udp_sender.h"
 #include "tests/support/wait.h"
 #include "tools/record/record_options.h"
@@ -130,10 +131,29 @@ TEST(SkyvaneRecordProgram, HelpExplainsEveryOptionTheDefaultsAndTheExitStatus) {
   const auto run = run_program(PROGRAM, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* text :
-       {"--ip", "--port", "--rate", "--count", "--duration", "--help", "--version", "FILE.csv",
-        "127.0.0.1", "9001", "(default 10)", "max", "Max (Unlimited)", "Exit status", "--overlay",
-        "--overlay-port", "--overlay-lan", "8765"}) {
+  for (const char* text : {"--ip",
+                           "--port",
+                           "--rate",
+                           "--count",
+                           "--duration",
+                           "--help",
+                           "--version",
+                           "FILE.csv",
+                           "127.0.0.1",
+                           "9001",
+                           "(default 10)",
+                           "max",
+                           "Max (Unlimited)",
+                           "Exit status",
+                           "--overlay",
+                           "--overlay-port",
+                           "--overlay-lan",
+                           "8765",
+                           "--forward HOST:PORT",
+                           "--forward-json HOST:PORT",
+                           "[::1]:20777",
+                           "sim_time",
+                           "distance_to_start_m"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
   for (int status = 0; status <= 4; ++status) {
@@ -147,6 +167,7 @@ TEST(SkyvaneRecordProgram, HelpExplainsEveryOptionTheDefaultsAndTheExitStatus) {
 TEST(SkyvaneRecordProgram, RefusalsSayWhatIsWrongAndMakeNoFile) {
   TempDir dir;
   const std::string out = dir.file("out.csv");
+  const std::string own = std::to_string(test::free_port());
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -175,6 +196,21 @@ TEST(SkyvaneRecordProgram, RefusalsSayWhatIsWrongAndMakeNoFile) {
       {{"--port", "-1", out},
        exit_code::CANNOT_BIND,
        "Failed to bind socket: port must be 0-65535"},
+      {{"--forward", "localhost", out},
+       exit_code::USAGE,
+       "--forward: \"localhost\" is not HOST:PORT (no port after the host)"},
+      {{"--forward-json=::1:20777", out},
+       exit_code::USAGE,
+       "--forward-json: \"::1:20777\" is not HOST:PORT (an IPv6 address goes in brackets, as "
+       "[::1]:20777)"},
+      {{"--forward", "127.0.0.1:65536", out},
+       exit_code::USAGE,
+       "--forward: \"127.0.0.1:65536\" is not HOST:PORT (the port must be a number from 1 to "
+       "65535)"},
+      {{"--port", own, "--forward", "127.0.0.1:" + own, out},
+       exit_code::USAGE,
+       "Not listening on 127.0.0.1:" + own + ": --forward 127.0.0.1:" + own +
+           ": this is the address Skyvane listens on, and every datagram would come back to it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -229,6 +265,66 @@ TEST(SkyvaneRecordProgram, CountEndsAfterExactlyThatManyOfTheWindowsRows) {
     EXPECT_GE(ms, begin_ms) << row;
     EXPECT_LE(ms, end_ms) << row;
   }
+}
+
+// Beside a motion seat and SimHub: both get every datagram as it came, a plotter gets
+// JSON, a target with nothing listening is counted, and the file is the same as without.
+TEST(SkyvaneRecordProgram, ForwardsWhileRecordingAndCountsWhatEachTargetGot) {
+  TempDir dir;
+  const std::string out = dir.file("out.csv");
+  const std::string port = std::to_string(test::free_port());
+  test::UdpReceiver seat;
+  test::UdpReceiver simhub;
+  test::UdpReceiver plotter;
+  const std::string nobody = "127.0.0.1:" + std::to_string(test::free_port());
+  constexpr int N = 30;
+  test::ProgramRun run(PROGRAM,
+                       {"--port", port, "--rate", "max", "--count", std::to_string(N), "--forward",
+                        seat.address(), "--forward-json", plotter.address(), "--forward",
+                        simhub.address(), "--forward=" + nobody, out},
+                       dir);
+  const std::string start = listening_line(port, out, "Max (Unlimited), a row for every datagram") +
+                            "Forwarding to " + seat.address() + " (raw), " + plotter.address() +
+                            " (JSON), " + simhub.address() + " (raw), " + nobody + " (raw)\n";
+  ASSERT_TRUE(test::wait_until([&] { return run.out().size() >= start.size(); })) << run.err();
+  EXPECT_EQ(run.out(), start);
+
+  test::UdpSender game(port_number(port));
+  const std::string wrong_length(96, 'x');
+  for (std::uint64_t k = 0; k < N; ++k) {
+    SCOPED_TRACE("datagram " + std::to_string(k));
+    const auto bytes = encode_packet(sent_sample(k));
+    const std::string datagram(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    game.send(bytes);
+    EXPECT_EQ(seat.next(), datagram);
+    EXPECT_EQ(simhub.next(), datagram);
+    EXPECT_TRUE(plotter.next().has_value());
+    if (k + 1 < N) {  // the last one ends the recording
+      game.send(std::as_bytes(std::span(wrong_length.data(), wrong_length.size())));
+      EXPECT_EQ(seat.next(), wrong_length);
+      EXPECT_EQ(simhub.next(), wrong_length);
+    }
+  }
+  EXPECT_EQ(run.wait(), exit_code::DONE) << run.err();
+  EXPECT_EQ(run.err(), "");
+  const auto rows = rows_of(out);
+  ASSERT_EQ(rows.size(), std::size_t{N});
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(after_timestamp(rows[k]), window_row(0, k)) << "row " << k;
+  }
+  const std::string all = std::to_string(2 * N - 1);
+  const std::string end = run.out().substr(std::min(start.size(), run.out().size()));
+  const std::string counted =
+      std::to_string(N) + " rows written to " + out + "\n" + "Forwarded to " + seat.address() +
+      " (raw): " + all + " sent, 0 failed\n" + "Forwarded to " + plotter.address() +
+      " (JSON): " + std::to_string(N) + " sent, 0 failed\n" + "Forwarded to " + simhub.address() +
+      " (raw): " + all + " sent, 0 failed\n";
+  ASSERT_TRUE(end.starts_with(counted)) << end;
+  // Nothing listens there: the system's refusals are counted, none is a send that went.
+  const std::string last = end.substr(counted.size());
+  EXPECT_TRUE(last.starts_with("Forwarded to " + nobody + " (raw): ")) << last;
+  EXPECT_NE(last.find(" failed (last: "), std::string::npos) << last;
+  EXPECT_TRUE(last.ends_with(")\n")) << last;
 }
 
 TEST(SkyvaneRecordProgram, APortInUseEndsWithStatus3AndLeavesTheFileAlone) {

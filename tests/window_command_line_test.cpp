@@ -16,6 +16,7 @@
 #include "tests/support/printed_port.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace skyvane {
 namespace {
@@ -60,6 +61,12 @@ TEST(WindowCommandLine, AWrongLineIsRefusedWithoutADisplay) {
       {{"--overlay", "--gates="}, "skyvane: --gates: \"\" is not a gates file\n"},
       {{"-platform"}, "skyvane: -platform needs a value\n"},
       {{"--overlay-lan"}, "skyvane: --overlay-lan needs --overlay\n"},
+      {{"--forward", ":20777"},
+       "skyvane: --forward: \":20777\" is not HOST:PORT (no host before "
+       "the port)\n"},
+      {{"--forward-json=[::1]"},
+       "skyvane: --forward-json: \"[::1]\" is not HOST:PORT (no port "
+       "after the host)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -79,6 +86,20 @@ TEST(WindowCommandLine, QtsOwnOptionsReachQt) {
                        {"-platform", "offscreen", "--overlay", "--overlay-port", "0"}, dir);
   const auto web = test::printed_port(run, "Overlay for OBS at http://127.0.0.1:");
   EXPECT_TRUE(web) << run.out() << run.err();
+  run.signal(SIGTERM);
+  run.wait();
+}
+
+// The targets are told on the standard output as the window opens; its look is the same.
+TEST(WindowCommandLine, ForwardingTargetsArePrintedAsTheWindowOpens) {
+  forget_every_display();
+  test::TempDir dir;
+  test::ProgramRun run(SKYVANE_WINDOW_PROGRAM,
+                       {"-platform", "offscreen", "--forward", "127.0.0.1:20777", "--forward-json",
+                        "localhost:9870"},
+                       dir);
+  const std::string line = "Forwarding to 127.0.0.1:20777 (raw), localhost:9870 (JSON)\n";
+  EXPECT_TRUE(test::wait_until([&] { return run.out() == line; })) << run.out() << run.err();
   run.signal(SIGTERM);
   run.wait();
 }

@@ -27,6 +27,8 @@ other, and checks every row written against the datagram sent.
   --check-every=K       compare every K-th row cell by cell (default 1: all)
   --dir=PATH            write the CSV files there (default: a temporary directory)
   --keep-files          leave the CSV files behind
+  --forward             also Skyvane passing every datagram on to two raw targets
+                        and a JSON one on 127.0.0.1, searched in the same run
   --window              the window's figures instead: the real window on the
                         offscreen platform, idle and receiving while recording
   --window-seconds=S    length of each window measurement (default 10)
@@ -42,7 +44,7 @@ constexpr KnownOption OPTIONS[] = {
     {"--search-steps", 1}, {"--search-seconds", 1}, {"--soak-rate", 1},
     {"--soak-seconds", 1}, {"--check-every", 1},    {"--dir", 1},
     {"--keep-files", 0},   {"--window", 0},         {"--window-seconds", 1},
-    {"--window-rate", 1},
+    {"--window-rate", 1},  {"--forward", 0},
 };
 
 // Rates a second, comma separated; "max" (0 here) is as fast as possible.
@@ -91,6 +93,8 @@ std::optional<OptionsError> apply(LoadOptions& o, const GivenOption& given) {
   }
   if (name == "--keep-files") {
     o.keep_files = true;
+  } else if (name == "--forward") {
+    o.forward = true;
   } else if (name == "--window") {
     o.window = true;
   } else if (name == "--rates") {

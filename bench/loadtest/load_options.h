@@ -23,6 +23,7 @@ struct LoadOptions {
   std::uint64_t check_every = 1;
   std::string dir;  // where the CSV files go; empty: a fresh temporary directory
   bool keep_files = false;
+  bool forward = false;  // also Skyvane passing everything on (two raw targets, one JSON)
 
   bool window = false;  // the window's figures instead of the receive path's
   double window_seconds = 10.0;

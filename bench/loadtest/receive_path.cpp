@@ -9,6 +9,7 @@
 
 #include "bench/loadtest/ceiling_receiver.h"
 #include "bench/loadtest/flight_datagrams.h"
+#include "bench/loadtest/forward_sinks.h"
 #include "bench/loadtest/report.h"
 #include "bench/loadtest/skyvane_receiver.h"
 #include "bench/loadtest/trial.h"
@@ -99,7 +100,16 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   // datagram differs between the two.
   CeilingReceiver ceiling(UdpListener::RECEIVE_QUEUE_BYTES);
   SkyvaneReceiver skyvane;
-  Receiver* const receivers[] = {&ceiling, &skyvane};
+  std::vector<Receiver*> receivers{&ceiling, &skyvane};
+  // With --forward, Skyvane once more, passing everything on to two raw targets and a
+  // JSON one, in the same run and under the same load.
+  std::unique_ptr<ForwardSinks> sinks;
+  std::unique_ptr<SkyvaneReceiver> forwarding;
+  if (options.forward) {
+    sinks = std::make_unique<ForwardSinks>();
+    forwarding = std::make_unique<SkyvaneReceiver>(sinks->forwarder());
+    receivers.push_back(forwarding.get());
+  }
   auto path = [&](const Receiver& r) { return dir + "/" + std::string(r.name()) + ".csv"; };
 
   std::printf("\n## Fixed rates, %.1f s each\n\n", options.seconds);
@@ -122,6 +132,7 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     std::printf("\n## Loss-free rate (%d steps of %.1f s, a lossy step tried twice)\n\n",
                 options.search_steps, options.search_seconds);
     std::vector<Search> searches;
+    searches.reserve(receivers.size());
     for (Receiver* r : receivers) {
       searches.emplace_back(*r, fixed);
     }
@@ -149,6 +160,10 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
       std::printf("\nSkyvane's loss-free rate ÷ the ceiling's: %.2f\n",
                   searches[1].loss_free / searches[0].loss_free);
     }
+    if (forwarding && searches[1].loss_free > 0) {
+      std::printf("Skyvane forwarding's loss-free rate ÷ Skyvane's: %.2f\n",
+                  searches[2].loss_free / searches[1].loss_free);
+    }
     std::printf("\nSearch trials:\n\n");
     std::vector<TrialResult> search_trials;
     for (const auto& s : searches) {
@@ -165,6 +180,14 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     print_trials({all.back()});
   }
 
+  if (forwarding) {
+    sinks->forwarder()->finish();
+    std::printf("\nForwarded (the sinks read %llu datagrams):\n",
+                static_cast<unsigned long long>(sinks->received()));
+    for (const ForwardCount& count : sinks->forwarder()->counts()) {
+      std::printf("- %s\n", forward_count_line(count).c_str());
+    }
+  }
   std::printf("\n");
   print_problems(all);
   const bool ok = all_ok(all);

@@ -5,8 +5,8 @@
 
 namespace skyvane::loadtest {
 
-SkyvaneReceiver::SkyvaneReceiver()
-    : listener_([this](const TelemetryUpdate& update) {
+SkyvaneReceiver::SkyvaneReceiver(Forwarder* forwarder)
+    : forwarder_(forwarder), listener_([this](const TelemetryUpdate& update) {
         // What the window's sink does on the receive thread.
         if (recorder_.is_logging.load()) {
           recorder_.log_to_csv_handler(update);
@@ -21,6 +21,7 @@ std::uint16_t SkyvaneReceiver::start(const std::string& csv_path) {
     throw std::runtime_error("Skyvane: " + error->message);
   }
   accepted_.store(0);
+  listener_.set_forwarder(forwarder_);
   if (const auto error = listener_.start_listening("127.0.0.1", "0")) {
     recorder_.stop_logging();
     throw std::runtime_error("Skyvane: " + error->message);

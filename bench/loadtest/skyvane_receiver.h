@@ -7,16 +7,18 @@
 
 #include "bench/loadtest/receiver.h"
 #include "recording/csv_recorder.h"
+#include "telemetry/forwarder.h"
 #include "telemetry/udp_listener.h"
 
 namespace skyvane::loadtest {
 
 class SkyvaneReceiver final : public Receiver {
  public:
-  SkyvaneReceiver();
+  // With a forwarder, every datagram is also passed on, as --forward does.
+  explicit SkyvaneReceiver(Forwarder* forwarder = nullptr);
   ~SkyvaneReceiver() override { stop(); }
 
-  std::string_view name() const override { return "Skyvane"; }
+  std::string_view name() const override { return forwarder_ ? "Skyvane forwarding" : "Skyvane"; }
   std::string_view thread_name() const override { return UdpListener::RECEIVE_THREAD_NAME; }
   std::uint16_t start(const std::string& csv_path) override;
   void stop() override;
@@ -30,6 +32,7 @@ class SkyvaneReceiver final : public Receiver {
   CsvRecorder recorder_;
   std::atomic<std::uint64_t> accepted_{0};
   int granted_queue_bytes_ = 0;
+  Forwarder* forwarder_;
   UdpListener listener_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "recording/csv_recorder.h"
+#include "telemetry/forwarder.h"
 #include "telemetry/udp_listener.h"
 #include "tests/support/wait.h"
 
@@ -15,7 +16,9 @@ namespace skyvane::test {
 
 class RecordingSession {
  public:
-  explicit RecordingSession(const std::string& csv_path) {
+  // With a forwarder, every datagram is passed on as the window passes it on.
+  explicit RecordingSession(const std::string& csv_path, Forwarder* forwarder = nullptr) {
+    listener.set_forwarder(forwarder);
     EXPECT_TRUE(recorder.set_rate(RATE_UNLIMITED));
     const auto not_created = recorder.start_logging(csv_path);
     EXPECT_FALSE(not_created.has_value()) << not_created->message;
@@ -26,6 +29,7 @@ class RecordingSession {
 
   std::uint16_t port() const { return listener.bound_port(); }
   std::size_t received() const { return received_.load(); }
+  bool halted() const { return listener.halted(); }
 
   // Waits until `n` updates have reached the recorder.
   bool wait_for(std::size_t n) {

@@ -19,6 +19,8 @@ constexpr KnownOption OPTIONS[] = {
     {OVERLAY_PORT_OPTION, 1},
     {OVERLAY_LAN_SWITCH, 0},
     {OVERLAY_GATES_OPTION, 1},
+    {FORWARD_OPTION, 1},
+    {FORWARD_JSON_OPTION, 1},
 };
 
 // The window's rates under the names typed here: its numbers as they are, and "max"
@@ -65,6 +67,8 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
     o.overlay_port = *port;
   } else if (name == OVERLAY_LAN_SWITCH) {
     o.overlay_lan = true;
+  } else if (auto error = add_forward_option(o.forward, name, value)) {
+    return OptionsError{std::move(*error)};
   }
   return std::nullopt;
 }
@@ -131,13 +135,15 @@ Options:
                     Without either, it records until interrupted (Ctrl-C).
 )HELP";
   help += OVERLAY_HELP;
+  help += FORWARD_HELP;
   help += R"HELP(  -h, --help        show this help and exit.
   --version         show the program's version and exit.
   --                the next argument is the file, even if it starts with "-".
 
 It prints one line saying where it listens and what it writes (with --overlay a
-second one with the overlay's address), and at the end
-how many rows it wrote. On a terminal a progress line shows the rows written,
+second one with the overlay's address, with --forward or --forward-json one
+naming the targets), and at the end how many rows it wrote and, for each
+forwarding target, how many datagrams were sent to it and how many failed. On a terminal a progress line shows the rows written,
 the datagrams received a second and the time so far. However it ends, the file
 ends in a whole row.
 
@@ -145,8 +151,9 @@ Exit status:
   0  finished: the count or the duration was reached, or stopped by Ctrl-C or
      SIGTERM
   1  an unexpected failure
-  2  the command line is wrong, the port is not a whole number, or the gates
-     file cannot be read or is not a gates file
+  2  the command line is wrong, the port is not a whole number, the gates
+     file cannot be read or is not a gates file, or a forwarding target's host
+     cannot be resolved or is the address listened on
   3  the address and port cannot be listened on (in use, no such address, or a
      port outside 0 to 65535), or the overlay's port cannot be served on
   4  the CSV file cannot be created, or stopped taking rows while recording (a

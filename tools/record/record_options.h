@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/exit_code.h"
 #include "overlay/overlay_server.h"
 #include "recording/rates.h"
+#include "telemetry/forward_target.h"
 
 namespace skyvane::record {
 
@@ -39,6 +41,7 @@ struct RecordOptions {
   std::uint16_t overlay_port = OverlayServer::DEFAULT_PORT;
   bool overlay_lan = false;                 // on every interface, with a token
   std::optional<std::string> gates_file{};  // the course, for the overlay's lap timer
+  std::vector<ForwardTarget> forward{};     // --forward and --forward-json, in order given
   bool help = false;
   bool version = false;  // print the program's name and version, nothing else
 };

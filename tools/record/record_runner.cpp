@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
 #include "recording/csv_recorder.h"
+#include "telemetry/forwarder.h"
 #include "telemetry/udp_listener.h"
 #include "tools/common/progress_line.h"
 #include "tools/record/record_progress.h"
@@ -30,6 +32,7 @@ constexpr Seconds POLL{0.02};
 int exit_code_of(const ListenError& error) {
   switch (error.kind) {
     case ListenError::Kind::PortNotNumber:
+    case ListenError::Kind::ForwardLoop:
       return exit_code::USAGE;
     case ListenError::Kind::PortOutOfRange:
     case ListenError::Kind::CannotBind:
@@ -65,6 +68,16 @@ int run_record(const RecordOptions& o, RunContext& c) {
     }
     gates = std::get<GateSet>(std::move(read));
   }
+  std::unique_ptr<Forwarder> forwarder;
+  if (!o.forward.empty()) {
+    // Resolved before anything is bound or created, as the gates file is read.
+    auto opened = Forwarder::open(o.forward);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+      c.err << "skyvane-record: " << *error << '\n';
+      return exit_code::USAGE;
+    }
+    forwarder = std::get<std::unique_ptr<Forwarder>>(std::move(opened));
+  }
   OverlayServer overlay({.port = o.overlay_port, .lan = o.overlay_lan, .gates = gates});
   // Declared after what it writes to: the receive thread is joined before those go.
   UdpListener listener([&](const TelemetryUpdate& update) {
@@ -81,6 +94,7 @@ int run_record(const RecordOptions& o, RunContext& c) {
     }
   });
 
+  listener.set_forwarder(forwarder.get());
   // Listening comes first: a port that cannot be had leaves the file untouched.
   if (const auto error = listener.start_listening(o.ip, o.port)) {
     c.err << "skyvane-record: " << error->message << '\n';
@@ -103,6 +117,9 @@ int run_record(const RecordOptions& o, RunContext& c) {
   c.out << "Listening on " << listener.bound_address() << ':' << listener.bound_port()
         << ", writing " << o.file << " at " << rate_words(o.rate) << '\n'
         << std::flush;
+  if (forwarder) {
+    c.out << forward_targets_line(o.forward) << '\n' << std::flush;
+  }
   if (o.overlay) {
     c.out << "Overlay for OBS at " << overlay.url() << '\n';
     if (o.overlay_lan) {
@@ -153,8 +170,14 @@ int run_record(const RecordOptions& o, RunContext& c) {
     c.err << "skyvane-record: the socket stopped receiving; " << o.file
           << " holds the rows up to then\n";
   }
-  c.out << p.rows << (p.rows == 1 ? " row" : " rows") << " written to " << o.file << '\n'
-        << std::flush;
+  c.out << p.rows << (p.rows == 1 ? " row" : " rows") << " written to " << o.file << '\n';
+  if (forwarder) {
+    forwarder->finish();  // what was queued is sent: the counts are final
+    for (const ForwardCount& count : forwarder->counts()) {
+      c.out << "Forwarded to " << forward_count_line(count) << '\n';
+    }
+  }
+  c.out << std::flush;
   if (write_failure) return exit_code::CANNOT_CREATE;
   return halted ? exit_code::INTERNAL : exit_code::DONE;
 }
