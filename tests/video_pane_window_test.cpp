@@ -125,8 +125,16 @@ TEST_F(VideoPaneWindowTest, TheCursorsMomentShowsItsFrameAndNoVideoOutside) {
   EXPECT_TRUE(pane->isVisible());
   EXPECT_TRUE(action(window, "video_frame_on")->isEnabled());
   EXPECT_EQ(pane->video_start(), video_start());
+  // At once from its clock, while the motion sync runs; the recording's gyro never
+  // turns, so the clock's start then stands, said to be no more than that.
   EXPECT_EQ(pane->offset_text(),
-            QStringLiteral("Video at +1.000 s of the recording · from the creation time"));
+            QStringLiteral("Video at +1.000 s of the recording · from the creation time · "
+                           "Syncing..."));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->syncing(0); }, SLOW_MS));
+  EXPECT_TRUE(pane->offset_text().startsWith(
+      QStringLiteral("Video at +1.000 s of the recording · from the creation time · clock only: ")))
+      << pane->offset_text().toStdString();
+  EXPECT_EQ(pane->video_start(), video_start());
   // The video's time marked on the plots: from row 100 (1 s) to the last row before its end.
   const QCPItemRect* bar = panels(window).plots->video_bar();
   ASSERT_NE(bar, nullptr);
@@ -170,9 +178,9 @@ TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
     VideoPane* pane = window.video_pane();
     // Kept at once, from the clock it was found by.
     auto kept = read_video_sync_file(sync_file);
-    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
-    EXPECT_EQ(std::get<VideoSync>(kept),
-              (VideoSync{"pilot screen.mkv", video_start(), "creation time"}));
+    ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+    EXPECT_EQ(std::get<VideoSyncs>(kept),
+              (VideoSyncs{{"pilot screen.mkv", video_start(), "creation time"}}));
     window.set_cursor(150);
     const int at = frame_at(500);
     ASSERT_TRUE(shows(*pane, at));
@@ -201,9 +209,10 @@ TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
     EXPECT_EQ(*pane->shown_frame_ms(), frame_ms(shown));
     start = pane->video_start();
     kept = read_video_sync_file(sync_file);
-    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
-    EXPECT_EQ(std::get<VideoSync>(kept).video_start_unix_ms, start);
-    EXPECT_EQ(std::get<VideoSync>(kept).method, "by hand");
+    ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+    ASSERT_EQ(std::get<VideoSyncs>(kept).size(), 1u);
+    EXPECT_EQ(std::get<VideoSyncs>(kept)[0].video_start_unix_ms, start);
+    EXPECT_EQ(std::get<VideoSyncs>(kept)[0].method, "by hand");
     window.close();
   }
   ReviewWindow again;
@@ -290,7 +299,7 @@ TEST_F(VideoPaneWindowTest, AMissingVideoOrADamagedSyncIsSaidAndTheRecordingOpen
     QString said;
   };
   const Case cases[] = {
-      {"missing video", video_sync_json({"gone.mkv", video_start(), "file name"}),
+      {"missing video", video_sync_json({{"gone.mkv", video_start(), "file name"}}),
        QStringLiteral("The recording's video is missing or unreadable: ")},
       {"damaged", "{\"video\": \"pilot.mkv\", \"video_start_unix_ms\": 1.5, \"format\": 1}",
        QStringLiteral("The video's sync is not used: ")},
