@@ -9,7 +9,7 @@ namespace skyvane::video {
 
 SyncRun::SyncRun(std::filesystem::path video, GyroTrack gyro, Callback on_done)
     : thread_([this, video = std::move(video), gyro = std::move(gyro),
-               on_done = std::move(on_done)](std::stop_token stop) {
+               on_done = std::move(on_done)](const std::stop_token& stop) {
         name_this_thread("skyvane-sync");
         const SyncResult result = sync_video(video, gyro, stop);
         if (on_done) on_done(result);

@@ -130,7 +130,7 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
 }
 
 SyncResult sync_video(const std::filesystem::path& video, const GyroTrack& gyro,
-                      std::stop_token stop) {
+                      const std::stop_token& stop) {
   auto opened = VideoFile::open(video);
   if (auto* error = std::get_if<VideoError>(&opened)) return video_error(*error);
   return sync_opened(std::get<VideoFile>(opened), gyro, stop);

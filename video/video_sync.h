@@ -52,7 +52,7 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
 // The same against a recording's gyro already read (a window's open recording), the
 // video opened here. `stop` ends the decoding between two frames with Kind::Stopped.
 SyncResult sync_video(const std::filesystem::path& video, const GyroTrack& gyro,
-                      std::stop_token stop = {});
+                      const std::stop_token& stop = {});
 
 // What the video at `path` tells of when it started (`info` as it opened), its OBS-style
 // name read in the local zone of the moment it names: the facts the clock guesses are

@@ -195,7 +195,8 @@ void VideoPane::ask() {
     if (picture_->text() != NO_VIDEO_HERE) picture_->show_text(NO_VIDEO_HERE);
     return;
   }
-  const auto [clip, ms] = *at;
+  const int clip = at->first;
+  const std::int64_t ms = at->second;
   if (clip != current_) {
     current_ = clip;
     asked_ms_.reset();
