@@ -314,6 +314,12 @@ void ReviewWindow::create_menus() {
   });
   auto* video = menuBar()->addMenu(QStringLiteral("V&ideo"));
   video_pane_->add_buttons(add_video_actions(video, video_pane_));
+  video->addSeparator();
+  auto* remove = video->addAction(QStringLiteral("&Remove this video"), video_,
+                                  &RecordingVideo::remove_current);
+  remove->setObjectName(QStringLiteral("video_remove"));
+  remove->setEnabled(false);
+  connect(video_pane_, &VideoPane::video_changed, remove, &QAction::setEnabled);
   auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
   create_keys(view, help);
   // A menu is a window of its own, which takes the colours of the one it belongs to
@@ -571,14 +577,16 @@ void ReviewWindow::choose_flight(int index) {
 }
 
 void ReviewWindow::show_video_span() {
-  const auto span = video_pane_->span();
-  const auto times =
-      span && recording_ && flight_ >= 0
-          ? video_span_times(recording_->csv, recording_->flights[std::size_t(flight_)],
-                             cursor_.times(), *span)
-          : std::nullopt;
-  plots_->set_video_span(times ? std::optional(QCPRange(times->first, times->second))
-                               : std::nullopt);
+  std::vector<QCPRange> shown;
+  if (recording_ && flight_ >= 0) {
+    for (const auto& span : video_pane_->spans()) {
+      if (const auto times = video_span_times(
+              recording_->csv, recording_->flights[std::size_t(flight_)], cursor_.times(), span)) {
+        shown.emplace_back(times->first, times->second);
+      }
+    }
+  }
+  plots_->set_video_spans(std::move(shown));
 }
 
 std::size_t ReviewWindow::cursor_row() const {
@@ -860,18 +868,28 @@ void ReviewWindow::dropEvent(QDropEvent* event) {
   if (!urls.isEmpty() && urls.front().isLocalFile()) {
     event->acceptProposedAction();
     // Out of the drop's own handling: the drag's source waits on it, and opening may ask
-    // about the gates in a box.
-    const QString path = urls.front().toLocalFile();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool video = suffix == QLatin1String("mkv") || suffix == QLatin1String("mp4") ||
-                       suffix == QLatin1String("mov");
+    // about the gates in a box. A recording and its videos may come together, and the
+    // videos of a session OBS split in files: the recording opens first, then each video
+    // is added.
+    QString recording;
+    QStringList videos;
+    for (const QUrl& url : urls) {
+      if (!url.isLocalFile()) continue;
+      const QString path = url.toLocalFile();
+      const QString suffix = QFileInfo(path).suffix().toLower();
+      if (suffix == QLatin1String("mkv") || suffix == QLatin1String("mp4") ||
+          suffix == QLatin1String("mov")) {
+        videos << path;
+      } else if (recording.isEmpty()) {
+        recording = path;
+      }
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, path, video] {
-          if (video) {
-            add_video(path);
-          } else {
-            open_file(path);
+        [this, recording, videos] {
+          if (!recording.isEmpty() && !open_file(recording)) return;
+          for (const QString& path : videos) {
+            if (!add_video(path)) break;
           }
         },
         Qt::QueuedConnection);

@@ -125,8 +125,16 @@ TEST_F(VideoPaneWindowTest, TheCursorsMomentShowsItsFrameAndNoVideoOutside) {
   EXPECT_TRUE(pane->isVisible());
   EXPECT_TRUE(action(window, "video_frame_on")->isEnabled());
   EXPECT_EQ(pane->video_start(), video_start());
+  // At once from its clock, while the motion sync runs; the recording's gyro never
+  // turns, so the clock's start then stands, said to be no more than that.
   EXPECT_EQ(pane->offset_text(),
-            QStringLiteral("Video at +1.000 s of the recording · from the creation time"));
+            QStringLiteral("Video at +1.000 s of the recording · from the creation time · "
+                           "Syncing..."));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->syncing(0); }, SLOW_MS));
+  EXPECT_TRUE(pane->offset_text().startsWith(
+      QStringLiteral("Video at +1.000 s of the recording · from the creation time · clock only: ")))
+      << pane->offset_text().toStdString();
+  EXPECT_EQ(pane->video_start(), video_start());
   // The video's time marked on the plots: from row 100 (1 s) to the last row before its end.
   const QCPItemRect* bar = panels(window).plots->video_bar();
   ASSERT_NE(bar, nullptr);
@@ -170,9 +178,9 @@ TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
     VideoPane* pane = window.video_pane();
     // Kept at once, from the clock it was found by.
     auto kept = read_video_sync_file(sync_file);
-    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
-    EXPECT_EQ(std::get<VideoSync>(kept),
-              (VideoSync{"pilot screen.mkv", video_start(), "creation time"}));
+    ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+    EXPECT_EQ(std::get<VideoSyncs>(kept),
+              (VideoSyncs{{"pilot screen.mkv", video_start(), "creation time"}}));
     window.set_cursor(150);
     const int at = frame_at(500);
     ASSERT_TRUE(shows(*pane, at));
@@ -201,9 +209,10 @@ TEST_F(VideoPaneWindowTest, NudgesMoveTheFrameAndTheSyncIsKeptAndFoundAgain) {
     EXPECT_EQ(*pane->shown_frame_ms(), frame_ms(shown));
     start = pane->video_start();
     kept = read_video_sync_file(sync_file);
-    ASSERT_TRUE(std::holds_alternative<VideoSync>(kept));
-    EXPECT_EQ(std::get<VideoSync>(kept).video_start_unix_ms, start);
-    EXPECT_EQ(std::get<VideoSync>(kept).method, "by hand");
+    ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+    ASSERT_EQ(std::get<VideoSyncs>(kept).size(), 1u);
+    EXPECT_EQ(std::get<VideoSyncs>(kept)[0].video_start_unix_ms, start);
+    EXPECT_EQ(std::get<VideoSyncs>(kept)[0].method, "by hand");
     window.close();
   }
   ReviewWindow again;
@@ -290,7 +299,7 @@ TEST_F(VideoPaneWindowTest, AMissingVideoOrADamagedSyncIsSaidAndTheRecordingOpen
     QString said;
   };
   const Case cases[] = {
-      {"missing video", video_sync_json({"gone.mkv", video_start(), "file name"}),
+      {"missing video", video_sync_json({{"gone.mkv", video_start(), "file name"}}),
        QStringLiteral("The recording's video is missing or unreadable: ")},
       {"damaged", "{\"video\": \"pilot.mkv\", \"video_start_unix_ms\": 1.5, \"format\": 1}",
        QStringLiteral("The video's sync is not used: ")},
@@ -397,6 +406,215 @@ TEST(VideoStartGuess, FromTheCreationTimeElseTheFileNameElseTheFileTime) {
       EXPECT_EQ(guess->video_start_unix_ms, ms - info.duration_ms);
     }
   }
+}
+
+}  // namespace
+}  // namespace skyvane::review
+
+namespace skyvane::review {
+namespace {
+
+// The first row of the recording whose moment shows frame `n` of the video.
+std::size_t row_of_frame(int n) { return std::size_t(100 + (frame_ms(n) + ROW_MS - 1) / ROW_MS); }
+
+TEST_F(VideoPaneWindowTest, WhileTheCursorMovesTheNearestDecodedFrameShowsAtOnce) {
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  ASSERT_TRUE(window.add_video(q(mkv)));
+  VideoPane* pane = window.video_pane();
+  // A first pass over the flight decodes frames 0, 10 and 20.
+  for (const int frame : {0, 10, 20}) {
+    window.set_cursor(row_of_frame(frame));
+    ASSERT_TRUE(shows(*pane, frame));
+  }
+  struct Case {
+    std::size_t row;
+    int nearest;  // shown before any answer comes
+    int exact;    // once the decoder has it
+  };
+  const Case cases[] = {
+      {147, 10, 14},  // 470 ms: 104 ms past frame 10, 197 before frame 20
+      {160, 20, 18},  // 600 ms: 101 ms past frame 14 (kept by now), 67 before frame 20
+      {147, 14, 14},  // decoded before: the exact one at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row));
+    window.set_cursor(c.row);
+    // No event handled in between: what shows came from the cache alone.
+    EXPECT_EQ(shown_number(*pane), c.nearest);
+    EXPECT_TRUE(shows(*pane, c.exact)) << shown_number(*pane);
+  }
+}
+
+TEST_F(VideoPaneWindowTest, TwoVideosOfOneFlightEachShowTheirOwnFramesAndAreKeptTogether) {
+  // OBS's next file, half a second after the first ends, its frames numbered from 100.
+  const std::string next = dir.file("pilot screen 2.mkv");
+  test::TestVideo made;
+  made.frames = FRAMES;
+  made.fps = FPS;
+  made.creation_time = "2026-12-31T22:15:05.623000Z";
+  made.draw = [&made](int index, std::uint8_t* luma, int stride) {
+    for (int y = 0; y < made.height; ++y) {
+      for (int x = 0; x < made.width; ++x)
+        luma[y * stride + x] = test::test_luma(index + 100, x, y);
+    }
+  };
+  ASSERT_EQ(test::write_test_video(utf8_path(next), made), "");
+  const std::int64_t next_start = video_start() + 2500;
+  struct Case {
+    std::size_t row;
+    int frame;  // -1: between them or outside
+    int video;  // of the pane's line, 0 for none
+  };
+  const Case cases[] = {
+      {150, frame_at(500), 1},
+      {320, -1, 0},  // between the first's end at 3 s and the next's start at 3.5 s
+      {370, 100 + frame_at(200), 2},
+      {120, frame_at(200), 1},
+      {399, 100 + frame_at(490), 2},
+      {50, -1, 0},
+  };
+  auto check = [&](ReviewWindow& window) {
+    VideoPane* pane = window.video_pane();
+    ASSERT_EQ(pane->videos(), 2);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("row " + std::to_string(c.row));
+      window.set_cursor(c.row);
+      EXPECT_TRUE(shows(*pane, c.frame)) << shown_number(*pane);
+      if (c.video == 1) {
+        EXPECT_TRUE(pane->offset_text().startsWith(
+            QStringLiteral("Video 1 of 2 at +1.000 s of the recording")))
+            << pane->offset_text().toStdString();
+      } else if (c.video == 2) {
+        EXPECT_TRUE(pane->offset_text().startsWith(
+            QStringLiteral("Video 2 of 2 at +3.500 s of the recording")))
+            << pane->offset_text().toStdString();
+      }
+    }
+    // A bar on the plots for each.
+    const auto& bars = panels(window).plots->video_bars();
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_TRUE(bars[0]->visible());
+    EXPECT_TRUE(bars[1]->visible());
+    EXPECT_NEAR(bars[0]->topLeft->coords().x(), 1.0, 1e-9);
+    EXPECT_NEAR(bars[0]->bottomRight->coords().x(), 2.99, 1e-9);
+    EXPECT_NEAR(bars[1]->topLeft->coords().x(), 3.5, 1e-9);
+    EXPECT_NEAR(bars[1]->bottomRight->coords().x(), 3.99, 1e-9);
+  };
+  {
+    ReviewWindow window;
+    window.show();
+    ASSERT_TRUE(window.open_file(q(csv)));
+    ASSERT_TRUE(window.add_video(q(mkv)));
+    ASSERT_TRUE(window.add_video(q(next)));
+    check(window);
+    // The same file again is refused, and the two stay.
+    const auto seen = test::answer_box([&] { EXPECT_FALSE(window.add_video(q(next))); });
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(seen->text.contains(QStringLiteral("already"))) << seen->text.toStdString();
+    EXPECT_EQ(window.video_pane()->videos(), 2);
+    // A nudge moves the video shown, the next one, and leaves the first.
+    window.set_cursor(370);
+    ASSERT_TRUE(shows(*window.video_pane(), 100 + frame_at(200)));
+    action(window, "video_second_on")->trigger();
+    EXPECT_EQ(window.video_pane()->video_start(1), next_start - 1000);
+    EXPECT_EQ(window.video_pane()->video_start(0), video_start());
+    action(window, "video_second_back")->trigger();
+    window.close();
+  }
+  const auto kept = read_video_sync_file(video_sync_path(utf8_path(csv)));
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+  const auto& syncs = std::get<VideoSyncs>(kept);
+  ASSERT_EQ(syncs.size(), 2u);
+  EXPECT_EQ(syncs[0], (VideoSync{"pilot screen.mkv", video_start(), "creation time"}));
+  EXPECT_EQ(syncs[1], (VideoSync{"pilot screen 2.mkv", next_start, "by hand"}));
+  ReviewWindow again;
+  again.show();
+  ASSERT_TRUE(again.open_file(q(csv)));
+  check(again);
+  // Taking the shown one away leaves the other, kept so.
+  again.set_cursor(370);
+  action(again, "video_remove")->trigger();
+  EXPECT_EQ(again.video_pane()->videos(), 1);
+  EXPECT_TRUE(shows(*again.video_pane(), -1));
+  again.set_cursor(150);
+  EXPECT_TRUE(shows(*again.video_pane(), frame_at(500)));
+  const auto left = read_video_sync_file(video_sync_path(utf8_path(csv)));
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(left));
+  ASSERT_EQ(std::get<VideoSyncs>(left).size(), 1u);
+  EXPECT_EQ(std::get<VideoSyncs>(left)[0].video, "pilot screen.mkv");
+}
+
+TEST_F(VideoPaneWindowTest, OneVideoOverTwoFlightsServesEach) {
+  // The second flight starts at row 200 (2 s), where SimTime starts again; the video
+  // runs from 1 s to 3 s of the recording, over the end of one and the start of the next.
+  std::string text = make_csv_header();
+  for (int i = 0; i < ROWS; ++i) {
+    const int in_flight = i < 200 ? i : i - 200;
+    text += test::csv_row({{col::TIMESTAMP, std::to_string(row_time(i))},
+                           {col::SIM_TIME, QString::number(0.01 * in_flight, 'f', 4).toStdString()},
+                           {col::POS_X, QString::number(0.1 * in_flight, 'f', 4).toStdString()}});
+  }
+  test::write_bytes(csv, text);
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  ASSERT_EQ(window.recording()->flights.size(), 2u);
+  ASSERT_TRUE(window.add_video(q(mkv)));
+  VideoPane* pane = window.video_pane();
+  struct Case {
+    int flight;
+    double time;
+    int frame;
+    double bar_from;
+    double bar_to;
+  };
+  const Case cases[] = {
+      {0, 1.5, frame_at(500), 1.0, 1.99},
+      {1, 0.5, frame_at(1500), 0.0, 0.99},
+      {1, 1.5, -1, 0.0, 0.99},
+      {0, 1.2, frame_at(200), 1.0, 1.99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("flight " + std::to_string(c.flight) + " at " + std::to_string(c.time));
+    ASSERT_TRUE(window.set_cursor_at_time(c.flight, c.time));
+    EXPECT_TRUE(pane->has_video());
+    EXPECT_TRUE(shows(*pane, c.frame)) << shown_number(*pane);
+    const QCPItemRect* bar = panels(window).plots->video_bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->visible());
+    EXPECT_NEAR(bar->topLeft->coords().x(), c.bar_from, 1e-9);
+    EXPECT_NEAR(bar->bottomRight->coords().x(), c.bar_to, 1e-9);
+  }
+}
+
+TEST_F(VideoPaneWindowTest, TheSingleVideoSyncFileOfBeforeRestores) {
+  const auto sync_file = video_sync_path(utf8_path(csv));
+  test::write_bytes(sync_file,
+                    "{\n  \"video\": \"pilot screen.mkv\",\n  \"video_start_unix_ms\": " +
+                        std::to_string(video_start() + 200) +
+                        ",\n  \"method\": \"file name\",\n  \"format\": 1\n}\n");
+  ReviewWindow window;
+  window.show();
+  ASSERT_TRUE(window.open_file(q(csv)));
+  VideoPane* pane = window.video_pane();
+  ASSERT_TRUE(pane->has_video());
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_EQ(pane->video_start(), video_start() + 200);
+  EXPECT_EQ(pane->method(), QStringLiteral("file name"));
+  EXPECT_FALSE(pane->syncing(0));
+  window.set_cursor(150);
+  EXPECT_TRUE(shows(*pane, frame_at(300)));
+  // Written again in the list form once the pilot moves it.
+  action(window, "video_tenth_on")->trigger();
+  const std::string text = test::read_bytes(sync_file);
+  EXPECT_NE(text.find("\"videos\": ["), std::string::npos) << text;
+  EXPECT_NE(text.find("\"format\": 2"), std::string::npos) << text;
+  const auto kept = read_video_sync_file(sync_file);
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(kept));
+  EXPECT_EQ(std::get<VideoSyncs>(kept),
+            (VideoSyncs{{"pilot screen.mkv", video_start() + 100, "by hand"}}));
 }
 
 }  // namespace

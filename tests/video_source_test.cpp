@@ -204,5 +204,42 @@ TEST(FrameCache, EvictsTheLeastRecentlyUsedAndStaysWithinItsBound) {
   }
 }
 
+// Scrubbing between kept frames: the nearest by the time each shows, whatever the gaps.
+TEST(FrameCache, FindsTheKeptFrameNearestToATime) {
+  FrameCache cache(1000);
+  EXPECT_EQ(cache.nearest(5), nullptr);
+  // Frames 10, 20 and the last of a 30 fps video: 333-367, 667-700, 1967 on.
+  cache.put(std::make_shared<const Frame>(frame_of(333, 367, 10)));
+  cache.put(std::make_shared<const Frame>(frame_of(667, 700, 10)));
+  cache.put(std::make_shared<const Frame>(frame_of(1967, END_OF_VIDEO, 10)));
+  struct Case {
+    std::int64_t ms;
+    std::int64_t pts;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 333, "before the first: the first"},
+      {350, 333, "inside a frame: that frame"},
+      {366, 333, "its last millisecond"},
+      {470, 333, "104 ms past frame 10's end, 197 before frame 20"},
+      {600, 667, "234 ms past frame 10's end, 67 before frame 20"},
+      {1000, 667, "nearer frame 20's end than the last's start"},
+      {1900, 1967, "near the last frame"},
+      {100000, 1967, "after the end: the last, which shows to the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto found = cache.nearest(c.ms);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->pts_ms, c.pts);
+  }
+  // A smaller bound keeps the most recently used: the last found were 667, then 1967.
+  cache.set_bound(20);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.find(340), nullptr);
+  EXPECT_NE(cache.find(680), nullptr);
+  EXPECT_NE(cache.find(2000), nullptr);
+}
+
 }  // namespace
 }  // namespace skyvane::video

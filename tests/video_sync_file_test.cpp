@@ -17,12 +17,23 @@ namespace {
 
 TEST(VideoSyncFile, WritesTheLayoutAndReadsBackWhatItWrote) {
   const VideoSync sync{"videos/2026-12-31 22-15-03.mkv", 1798755303123, "file name"};
-  EXPECT_EQ(video_sync_json(sync),
-            "{\n  \"video\": \"videos/2026-12-31 22-15-03.mkv\",\n"
-            "  \"video_start_unix_ms\": 1798755303123,\n  \"method\": \"file name\",\n"
-            "  \"format\": 1\n}\n");
+  const VideoSync moved{"videos/2026-12-31 22-45-03.mkv", 1798757103123, "motion from file name",
+                        0.8125};
+  EXPECT_EQ(video_sync_json({sync, moved}),
+            "{\n  \"videos\": [\n"
+            "    {\n      \"video\": \"videos/2026-12-31 22-15-03.mkv\",\n"
+            "      \"video_start_unix_ms\": 1798755303123,\n      \"method\": \"file name\"\n"
+            "    },\n"
+            "    {\n      \"video\": \"videos/2026-12-31 22-45-03.mkv\",\n"
+            "      \"video_start_unix_ms\": 1798757103123,\n"
+            "      \"method\": \"motion from file name\",\n      \"confidence\": 0.812\n"
+            "    }\n  ],\n  \"format\": 2\n}\n");
+  EXPECT_EQ(video_sync_json({}), "{\n  \"videos\": [],\n  \"format\": 2\n}\n");
   const std::vector<VideoSync> cases = {
       sync,
+      {"m.mkv", 7, "motion from creation time", 0.0},
+      {"m.mkv", 7, "motion from creation time", 1.0},
+      {"m.mkv", 7, "motion from creation time", 0.375},
       {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x9A\x81 \"quoted\" \\.mp4",
        -5, "by hand"},
       {"../up/one.mov", 0, "creation time"},
@@ -31,12 +42,27 @@ TEST(VideoSyncFile, WritesTheLayoutAndReadsBackWhatItWrote) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video);
-    const std::string text = video_sync_json(c);
+    const std::string text = video_sync_json({c, c});
     for (const char ch : text) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << text;
     const auto back = parse_video_sync(text, "f.video.json");
-    ASSERT_TRUE(std::holds_alternative<VideoSync>(back)) << std::get<VideoSyncError>(back).message;
-    EXPECT_EQ(std::get<VideoSync>(back), c);
+    ASSERT_TRUE(std::holds_alternative<VideoSyncs>(back)) << std::get<VideoSyncError>(back).message;
+    EXPECT_EQ(std::get<VideoSyncs>(back), (VideoSyncs{c, c}));
   }
+  const auto none = parse_video_sync(video_sync_json({}), "f");
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(none));
+  EXPECT_TRUE(std::get<VideoSyncs>(none).empty());
+}
+
+// What an earlier Skyvane wrote, one video without the list, reads as that one video.
+TEST(VideoSyncFile, ReadsTheSingleVideoFormatOfBefore) {
+  const auto back = parse_video_sync(
+      "{\n  \"video\": \"videos/2026-12-31 22-15-03.mkv\",\n"
+      "  \"video_start_unix_ms\": 1798755303123,\n  \"method\": \"file name\",\n"
+      "  \"format\": 1\n}\n",
+      "f");
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(back)) << std::get<VideoSyncError>(back).message;
+  EXPECT_EQ(std::get<VideoSyncs>(back),
+            (VideoSyncs{{"videos/2026-12-31 22-15-03.mkv", 1798755303123, "file name"}}));
 }
 
 TEST(VideoSyncFile, TakesAnyWhiteSpaceOrderAndTheEscapesJsonHas) {
@@ -44,9 +70,16 @@ TEST(VideoSyncFile, TakesAnyWhiteSpaceOrderAndTheEscapesJsonHas) {
       "\xEF\xBB\xBF{\"format\":1,\r\n\t\"method\" : \"by hand\" ,\"video_start_unix_ms\":-12,"
       "\"video\":\"a\\/b\\u00e9\\ud83d\\ude81.mkv\"}\n\n",
       "f");
-  ASSERT_TRUE(std::holds_alternative<VideoSync>(back)) << std::get<VideoSyncError>(back).message;
-  EXPECT_EQ(std::get<VideoSync>(back),
-            (VideoSync{"a/b\xC3\xA9\xF0\x9F\x9A\x81.mkv", -12, "by hand"}));
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(back)) << std::get<VideoSyncError>(back).message;
+  EXPECT_EQ(std::get<VideoSyncs>(back),
+            (VideoSyncs{{"a/b\xC3\xA9\xF0\x9F\x9A\x81.mkv", -12, "by hand"}}));
+  const auto listed = parse_video_sync(
+      "{\"format\":2,\"videos\":[{\"confidence\":0.5,\"video_start_unix_ms\":3,"
+      "\"video\":\"a.mkv\"} , {\"video\":\"b.mkv\",\"video_start_unix_ms\":-4}]}",
+      "f");
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(listed))
+      << std::get<VideoSyncError>(listed).message;
+  EXPECT_EQ(std::get<VideoSyncs>(listed), (VideoSyncs{{"a.mkv", 3, "", 0.5}, {"b.mkv", -4, ""}}));
 }
 
 TEST(VideoSyncFile, RefusesADamagedOrHostileFileNamingItsLine) {
@@ -66,7 +99,32 @@ TEST(VideoSyncFile, RefusesADamagedOrHostileFileNamingItsLine) {
        "f:1: \"video\" names no file"},
       {"format twice", ok_start + "\"video_start_unix_ms\": 1, \"format\": 2}",
        "f:2: \"format\" is given twice"},
-      {"format 2", "{\"format\": 2}", "f:1: format 2 is not one this program reads"},
+      {"format 3", "{\"format\": 3}", "f:1: format 3 is not one this program reads"},
+      {"no list", "{\"format\": 2}", "f:1: no \"videos\""},
+      {"list in format 1", ok_start + "\"video_start_unix_ms\": 1, \"videos\": []}",
+       "f:2: format 1 has no \"videos\""},
+      {"single in format 2", "{\"format\": 2, \"videos\": [], \"video\": \"v.mkv\"}",
+       "f:1: format 2 keeps each video in \"videos\""},
+      {"list of no objects", "{\"format\": 2, \"videos\": [1]}", "f:1: expected \"{\""},
+      {"unclosed list", "{\"format\": 2, \"videos\": [\n", "f:2: expected \"{\""},
+      {"entry without start", "{\"format\": 2, \"videos\": [{\"video\": \"v.mkv\"}]}",
+       "f:1: no \"video_start_unix_ms\""},
+      {"entry unknown", "{\"format\": 2, \"videos\": [{\"offset\": 1}]}",
+       "f:1: unknown member \"offset\" of a video"},
+      {"confidence above 1",
+       "{\"format\": 2, \"videos\": [{\"video\": \"v\", \"video_start_unix_ms\": 1, "
+       "\"confidence\": 1.5}]}",
+       "f:1: \"1.5\" is not a number from 0 to 1"},
+      {"confidence negative",
+       "{\"format\": 2, \"videos\": [{\"video\": \"v\", \"video_start_unix_ms\": 1, "
+       "\"confidence\": -0.1}]}",
+       "f:1: \"-0.1\" is not a number from 0 to 1"},
+      {"confidence a string",
+       "{\"format\": 2, \"videos\": [{\"video\": \"v\", \"video_start_unix_ms\": 1, "
+       "\"confidence\": \"high\"}]}",
+       "f:1: expected a number from 0 to 1"},
+      {"confidence in format 1", ok_start + "\"video_start_unix_ms\": 1, \"confidence\": 1}",
+       "f:2: unknown member \"confidence\""},
       {"twice", ok_start + "\"video_start_unix_ms\": 1,\n\"video_start_unix_ms\": 2}",
        "f:3: \"video_start_unix_ms\" is given twice"},
       {"unknown", ok_start + "\"offset\": 1}", "f:2: unknown member \"offset\""},
@@ -109,11 +167,11 @@ TEST(VideoSyncFile, LivesBesideTheRecordingAndKeepsTheVideoRelativeToIt) {
   EXPECT_EQ(video_path_from_sync(kept, dir.path()), video.lexically_normal());
   EXPECT_EQ(video_path_for_sync(dir.path() / "one.mkv", dir.path() / "sub"), "../one.mkv");
 
-  const VideoSync sync{kept, 42, "by hand"};
+  const VideoSyncs sync{{kept, 42, "by hand"}};
   ASSERT_FALSE(write_video_sync_file(video_sync_path(csv), sync).has_value());
   const auto back = read_video_sync_file(video_sync_path(csv));
-  ASSERT_TRUE(std::holds_alternative<VideoSync>(back));
-  EXPECT_EQ(std::get<VideoSync>(back), sync);
+  ASSERT_TRUE(std::holds_alternative<VideoSyncs>(back));
+  EXPECT_EQ(std::get<VideoSyncs>(back), sync);
 
   const auto missing = read_video_sync_file(dir.path() / "none.video.json");
   ASSERT_TRUE(std::holds_alternative<VideoSyncError>(missing));

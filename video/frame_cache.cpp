@@ -12,6 +12,28 @@ std::shared_ptr<const Frame> FrameCache::find(std::int64_t ms) {
   const Frame& frame = **at->second;
   // The last frame shows until the end of time, the largest time included.
   if (ms >= frame.end_ms && frame.end_ms != END_OF_VIDEO) return nullptr;
+  return use(at);
+}
+
+std::shared_ptr<const Frame> FrameCache::nearest(std::int64_t ms) {
+  if (by_time_.empty()) return nullptr;
+  auto after = by_time_.upper_bound(ms);
+  if (after == by_time_.begin()) return use(after);
+  const auto before = std::prev(after);
+  const Frame& earlier = **before->second;
+  // How far `ms` lies past the end of the earlier frame (0 inside it), and before the
+  // start of the later one.
+  const std::int64_t past = ms < earlier.end_ms ? 0 : ms - earlier.end_ms + 1;
+  if (after == by_time_.end() || past <= after->first - ms) return use(before);
+  return use(after);
+}
+
+void FrameCache::set_bound(std::size_t bound_bytes) {
+  bound_ = bound_bytes;
+  while (bytes_ > bound_) evict_one();
+}
+
+std::shared_ptr<const Frame> FrameCache::use(Index::iterator at) {
   use_.splice(use_.begin(), use_, at->second);
   return use_.front();
 }

@@ -16,14 +16,20 @@ namespace skyvane::video {
 // Holds at most `bound_bytes` of pixels (Frame::bytes()); putting a frame in evicts the
 // least recently used ones until it fits, and a frame larger than the bound is not kept.
 // A frame answers every time from its pts_ms to its end_ms.
-// Threading: none inside; FrameSource uses its cache on its decoding thread only.
+// Threading: none inside; FrameSource guards its cache with a lock of its own.
 class FrameCache {
  public:
   explicit FrameCache(std::size_t bound_bytes) : bound_(bound_bytes) {}
 
   // The frame showing at `ms`, now the most recently used; null when none is kept.
   std::shared_ptr<const Frame> find(std::int64_t ms);
+  // The kept frame nearest to `ms`: the one showing then, else the one whose showing
+  // time ends or starts closest to it (the earlier on a tie); null when none is kept.
+  // Now the most recently used.
+  std::shared_ptr<const Frame> nearest(std::int64_t ms);
   void put(std::shared_ptr<const Frame> frame);
+  // A new bound, the least recently used frames out until the kept ones fit.
+  void set_bound(std::size_t bound_bytes);
 
   std::size_t bytes() const { return bytes_; }
   std::size_t bound() const { return bound_; }
@@ -32,11 +38,13 @@ class FrameCache {
  private:
   using Use = std::list<std::shared_ptr<const Frame>>;
   void evict_one();
+  using Index = std::map<std::int64_t, Use::iterator>;
+  std::shared_ptr<const Frame> use(Index::iterator at);
 
   std::size_t bound_;
   std::size_t bytes_ = 0;
-  Use use_;                                        // most recently used first
-  std::map<std::int64_t, Use::iterator> by_time_;  // by pts_ms
+  Use use_;        // most recently used first
+  Index by_time_;  // by pts_ms
 };
 
 }  // namespace skyvane::video

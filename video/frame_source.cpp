@@ -9,7 +9,6 @@ namespace skyvane::video {
 
 FrameSource::FrameSource(VideoFile file, std::size_t cache_bytes, Callback on_answer)
     : info_(file.info()),
-      cache_bound_(cache_bytes),
       on_answer_(std::move(on_answer)),
       file_(std::move(file)),
       cache_(cache_bytes),
@@ -40,9 +39,24 @@ std::optional<FrameAnswer> FrameSource::take() {
   return std::exchange(answer_, std::nullopt);
 }
 
+std::shared_ptr<const Frame> FrameSource::nearest_cached(std::int64_t ms) {
+  std::lock_guard lock(cache_mutex_);
+  return cache_.nearest(ms < 0 ? 0 : ms);
+}
+
 std::size_t FrameSource::cache_bytes() const {
-  std::lock_guard lock(mutex_);
-  return cache_bytes_;
+  std::lock_guard lock(cache_mutex_);
+  return cache_.bytes();
+}
+
+std::size_t FrameSource::cache_bound() const {
+  std::lock_guard lock(cache_mutex_);
+  return cache_.bound();
+}
+
+void FrameSource::set_cache_bound(std::size_t bytes) {
+  std::lock_guard lock(cache_mutex_);
+  cache_.set_bound(bytes);
 }
 
 void FrameSource::run() {
@@ -61,7 +75,6 @@ void FrameSource::run() {
     {
       std::lock_guard lock(mutex_);
       answer_ = answer;
-      cache_bytes_ = cache_.bytes();
     }
     if (on_answer_) on_answer_(answer);
   }
@@ -73,9 +86,12 @@ FrameAnswer FrameSource::serve(std::uint64_t request, std::int64_t ms) {
   answer.asked_ms = ms;
   // Times before the first frame show the first frame, which the cache keys from 0.
   const std::int64_t at = ms < 0 ? 0 : ms;
-  if (auto kept = cache_.find(at)) {
-    answer.frame = std::move(kept);
-    return answer;
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (auto kept = cache_.find(at)) {
+      answer.frame = std::move(kept);
+      return answer;
+    }
   }
   auto decoded = file_.frame_at(at);
   if (auto* bad = std::get_if<VideoError>(&decoded)) {
@@ -83,7 +99,10 @@ FrameAnswer FrameSource::serve(std::uint64_t request, std::int64_t ms) {
     return answer;
   }
   auto frame = std::make_shared<const Frame>(std::move(std::get<Frame>(decoded)));
-  cache_.put(frame);
+  {
+    std::lock_guard lock(cache_mutex_);
+    cache_.put(frame);
+  }
   answer.frame = std::move(frame);
   return answer;
 }

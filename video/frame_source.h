@@ -28,8 +28,10 @@ struct FrameAnswer {
   std::optional<VideoError> error;
 };
 
-// Threading: one owning thread (the window's) calls request(), take() and the destructor;
-// the object's own decoding thread alone touches the file and the cache. A request
+// Threading: one owning thread (the window's) calls request(), take(), nearest_cached(),
+// set_cache_bound() and the destructor; the object's own decoding thread alone touches
+// the file. The cache is under a lock of its own, held only to look up or put a frame,
+// never while decoding, so the owning thread's look-up never waits for FFmpeg. A request
 // replaces one the decoding thread has not started yet, so the newest wins and a burst
 // of requests while scrubbing costs one decode. Each answer goes into a one-answer slot
 // (under a mutex, a newer answer replacing one not yet taken) and then to `on_answer`,
@@ -55,26 +57,32 @@ class FrameSource {
   // The newest answer not yet taken.
   std::optional<FrameAnswer> take();
 
-  // Bytes of pixels the cache holds now, and its bound.
+  // The decoded frame kept nearest to `ms` (FrameCache::nearest), at once: what a
+  // window shows while the exact one is decoded. Null when none is kept.
+  std::shared_ptr<const Frame> nearest_cached(std::int64_t ms);
+
+  // Bytes of pixels the cache holds now, and its bound; a new bound (several videos
+  // open share one budget) evicts down to it.
   std::size_t cache_bytes() const;
-  std::size_t cache_bound() const { return cache_bound_; }
+  std::size_t cache_bound() const;
+  void set_cache_bound(std::size_t bytes);
 
  private:
   void run();
   FrameAnswer serve(std::uint64_t request, std::int64_t ms);
 
   const VideoInfo info_;
-  const std::size_t cache_bound_;
   const Callback on_answer_;
-  VideoFile file_;    // decoding thread only
-  FrameCache cache_;  // decoding thread only
+  VideoFile file_;  // decoding thread only
+
+  mutable std::mutex cache_mutex_;
+  FrameCache cache_;  // under cache_mutex_
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::int64_t> pending_ms_;  // under mutex_
   std::uint64_t requests_ = 0;              // under mutex_
   std::optional<FrameAnswer> answer_;       // under mutex_
-  std::size_t cache_bytes_ = 0;             // under mutex_, copied from cache_
   bool stopping_ = false;                   // under mutex_
   std::thread thread_;                      // last: starts once everything above is made
 };

@@ -61,34 +61,38 @@ SyncError video_error(const VideoError& error) {
   return {kind, error.message};
 }
 
-// What the file itself tells of when it started, the name read in the local zone of
-// the moment it names.
-VideoClockFacts clock_facts(const VideoFile& file) {
-  const VideoInfo& info = file.info();
+}  // namespace
+
+VideoClockFacts clock_facts(const VideoInfo& info, const std::filesystem::path& path) {
   VideoClockFacts facts;
-  facts.file_name = utf8_name(file.path().filename());
+  facts.file_name = utf8_name(path.filename());
   if (info.name_time_ms) facts.utc_offset_ms = utc_offset_at(*info.name_time_ms);
   facts.creation_ms = info.creation_time_ms;
   facts.creation_precision = info.container.find("matroska") != std::string::npos
                                  ? CreationPrecision::MILLISECONDS
                                  : CreationPrecision::SECONDS;
-  facts.modified_ms = modified_ms(file.path());
+  facts.modified_ms = modified_ms(path);
   if (info.duration_ms > 0) facts.duration_ms = info.duration_ms;
   return facts;
 }
 
+namespace {
+
 // The grey copies of `span` in playing order, each asked for one frame interval after
 // the last one's time, so that each frame comes once and none is skipped (times are
 // whole ms rounded down, so the next frame is never more than ceil(interval) later).
-VideoResult<MotionSeries> span_motion(VideoFile& file, const VideoSpan& span) {
+// Nothing when `stop` asked to end first.
+std::optional<VideoResult<MotionSeries>> span_motion(VideoFile& file, const VideoSpan& span,
+                                                     const std::stop_token& stop) {
   const double fps = file.info().frame_rate > 0 ? file.info().frame_rate : 60.0;
   const auto step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(1000.0 / fps)));
   MotionSeriesBuilder builder;
   auto at = static_cast<std::int64_t>(std::floor(span.begin_ms));
   std::optional<std::int64_t> last;
   while (static_cast<double>(at) <= span.end_ms) {
+    if (stop.stop_requested()) return std::nullopt;
     auto grey = file.grey_at(at, SYNC_GREY_WIDTH, SYNC_GREY_HEIGHT);
-    if (auto* error = std::get_if<VideoError>(&grey)) return std::move(*error);
+    if (auto* error = std::get_if<VideoError>(&grey)) return VideoResult<MotionSeries>(*error);
     const GreyFrame& frame = std::get<GreyFrame>(grey);
     if (last && frame.pts_ms <= *last) {
       if (static_cast<double>(frame.pts_ms) + static_cast<double>(step) > span.end_ms) break;
@@ -99,16 +103,16 @@ VideoResult<MotionSeries> span_motion(VideoFile& file, const VideoSpan& span) {
     last = frame.pts_ms;
     at = frame.pts_ms + step;
   }
-  return builder.take();
+  return VideoResult<MotionSeries>(builder.take());
 }
+
+SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_token& stop);
 
 }  // namespace
 
 SyncResult sync_video(const std::filesystem::path& video, const std::filesystem::path& recording) {
   auto opened = VideoFile::open(video);
   if (auto* error = std::get_if<VideoError>(&opened)) return video_error(*error);
-  VideoFile& file = std::get<VideoFile>(opened);
-
   CsvReadOptions columns;
   columns.columns = CsvColumnSet{};
   columns.columns.set(csv_column::TIMESTAMP)
@@ -121,10 +125,22 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
                                                                 : SyncError::Kind::NotCsv;
     return SyncError{kind, error->message};
   }
-  const GyroTrack gyro = gyro_track_from_csv(std::get<SkyvaneCsv>(read));
+  return sync_opened(std::get<VideoFile>(opened), gyro_track_from_csv(std::get<SkyvaneCsv>(read)),
+                     {});
+}
 
-  const std::string name = utf8_name(video);
-  const auto guess = best_clock_guess(clock_facts(file));
+SyncResult sync_video(const std::filesystem::path& video, const GyroTrack& gyro,
+                      const std::stop_token& stop) {
+  auto opened = VideoFile::open(video);
+  if (auto* error = std::get_if<VideoError>(&opened)) return video_error(*error);
+  return sync_opened(std::get<VideoFile>(opened), gyro, stop);
+}
+
+namespace {
+
+SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_token& stop) {
+  const std::string name = utf8_name(file.path());
+  const auto guess = best_clock_guess(clock_facts(file.info(), file.path()));
   if (!guess) {
     return SyncError{SyncError::Kind::NoOverlap,
                      name + ": the video tells no time it was recorded at"};
@@ -145,10 +161,11 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
                                                      " puts it outside the recording's time"};
   }
 
-  auto motion = span_motion(file, *span);
-  if (auto* error = std::get_if<VideoError>(&motion)) return video_error(*error);
+  auto motion = span_motion(file, *span, stop);
+  if (!motion) return SyncError{SyncError::Kind::Stopped, name + ": the sync was stopped"};
+  if (auto* error = std::get_if<VideoError>(&*motion)) return video_error(*error);
   const OffsetResult fit = fit_offset(
-      std::get<MotionSeries>(motion), gyro,
+      std::get<MotionSeries>(*motion), gyro,
       {static_cast<double>(searched.start_ms), static_cast<double>(searched.uncertainty_ms)});
 
   VideoSync sync;
@@ -165,5 +182,7 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
   }
   return sync;
 }
+
+}  // namespace
 
 }  // namespace skyvane::video

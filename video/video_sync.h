@@ -7,10 +7,13 @@
 // where the gyro changes most.
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <variant>
 
 #include "video/sync/clock_guess.h"
+#include "video/sync/gyro_track.h"
+#include "video/video_file.h"
 
 namespace skyvane::video {
 
@@ -31,6 +34,7 @@ struct SyncError {
     NotAVideo,   // the video is no video this build decodes
     NotCsv,      // the recording is not a Skyvane CSV
     NoOverlap,   // no clock places the video, or it lies outside the recording's time
+    Stopped,     // asked to stop before it was done
   };
   Kind kind = Kind::Unreadable;
   std::string message;  // for the user, naming the file
@@ -44,5 +48,15 @@ inline constexpr int SYNC_GREY_WIDTH = 160;
 inline constexpr int SYNC_GREY_HEIGHT = 90;
 
 SyncResult sync_video(const std::filesystem::path& video, const std::filesystem::path& recording);
+
+// The same against a recording's gyro already read (a window's open recording), the
+// video opened here. `stop` ends the decoding between two frames with Kind::Stopped.
+SyncResult sync_video(const std::filesystem::path& video, const GyroTrack& gyro,
+                      const std::stop_token& stop = {});
+
+// What the video at `path` tells of when it started (`info` as it opened), its OBS-style
+// name read in the local zone of the moment it names: the facts the clock guesses are
+// made from.
+VideoClockFacts clock_facts(const VideoInfo& info, const std::filesystem::path& path);
 
 }  // namespace skyvane::video

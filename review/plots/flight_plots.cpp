@@ -2,6 +2,7 @@
 #include "review/plots/flight_plots.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -74,7 +75,8 @@ QList<QCPItemText*> FlightPlots::legend(int box) const {
 
 void FlightPlots::build_boxes() {
   clearItems();
-  video_bar_ = nullptr;
+  video_box_ = nullptr;
+  video_bars_.clear();
   clearGraphs();
   plotLayout()->clear();
   delete margins_;
@@ -186,25 +188,10 @@ void FlightPlots::build_boxes() {
     band->setBrush(wash);
     band->setVisible(false);
     shown.band = band;
-    if (shown_.empty()) {
-      // Along the foot of the top box, where it covers the fewest lines.
-      video_bar_ = new QCPItemRect(this);
-      video_bar_->setLayer(cursor_layer_);
-      video_bar_->setClipAxisRect(box);
-      for (QCPItemPosition* corner : {video_bar_->topLeft, video_bar_->bottomRight}) {
-        corner->setAxes(time, value);
-        corner->setAxisRect(box);
-        corner->setTypeX(QCPItemPosition::ptPlotCoords);
-        corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
-      }
-      QColor video_wash(COLOR_BLUE);
-      video_wash.setAlpha(140);
-      video_bar_->setPen(Qt::NoPen);
-      video_bar_->setBrush(video_wash);
-    }
+    if (shown_.empty()) video_box_ = box;
     shown_.push_back(std::move(shown));
   }
-  place_video_bar();
+  place_video_bars();
   // Only the bottom box tells the time; the others share it.
   for (std::size_t i = 0; i + 1 < shown_.size(); ++i) {
     shown_[i].box->axis(QCPAxis::atBottom)->setTickLabels(false);
@@ -401,19 +388,44 @@ void FlightPlots::place_second() {
   }
 }
 
-void FlightPlots::set_video_span(std::optional<QCPRange> span) {
-  if (span == video_span_) return;
-  video_span_ = span;
-  place_video_bar();
+void FlightPlots::set_video_spans(std::vector<QCPRange> spans) {
+  const auto same = [](const QCPRange& a, const QCPRange& b) {
+    return a.lower == b.lower && a.upper == b.upper;
+  };
+  if (std::equal(spans.begin(), spans.end(), video_spans_.begin(), video_spans_.end(), same)) {
+    return;
+  }
+  video_spans_ = std::move(spans);
+  place_video_bars();
   cursor_layer_->replot();
 }
 
-void FlightPlots::place_video_bar() {
-  if (video_bar_ == nullptr) return;
-  video_bar_->setVisible(video_span_.has_value());
-  const QCPRange span = video_span_.value_or(QCPRange());
-  video_bar_->topLeft->setCoords(span.lower, 0.96);
-  video_bar_->bottomRight->setCoords(span.upper, 1.0);
+void FlightPlots::place_video_bars() {
+  if (video_box_ == nullptr) return;
+  // Along the foot of the top box, where they cover the fewest lines.
+  while (video_bars_.size() < video_spans_.size()) {
+    auto* bar = new QCPItemRect(this);
+    bar->setLayer(cursor_layer_);
+    bar->setClipAxisRect(video_box_);
+    for (QCPItemPosition* corner : {bar->topLeft, bar->bottomRight}) {
+      corner->setAxes(video_box_->axis(QCPAxis::atBottom), video_box_->axis(QCPAxis::atLeft));
+      corner->setAxisRect(video_box_);
+      corner->setTypeX(QCPItemPosition::ptPlotCoords);
+      corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    QColor video_wash(COLOR_BLUE);
+    video_wash.setAlpha(140);
+    bar->setPen(Qt::NoPen);
+    bar->setBrush(video_wash);
+    video_bars_.push_back(bar);
+  }
+  for (std::size_t i = 0; i < video_bars_.size(); ++i) {
+    QCPItemRect* bar = video_bars_[i];
+    bar->setVisible(i < video_spans_.size());
+    const QCPRange span = i < video_spans_.size() ? video_spans_[i] : QCPRange();
+    bar->topLeft->setCoords(span.lower, 0.96);
+    bar->bottomRight->setCoords(span.upper, 1.0);
+  }
 }
 
 const QCPItemRect* FlightPlots::band(int box) const {

@@ -63,10 +63,12 @@ class FlightPlots : public QCustomPlot {
   std::vector<BandLine> band_lines(BandRows band) const;
   // The shaded band of box `box`, for the tests: visible while two cursors are set.
   const QCPItemRect* band(int box) const;
-  // The time the pilot's video covers, a bar along the bottom of the top box; none
-  // takes it away.
-  void set_video_span(std::optional<QCPRange> span);
-  const QCPItemRect* video_bar() const { return video_bar_; }
+  // The times the pilot's videos cover, a bar each along the bottom of the top box; none
+  // takes them away.
+  void set_video_spans(std::vector<QCPRange> spans);
+  // The bars shown, for the tests: the first, and all of them.
+  const QCPItemRect* video_bar() const { return video_bars_.empty() ? nullptr : video_bars_[0]; }
+  const std::vector<QCPItemRect*>& video_bars() const { return video_bars_; }
   QCPRange time_range() const;
   void set_time_range(const QCPRange& range);
   // The whole flight's time, every box fitted to it.
@@ -117,7 +119,7 @@ class FlightPlots : public QCustomPlot {
   void fill_graphs();
   // The second cursor and the band where second_time_ says, on every box.
   void place_second();
-  void place_video_bar();
+  void place_video_bars();
   void fit_values();
   void show_values();
   void on_press(QMouseEvent* event);
@@ -145,8 +147,9 @@ class FlightPlots : public QCustomPlot {
   double cursor_time_ = 0.0;
   bool cursor_placed_ = false;  // the legends give values only once a cursor is placed
   std::optional<double> second_time_;
-  std::optional<QCPRange> video_span_;
-  QCPItemRect* video_bar_ = nullptr;  // on the top box
+  std::vector<QCPRange> video_spans_;
+  QCPAxisRect* video_box_ = nullptr;      // the top box, which carries the bars
+  std::vector<QCPItemRect*> video_bars_;  // one a span, on video_box_
   bool dragging_cursor_ = false;
   bool dragging_second_ = false;
   bool panning_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/video/video_sync_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -20,57 +21,120 @@ class Reader {
  public:
   Reader(std::string_view text, std::string_view name) : text_(text), name_(name) {}
 
-  std::variant<VideoSync, VideoSyncError> read() {
-    VideoSync sync;
-    bool video_seen = false;
-    bool start_seen = false;
-    bool method_seen = false;
+  std::variant<VideoSyncs, VideoSyncError> read() {
+    VideoSyncs syncs;
+    VideoSync single;
+    Seen seen;
+    bool videos_seen = false;
     bool format_seen = false;
+    std::int64_t format = 0;
     if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;  // an editor's byte-order mark
+    members([&](const std::string& key) {
+      if (key == "videos") {
+        once(videos_seen, key);
+        expect('[');
+        if (!peek(']')) {
+          do {
+            syncs.push_back(entry());
+          } while (!failed() && eat(','));
+        }
+        expect(']');
+      } else if (key == "format") {
+        once(format_seen, key);
+        format = integer();
+        if (!failed() && format != 1 && format != VIDEO_SYNC_FORMAT) {
+          fail("format " + std::to_string(format) + " is not one this program reads");
+        }
+      } else if (!entry_member(key, single, seen, false)) {
+        fail("unknown member " + quoted_excerpt(key) + "; expected \"videos\" and \"format\"");
+      }
+    });
+    space();
+    if (!failed() && at_ != text_.size()) fail("unexpected text after the closing \"}\"");
+    if (!failed() && !format_seen) fail("no \"format\"");
+    if (!failed() && format == 1) {
+      if (videos_seen) fail("format 1 has no \"videos\"");
+      check_entry(seen);
+      syncs.push_back(single);
+    } else if (!failed()) {
+      if (seen.video || seen.start || seen.method) {
+        fail("format 2 keeps each video in \"videos\"");
+      }
+      if (!videos_seen) fail("no \"videos\"");
+    }
+    if (error_) return *error_;
+    return syncs;
+  }
+
+ private:
+  struct Seen {
+    bool video = false;
+    bool start = false;
+    bool method = false;
+    bool confidence = false;
+  };
+
+  bool failed() const { return error_.has_value(); }
+
+  void once(bool& seen, const std::string& key) {
+    if (seen) fail(quoted_excerpt(key) + " is given twice");
+    seen = true;
+  }
+
+  // An object's members, each handed to `member` after its colon.
+  template <typename Member>
+  void members(Member member) {
     expect('{');
     if (!peek('}')) {
       do {
         const std::string key = string();
         expect(':');
         if (failed()) break;
-        auto once = [&](bool& seen) {
-          if (seen) fail(quoted_excerpt(key) + " is given twice");
-          seen = true;
-        };
-        if (key == "video") {
-          once(video_seen);
-          sync.video = string();
-          if (!failed() && sync.video.empty()) fail("\"video\" names no file");
-        } else if (key == "video_start_unix_ms") {
-          once(start_seen);
-          sync.video_start_unix_ms = integer();
-        } else if (key == "method") {
-          once(method_seen);
-          sync.method = string();
-        } else if (key == "format") {
-          once(format_seen);
-          const std::int64_t format = integer();
-          if (!failed() && format != VIDEO_SYNC_FORMAT) {
-            fail("format " + std::to_string(format) + " is not one this program reads");
-          }
-        } else {
-          fail("unknown member " + quoted_excerpt(key) +
-               "; expected \"video\", \"video_start_unix_ms\", \"method\" and \"format\"");
-        }
+        member(key);
       } while (!failed() && eat(','));
     }
     expect('}');
-    space();
-    if (!failed() && at_ != text_.size()) fail("unexpected text after the closing \"}\"");
-    if (!failed() && !video_seen) fail("no \"video\"");
-    if (!failed() && !start_seen) fail("no \"video_start_unix_ms\"");
-    if (!failed() && !format_seen) fail("no \"format\"");
-    if (error_) return *error_;
-    return sync;
   }
 
- private:
-  bool failed() const { return error_.has_value(); }
+  // One of a video's members into `sync`; false for a key that is none of them.
+  bool entry_member(const std::string& key, VideoSync& sync, Seen& seen, bool in_list) {
+    if (key == "video") {
+      once(seen.video, key);
+      sync.video = string();
+      if (!failed() && sync.video.empty()) fail("\"video\" names no file");
+    } else if (key == "video_start_unix_ms") {
+      once(seen.start, key);
+      sync.video_start_unix_ms = integer();
+    } else if (key == "method") {
+      once(seen.method, key);
+      sync.method = string();
+    } else if (key == "confidence" && in_list) {
+      once(seen.confidence, key);
+      sync.confidence = fraction();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void check_entry(const Seen& seen) {
+    if (!failed() && !seen.video) fail("no \"video\"");
+    if (!failed() && !seen.start) fail("no \"video_start_unix_ms\"");
+  }
+
+  VideoSync entry() {
+    VideoSync sync;
+    Seen seen;
+    members([&](const std::string& key) {
+      if (!entry_member(key, sync, seen, true)) {
+        fail("unknown member " + quoted_excerpt(key) +
+             " of a video; expected \"video\", \"video_start_unix_ms\", \"method\" and "
+             "\"confidence\"");
+      }
+    });
+    check_entry(seen);
+    return sync;
+  }
 
   void fail(const std::string& what) {
     if (failed()) return;
@@ -256,6 +320,30 @@ class Reader {
     return value;
   }
 
+  // A number from 0 to 1, as the writer gives it ("0.812"); no exponent, no sign.
+  double fraction() {
+    if (failed()) return 0;
+    space();
+    std::size_t end = at_;
+    while (end < text_.size() &&
+           std::string_view("+-.0123456789eE").find(text_[end]) != std::string_view::npos) {
+      ++end;
+    }
+    const std::string_view token = text_.substr(at_, end - at_);
+    if (token.empty()) {
+      fail("expected a number from 0 to 1, found " + seen());
+      return 0;
+    }
+    double value = 0;
+    const auto [ptr, ec] =
+        std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::fixed);
+    if (ec != std::errc{} || ptr != token.data() + token.size() || !(value >= 0 && value <= 1)) {
+      fail(quoted_excerpt(token) + " is not a number from 0 to 1");
+    }
+    at_ = end;
+    return value;
+  }
+
   std::string_view text_;
   std::string_view name_;
   std::size_t at_ = 0;
@@ -271,19 +359,34 @@ std::filesystem::path video_sync_path(const std::filesystem::path& csv_path) {
   return out;
 }
 
-std::string video_sync_json(const VideoSync& sync) {
-  return "{\n  \"video\": " + json_ascii_string(sync.video) +
-         ",\n  \"video_start_unix_ms\": " + std::to_string(sync.video_start_unix_ms) +
-         ",\n  \"method\": " + json_ascii_string(sync.method) +
-         ",\n  \"format\": " + std::to_string(VIDEO_SYNC_FORMAT) + "\n}\n";
+std::string video_sync_json(const VideoSyncs& syncs) {
+  std::string out = "{\n  \"videos\": [";
+  for (std::size_t i = 0; i < syncs.size(); ++i) {
+    const VideoSync& sync = syncs[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "    {\n      \"video\": " + json_ascii_string(sync.video) +
+           ",\n      \"video_start_unix_ms\": " + std::to_string(sync.video_start_unix_ms) +
+           ",\n      \"method\": " + json_ascii_string(sync.method);
+    if (sync.confidence) {
+      char text[16];
+      const auto end =
+          std::to_chars(text, text + sizeof text, std::clamp(*sync.confidence, 0.0, 1.0),
+                        std::chars_format::fixed, 3)
+              .ptr;
+      out += ",\n      \"confidence\": " + std::string(text, end);
+    }
+    out += "\n    }";
+  }
+  out += syncs.empty() ? "]" : "\n  ]";
+  return out + ",\n  \"format\": " + std::to_string(VIDEO_SYNC_FORMAT) + "\n}\n";
 }
 
-std::variant<VideoSync, VideoSyncError> parse_video_sync(std::string_view text,
-                                                         std::string_view name) {
+std::variant<VideoSyncs, VideoSyncError> parse_video_sync(std::string_view text,
+                                                          std::string_view name) {
   return Reader(text, name).read();
 }
 
-std::variant<VideoSync, VideoSyncError> read_video_sync_file(const std::filesystem::path& path) {
+std::variant<VideoSyncs, VideoSyncError> read_video_sync_file(const std::filesystem::path& path) {
   const std::string name = utf8_name(path);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -306,9 +409,9 @@ std::variant<VideoSync, VideoSyncError> read_video_sync_file(const std::filesyst
 }
 
 std::optional<VideoSyncError> write_video_sync_file(const std::filesystem::path& path,
-                                                    const VideoSync& sync) {
+                                                    const VideoSyncs& syncs) {
   const std::string name = utf8_name(path);
-  if (auto failure = replace_file(name, video_sync_json(sync))) {
+  if (auto failure = replace_file(name, video_sync_json(syncs))) {
     return VideoSyncError{VideoSyncError::Kind::Unwritable, name + ": cannot write: " + *failure};
   }
   return std::nullopt;
