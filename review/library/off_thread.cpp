@@ -38,12 +38,15 @@ bool OffThread::start(std::function<std::shared_ptr<void>()> work,
     work = nullptr;  // the work's own captures go here, on the worker, before the answer leaves
     // Posted, not a queued call: the event and its answer are deleted on the GUI thread,
     // so this thread lets go of the answer as it posts it.
-    QCoreApplication::postEvent(this, new AnswerEvent(std::move(answer)));
+    auto* event = new AnswerEvent(std::move(answer));
+    answers_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, event);
   });
   return true;
 }
 
 bool OffThread::event(QEvent* event) {
+  (void)answers_.load(std::memory_order_acquire);
   if (event->type() != AnswerEvent::type_id()) return QObject::event(event);
   busy_ = false;
   // A copy: the handler may start the next work, which replaces then_.

@@ -8,6 +8,7 @@
 // worker. The destructor waits for a running work; its answer is then dropped.
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -42,6 +43,9 @@ class OffThread : public QObject {
 
   bool busy_ = false;
   std::function<void(void*)> then_;  // set before the worker starts, called on the GUI thread
+  // Released by the worker once its event is made, acquired before the GUI thread reads
+  // it: Qt's own event queue orders the two too, but in code the sanitizers cannot see.
+  std::atomic<unsigned> answers_{0};
   std::jthread worker_;
 };
 
