@@ -77,28 +77,10 @@ VideoClockFacts clock_facts(const VideoFile& file) {
   return facts;
 }
 
-// The grey copies of `span` in playing order, each asked for one frame interval after
-// the last one's time, so that each frame comes once and none is skipped (times are
-// whole ms rounded down, so the next frame is never more than ceil(interval) later).
 VideoResult<MotionSeries> span_motion(VideoFile& file, const VideoSpan& span) {
-  const double fps = file.info().frame_rate > 0 ? file.info().frame_rate : 60.0;
-  const auto step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(1000.0 / fps)));
   MotionSeriesBuilder builder;
-  auto at = static_cast<std::int64_t>(std::floor(span.begin_ms));
-  std::optional<std::int64_t> last;
-  while (static_cast<double>(at) <= span.end_ms) {
-    auto grey = file.grey_at(at, SYNC_GREY_WIDTH, SYNC_GREY_HEIGHT);
-    if (auto* error = std::get_if<VideoError>(&grey)) return std::move(*error);
-    const GreyFrame& frame = std::get<GreyFrame>(grey);
-    if (last && frame.pts_ms <= *last) {
-      if (static_cast<double>(frame.pts_ms) + static_cast<double>(step) > span.end_ms) break;
-      at += 1;  // the same frame again: a frame longer than the stated rate
-      continue;
-    }
-    builder.add(frame);
-    last = frame.pts_ms;
-    at = frame.pts_ms + step;
-  }
+  auto walked = for_each_grey_frame(file, span, [&](const GreyFrame& f) { builder.add(f); });
+  if (auto* error = std::get_if<VideoError>(&walked)) return std::move(*error);
   return builder.take();
 }
 
@@ -153,6 +135,7 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
 
   VideoSync sync;
   sync.guess = *guess;
+  sync.window = *span;
   if (const auto* found = std::get_if<OffsetFit>(&fit)) {
     sync.video_start_unix_ms = found->offset_ms;
     sync.method = "motion from " + guess->method;
@@ -164,6 +147,31 @@ SyncResult sync_video(const std::filesystem::path& video, const std::filesystem:
     if (sync.reason.empty()) sync.reason = "the picture's motion does not follow the gyro";
   }
   return sync;
+}
+
+// Each frame is asked for one frame interval after the last one's time, so that each
+// comes once and none is skipped (times are whole ms rounded down, so the next frame is
+// never more than ceil(interval) later).
+VideoResult<bool> for_each_grey_frame(VideoFile& file, const VideoSpan& span,
+                                      const std::function<void(const GreyFrame&)>& take) {
+  const double fps = file.info().frame_rate > 0 ? file.info().frame_rate : 60.0;
+  const auto step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(1000.0 / fps)));
+  auto at = static_cast<std::int64_t>(std::floor(span.begin_ms));
+  std::optional<std::int64_t> last;
+  while (static_cast<double>(at) <= span.end_ms) {
+    auto grey = file.grey_at(at, SYNC_GREY_WIDTH, SYNC_GREY_HEIGHT);
+    if (auto* error = std::get_if<VideoError>(&grey)) return std::move(*error);
+    const GreyFrame& frame = std::get<GreyFrame>(grey);
+    if (last && frame.pts_ms <= *last) {
+      if (static_cast<double>(frame.pts_ms) + static_cast<double>(step) > span.end_ms) break;
+      at += 1;  // the same frame again: a frame longer than the stated rate
+      continue;
+    }
+    take(frame);
+    last = frame.pts_ms;
+    at = frame.pts_ms + step;
+  }
+  return true;
 }
 
 }  // namespace skyvane::video

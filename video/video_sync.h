@@ -7,10 +7,14 @@
 // where the gyro changes most.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 
+#include "video/frame.h"
+#include "video/sync/analysis_window.h"
 #include "video/sync/clock_guess.h"
+#include "video/video_error.h"
 
 namespace skyvane::video {
 
@@ -21,6 +25,7 @@ struct VideoSync {
   std::string method;
   double confidence = 0;  // 0..1; a clock guess alone has none of the motion's
   ClockGuess guess;       // the guess the search was centred on
+  VideoSpan window;       // the stretch of the video decoded for the motion
   std::string reason;     // why the motion could not refine the guess; "" when it did
   bool by_motion() const noexcept { return reason.empty(); }
 };
@@ -44,5 +49,12 @@ inline constexpr int SYNC_GREY_WIDTH = 160;
 inline constexpr int SYNC_GREY_HEIGHT = 90;
 
 SyncResult sync_video(const std::filesystem::path& video, const std::filesystem::path& recording);
+
+class VideoFile;
+
+// The grey copies of `span` in playing order, each frame once and none skipped, handed
+// to `take`: the decoding a sync costs, which the benchmarks also time alone.
+VideoResult<bool> for_each_grey_frame(VideoFile& file, const VideoSpan& span,
+                                      const std::function<void(const GreyFrame&)>& take);
 
 }  // namespace skyvane::video
