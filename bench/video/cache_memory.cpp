@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -27,10 +28,7 @@ namespace {
 
 using skyvane::bench::long_flight;
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "skyvane-videomemory: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
 long status_kb(const char* field) {
@@ -88,9 +86,14 @@ Figures in_child(std::size_t cache_bound, int requests) {
   if (child < 0) fail("no fork");
   if (child == 0) {
     close(pipe_ends[0]);
-    const Figures f = scrub(cache_bound, requests);
-    const bool written = write(pipe_ends[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    _exit(written ? 0 : 1);
+    try {
+      const Figures f = scrub(cache_bound, requests);
+      const bool written = write(pipe_ends[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+      _exit(written ? 0 : 1);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "skyvane-videomemory: %s\n", failure.what());
+      _exit(1);
+    }
   }
   close(pipe_ends[1]);
   Figures f;
@@ -112,26 +115,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: skyvane-videomemory [--requests N]\n");
     return 2;
   }
-  if (requests <= 0) fail("--requests must be above 0");
-  (void)long_flight();  // made here, before the children fork
-
-  constexpr std::size_t BOUND = skyvane::review::VideoPane::CACHE_BYTES;
-  const Figures none = in_child(0, requests);
-  const Figures full = in_child(BOUND, requests);
-  const double mb = 1024.0;
-  std::printf("| case | cache bytes held | VmRSS before open | VmRSS after | VmHWM (peak) |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
-  for (const auto& [name, f] : {std::pair{"cache keeping nothing (the decoder's own)", none},
-                                std::pair{"cache bound VideoPane::CACHE_BYTES", full}}) {
-    std::printf("| %s | %.1f MB | %.1f MB | %.1f MB | %.1f MB |\n", name,
-                static_cast<double>(f.cache_bytes) / (1 << 20), f.rss_before_kb / mb,
-                f.rss_kb / mb, f.peak_kb / mb);
+  if (requests <= 0) {
+    std::fprintf(stderr, "skyvane-videomemory: --requests must be above 0\n");
+    return 2;
   }
-  const double bound_mb = static_cast<double>(BOUND) / (1 << 20);
-  const double over = (full.rss_kb - none.rss_kb) / mb;
-  std::printf("\nthe cache's share of resident memory: %.1f MB of its %.0f MB bound (%.2f); "
-              "peak %.1f MB against the decoder's own %.1f MB + the bound = %.1f MB\n",
-              over, bound_mb, over / bound_mb, full.peak_kb / mb, none.peak_kb / mb,
-              none.peak_kb / mb + bound_mb);
-  return full.rss_kb - none.rss_kb <= static_cast<long>(BOUND / 1024) ? 0 : 1;
+  try {
+    (void)long_flight();  // made here, before the children fork
+
+    constexpr std::size_t BOUND = skyvane::review::VideoPane::CACHE_BYTES;
+    const Figures none = in_child(0, requests);
+    const Figures full = in_child(BOUND, requests);
+    const double mb = 1024.0;
+    std::printf("| case | cache bytes held | VmRSS before open | VmRSS after | VmHWM (peak) |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (const auto& [name, f] : {std::pair{"cache keeping nothing (the decoder's own)", none},
+                                  std::pair{"cache bound VideoPane::CACHE_BYTES", full}}) {
+      std::printf("| %s | %.1f MB | %.1f MB | %.1f MB | %.1f MB |\n", name,
+                  static_cast<double>(f.cache_bytes) / (1 << 20), f.rss_before_kb / mb,
+                  f.rss_kb / mb, f.peak_kb / mb);
+    }
+    const double bound_mb = static_cast<double>(BOUND) / (1 << 20);
+    const double over = (full.rss_kb - none.rss_kb) / mb;
+    std::printf(
+        "\nthe cache's share of resident memory: %.1f MB of its %.0f MB bound (%.2f); "
+        "peak %.1f MB against the decoder's own %.1f MB + the bound = %.1f MB\n",
+        over, bound_mb, over / bound_mb, full.peak_kb / mb, none.peak_kb / mb,
+        none.peak_kb / mb + bound_mb);
+    return full.rss_kb - none.rss_kb <= static_cast<long>(BOUND / 1024) ? 0 : 1;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "skyvane-videomemory: %s\n", failure.what());
+    return 1;
+  }
 }

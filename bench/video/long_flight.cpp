@@ -2,8 +2,8 @@
 #include "bench/video/long_flight.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "recording/csv_format.h"
@@ -28,10 +28,7 @@ std::string number(double value) {
   return text;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "long flight: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
 // Each file is made under another name and renamed, so that a run stopped half way
 // leaves no short file to be taken for the whole next time.

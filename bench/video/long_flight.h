@@ -20,7 +20,7 @@ inline constexpr int LONG_FLIGHT_FPS = 60;
 inline constexpr int LONG_FLIGHT_SECONDS = 600;
 
 // Makes the files on the first call (a few minutes: x264 "ultrafast" on four threads);
-// exits with a message when they cannot be made.
+// throws std::runtime_error, saying what failed, when they cannot be made.
 const LongFlight& long_flight();
 
 }  // namespace skyvane::bench

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -22,10 +23,7 @@ namespace {
 using skyvane::bench::long_flight;
 using skyvane::video::VideoFile;
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "bench_long_video: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
 VideoFile open_video() {
   auto opened = VideoFile::open(long_flight().video);
@@ -33,13 +31,23 @@ VideoFile open_video() {
   return std::move(std::get<VideoFile>(opened));
 }
 
+// Runs `body` for each iteration; a failure ends the benchmark with its message.
+template <typename Body>
+void each_iteration(benchmark::State& state, Body body) {
+  try {
+    while (state.KeepRunning()) body();
+  } catch (const std::exception& failure) {
+    state.SkipWithError(failure.what());
+  }
+}
+
 void BM_FirstFrameAfterOpen(benchmark::State& state) {
-  for (auto _ : state) {
+  each_iteration(state, [] {
     VideoFile file = open_video();
     auto frame = file.frame_at(0);
     if (auto* bad = std::get_if<skyvane::video::VideoError>(&frame)) fail(bad->message);
     benchmark::DoNotOptimize(std::get<skyvane::video::Frame>(frame).pixels.data());
-  }
+  });
 }
 BENCHMARK(BM_FirstFrameAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -51,12 +59,9 @@ void BM_FfmpegProgramFirstFrame(benchmark::State& state) {
   }
   const std::string command = "ffmpeg -v error -i '" + long_flight().video.string() +
                               "' -frames:v 1 -pix_fmt rgba -f rawvideo -y /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("the ffmpeg program failed");
-      return;
-    }
-  }
+  each_iteration(state, [&command] {
+    if (std::system(command.c_str()) != 0) fail("the ffmpeg program failed");
+  });
 }
 BENCHMARK(BM_FfmpegProgramFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -68,7 +73,7 @@ skyvane::video::VideoSync sync_once() {
 
 void BM_SyncVideo10Minutes(benchmark::State& state) {
   skyvane::video::VideoSync sync;
-  for (auto _ : state) sync = sync_once();
+  each_iteration(state, [&sync] { sync = sync_once(); });
   state.counters["error_ms"] =
       static_cast<double>(sync.video_start_unix_ms - long_flight().true_start_unix_ms);
   state.counters["confidence"] = sync.confidence;
@@ -82,13 +87,13 @@ BENCHMARK(BM_SyncVideo10Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_DecodeAnalysisWindowAlone(benchmark::State& state) {
   static const skyvane::video::VideoSpan window = sync_once().window;
   long frames = 0;
-  for (auto _ : state) {
+  each_iteration(state, [&frames] {
     VideoFile file = open_video();
     frames = 0;
     auto walked = skyvane::video::for_each_grey_frame(
         file, window, [&frames](const skyvane::video::GreyFrame&) { ++frames; });
     if (auto* bad = std::get_if<skyvane::video::VideoError>(&walked)) fail(bad->message);
-  }
+  });
   state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_DecodeAnalysisWindowAlone)
@@ -101,7 +106,12 @@ BENCHMARK(BM_DecodeAnalysisWindowAlone)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  (void)long_flight();  // made before any timing
+  try {
+    (void)long_flight();  // made before any timing
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "bench_long_video: %s\n", failure.what());
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

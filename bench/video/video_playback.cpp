@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "bench/video/long_flight.h"
 #include "review/cursor/playback.h"
+#include "review/video/frame_picture.h"
 #include "review/video/video_pane.h"
 #include "video/video_file.h"
 
@@ -32,21 +34,35 @@ using skyvane::bench::long_flight;
 constexpr std::int64_t FROM_MS = 100'000;  // well inside the video: the play starts with a seek
 constexpr double PERIOD_MS = 1000.0 / skyvane::bench::LONG_FLIGHT_FPS;
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "skyvane-videoplay: %s\n", what.c_str());
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
 struct PlayFigures {
   int ticks = 0;
   int due = 0;    // distinct frames due at the ticks
   int shown = 0;  // distinct frames on screen at the ticks
-  int late = 0;   // ticks whose frame shown was more than one period older than the one due
-  double worst_late_frames = 0;
+  // Ticks at which the picture still showed a frame older than the one the tick before
+  // asked for: the pane had a whole tick to show it and did not.
+  int late = 0;
+  // The most frames between the one shown at a tick and the one due at that instant:
+  // 1 while the pane keeps up (the frame asked at a tick shows until the next), more
+  // where a tick is longer than a frame.
+  std::int64_t most_behind = 0;
 };
 
-std::int64_t frame_index(std::int64_t ms) {
-  return static_cast<std::int64_t>(std::floor(static_cast<double>(ms) / PERIOD_MS + 1e-9));
+// Matroska keeps times to the millisecond, rounded: frame n is at round(n * period).
+std::int64_t frame_time(std::int64_t n) { return std::llround(static_cast<double>(n) * PERIOD_MS); }
+
+// The frame due at `ms`: the last whose time is not after it.
+std::int64_t due_frame(std::int64_t ms) {
+  auto n = static_cast<std::int64_t>(static_cast<double>(ms) / PERIOD_MS);
+  while (frame_time(n + 1) <= ms) ++n;
+  while (n > 0 && frame_time(n) > ms) --n;
+  return n;
+}
+
+// The number of the frame whose time is `pts_ms`.
+std::int64_t frame_number(std::int64_t pts_ms) {
+  return std::llround(static_cast<double>(pts_ms) / PERIOD_MS);
 }
 
 // Plays `seconds` from FROM_MS with a tick every `tick_ms`. The first second is the
@@ -60,8 +76,9 @@ PlayFigures play(int tick_ms, double seconds) {
   pane.show_moment(FROM_MS);
 
   PlayFigures figures;
-  std::set<std::int64_t> due;
-  std::set<std::int64_t> shown;
+  std::set<std::int64_t> due_frames;
+  std::set<std::int64_t> shown_frames;
+  std::int64_t asked = due_frame(FROM_MS);  // the frame the tick before asked for
   QElapsedTimer clock;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
@@ -70,28 +87,25 @@ PlayFigures play(int tick_ms, double seconds) {
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const auto moment = FROM_MS + static_cast<std::int64_t>(elapsed);
     if (elapsed >= 1000) {
-      // What is on screen as this tick is painted, before the moment moves on.
-      const std::int64_t due_frame = frame_index(moment);
+      // What is on screen as this tick comes, before the moment moves on.
+      const std::int64_t due = due_frame(moment);
       ++figures.ticks;
-      due.insert(due_frame);
-      if (const auto ms = pane.shown_frame_ms()) {
-        const std::int64_t shown_frame = frame_index(*ms);
-        shown.insert(shown_frame);
-        const auto behind = static_cast<double>(due_frame - shown_frame);
-        if (behind > 1) ++figures.late;
-        figures.worst_late_frames = std::max(figures.worst_late_frames, behind);
-      } else {
-        ++figures.late;
-      }
+      due_frames.insert(due);
+      const auto ms = pane.shown_frame_ms();
+      const std::int64_t shown = ms ? frame_number(*ms) : -1;
+      if (ms) shown_frames.insert(shown);
+      if (shown < asked) ++figures.late;
+      figures.most_behind = std::max(figures.most_behind, due - shown);
     }
+    asked = due_frame(moment);
     pane.show_moment(moment);
     if (elapsed >= (seconds + 1) * 1000) QApplication::quit();
   });
   clock.start();
   ticker.start();
   QApplication::exec();
-  figures.due = static_cast<int>(due.size());
-  figures.shown = static_cast<int>(shown.size());
+  figures.due = static_cast<int>(due_frames.size());
+  figures.shown = static_cast<int>(shown_frames.size());
   return figures;
 }
 
@@ -111,6 +125,30 @@ double decode_rate(double seconds) {
   return frames / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
 }
 
+// The window's own work for each frame shown, on its thread: the copy the pane takes
+// of the frame and one paint of the picture at the pane's size, median ms of `count`.
+double gui_ms_per_frame(int count) {
+  auto opened = skyvane::video::VideoFile::open(long_flight().video);
+  if (auto* bad = std::get_if<skyvane::video::VideoError>(&opened)) fail(bad->message);
+  auto decoded = std::get<skyvane::video::VideoFile>(opened).frame_at(FROM_MS);
+  if (auto* bad = std::get_if<skyvane::video::VideoError>(&decoded)) fail(bad->message);
+  const auto& f = std::get<skyvane::video::Frame>(decoded);
+  skyvane::review::FramePicture picture;
+  picture.resize(960, 540);
+  picture.show();
+  std::vector<double> ms;
+  for (int i = 0; i < count; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    const QImage image(f.pixels.data(), f.width, f.height, f.stride, QImage::Format_RGBA8888);
+    picture.show_image(image.copy());
+    picture.repaint();
+    ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 template <typename T>
 T median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
@@ -120,7 +158,7 @@ T median(std::vector<T> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   double seconds = 20;
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
@@ -135,24 +173,34 @@ int main(int argc, char** argv) {
   }
   if (seconds <= 0 || runs <= 0) fail("--seconds and --runs must be above 0");
   QApplication qt(argc, argv);
-  (void)long_flight();
+  try {
+    (void)long_flight();
 
-  std::printf("| tick | run | ticks | frames due | frames shown | ticks late > 1 frame | most frames behind |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
-  const int ticks[] = {16, skyvane::review::Playback::STEP_MS};
-  for (const int tick : ticks) {
-    for (int run = 1; run <= runs; ++run) {
-      const PlayFigures f = play(tick, seconds);
-      std::printf("| %d ms | %d | %d | %d | %d | %d | %.0f |\n", tick, run, f.ticks, f.due, f.shown,
-                  f.late, f.worst_late_frames);
-      std::fflush(stdout);
+    std::printf(
+        "| tick | run | ticks | frames due | frames shown | ticks late | most frames "
+        "behind real time |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    const int ticks[] = {16, skyvane::review::Playback::STEP_MS};
+    for (const int tick : ticks) {
+      for (int run = 1; run <= runs; ++run) {
+        const PlayFigures f = play(tick, seconds);
+        std::printf("| %d ms | %d | %d | %d | %d | %d | %lld |\n", tick, run, f.ticks, f.due,
+                    f.shown, f.late, static_cast<long long>(f.most_behind));
+        std::fflush(stdout);
+      }
     }
+    std::vector<double> rates(static_cast<std::size_t>(runs));
+    for (double& rate : rates) rate = decode_rate(seconds);
+    const double rate = median(rates);
+    std::printf("the window's work per frame shown (copy and paint at 960x540): median %.1f ms\n",
+                gui_ms_per_frame(60));
+    std::printf(
+        "\nreference: decoding in order alone, median %.0f frames/s = %.2f x the %d frames/s "
+        "played\n",
+        rate, rate / skyvane::bench::LONG_FLIGHT_FPS, skyvane::bench::LONG_FLIGHT_FPS);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "skyvane-videoplay: %s\n", failure.what());
+    return 1;
   }
-  std::vector<double> rates;
-  for (int run = 0; run < runs; ++run) rates.push_back(decode_rate(seconds));
-  const double rate = median(rates);
-  std::printf("\nreference: decoding in order alone, median %.0f frames/s = %.2f x the %d frames/s "
-              "played\n",
-              rate, rate / skyvane::bench::LONG_FLIGHT_FPS, skyvane::bench::LONG_FLIGHT_FPS);
   return 0;
 }
