@@ -24,6 +24,10 @@ class FrameCache {
   // The frame showing at `ms`, now the most recently used; null when none is kept.
   std::shared_ptr<const Frame> find(std::int64_t ms);
   void put(std::shared_ptr<const Frame> frame);
+  // Evicts until a frame of `bytes` fits, before it is decoded: the frame being made
+  // then takes the room of the one it will push out, and the cache with the frame in
+  // the making stays within the bound.
+  void make_room(std::size_t bytes);
 
   std::size_t bytes() const { return bytes_; }
   std::size_t bound() const { return bound_; }
