@@ -92,19 +92,19 @@ class VideoOfferWindowTest : public ::testing::Test {
 TEST_F(VideoOfferWindowTest, AVideoWhoseClocksCoverAFlightIsOfferedWhereverThePilotKeepsThem) {
   struct Case {
     const char* name;
+    std::int64_t after_ms;  // the video's start after the flight's
     bool in_videos_folder;  // else beside the recording
     bool folder_set;        // the videos folder chosen in the settings
-    std::int64_t after_ms;  // the video's start after the flight's
     bool offered;
   };
   const Case cases[] = {
-      {"beside, starting a second into the flight", false, false, 1000, true},
-      {"beside, starting a second before it", false, false, -1000, true},
-      {"beside, an hour after the flight", false, false, 3'600'000, false},
-      {"beside, a minute before it", false, false, -60'000, false},
-      {"in the videos folder, over the flight", true, true, 1000, true},
-      {"in a folder never chosen", true, false, 1000, false},
-      {"in the videos folder, an hour after", true, true, 3'600'000, false},
+      {"beside, starting a second into the flight", 1000, false, false, true},
+      {"beside, starting a second before it", -1000, false, false, true},
+      {"beside, an hour after the flight", 3'600'000, false, false, false},
+      {"beside, a minute before it", -60'000, false, false, false},
+      {"in the videos folder, over the flight", 1000, true, true, true},
+      {"in a folder never chosen", 1000, true, false, false},
+      {"in the videos folder, an hour after", 3'600'000, true, true, false},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -171,9 +171,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (seconds <= 0 || runs <= 0) fail("--seconds and --runs must be above 0");
-  QApplication qt(argc, argv);
+  if (seconds <= 0 || runs <= 0) {
+    std::fprintf(stderr, "skyvane-videoplay: --seconds and --runs must be above 0\n");
+    return 2;
+  }
   try {
+    QApplication qt(argc, argv);
     (void)long_flight();
 
     std::printf(
