@@ -57,9 +57,8 @@ QMenu* ReviewWindow::create_settings_menu() {
 }
 
 void ReviewWindow::action_videos_folder() {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Videos folder: where your recorder writes its videos"),
-      read_setting(setting::VIDEOS_FOLDER));
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Videos folder"),
+                                                           read_setting(setting::VIDEOS_FOLDER));
   if (folder.isEmpty()) return;
   write_setting(setting::VIDEOS_FOLDER, QDir::toNativeSeparators(QDir::cleanPath(folder)));
   statusBar()->showMessage(QStringLiteral("Videos are looked for in %1 as a recording opens")

@@ -178,6 +178,21 @@ TEST_F(VideoOfferWindowTest, FoldersOfFilesThatAreNoVideosSayNothing) {
   EXPECT_EQ(window.statusBar()->currentMessage(), opened);
 }
 
+TEST_F(VideoOfferWindowTest, AVeryLongNameIsOfferedWithoutWideningTheWindow) {
+  const fs::path csv = dir.path() / "flight.csv";
+  test::write_bytes(csv, recording_text());
+  const fs::path video = dir.path() / (std::string(200, 'x') + " " + obs_name(1000));
+  write_video(video);
+  ReviewWindow window;
+  window.resize(1366, 768);
+  window.show();
+  const int least = window.minimumSizeHint().width();
+  ASSERT_EQ(offered_at_opening(window, csv), q(video));
+  EXPECT_LE(window.minimumSizeHint().width(), std::max(least, 1366));
+  EXPECT_LE(window.width(), 1366);
+  EXPECT_LT(window.video_offer()->sizeHint().width(), 1366 / 2);
+}
+
 TEST_F(VideoOfferWindowTest, AVideosFolderThatIsGoneOrNeverWasStillLooksBesideTheRecording) {
   const fs::path csv = dir.path() / "flight.csv";
   test::write_bytes(csv, recording_text());

@@ -12,6 +12,13 @@
 #include "ui/core_path.h"
 
 namespace skyvane::review {
+namespace {
+
+// The widest an offered file's name is shown, in average characters: OBS's own names
+// ("2026-12-31 22-15-03.mkv") fit whole.
+constexpr int NAME_WIDTH_EM = 36;
+
+}  // namespace
 
 VideoOffer::VideoOffer(QWidget* parent) : QWidget(parent), thread_([this] { run(); }) {
   auto* row = new QHBoxLayout(this);
@@ -107,7 +114,11 @@ void VideoOffer::show_found(std::uint64_t number, std::optional<FoundVideo> foun
   }
   if (!found) return;
   offered_ = window_path(found->path);
-  const QString name = window_path(found->path.filename());
+  // A long name is shortened in its middle: the status bar's least width is the
+  // window's, and the date and the extension at its ends are what tell videos apart.
+  const QString name =
+      words_->fontMetrics().elidedText(window_path(found->path.filename()), Qt::ElideMiddle,
+                                       NAME_WIDTH_EM * words_->fontMetrics().averageCharWidth());
   words_->setText(QStringLiteral("Video of this flight? %1 (by its %2)")
                       .arg(name, QString::fromStdString(found->method)));
   setToolTip(offered_);
