@@ -35,6 +35,8 @@ inline const Setting<QByteArray> PLOTS_ROW{QStringLiteral("plots_row")};
 // The recordings opened last, newest first, as the system writes paths.
 inline const Setting<QStringList> RECENT_FILES{QStringLiteral("recent_files")};
 inline const Setting<QString> LIBRARY_FOLDER{QStringLiteral("library_folder")};
+// Where the pilot's recorder writes its videos, looked in for one as a recording opens.
+inline const Setting<QString> VIDEOS_FOLDER{QStringLiteral("videos_folder")};
 // The plots' boxes by id (none stored: the default boxes) and their cells, 0 for automatic.
 inline const Setting<QStringList> PLOT_BOXES{QStringLiteral("plots/boxes")};
 inline const Setting<int> PLOT_CELLS{QStringLiteral("plots/cells"), 0};

@@ -59,6 +59,7 @@
 #include "review/tables/flight_table.h"
 #include "review/video/recording_video.h"
 #include "review/video/video_actions.h"
+#include "review/video/video_offer.h"
 #include "review/video/video_pane.h"
 #include "review/video/video_span.h"
 #include "review/view_export.h"
@@ -94,6 +95,7 @@ ReviewWindow::ReviewWindow() {
   comparer_ = new LapComparer([this] { return lap_panel_->chosen_lap(); }, this);
   follower_ = new FileFollower(this);
   create_menus();
+  create_video_offer();
   gate_tools_ = new GateTools(gate_layer_, map_, this);
   addToolBar(gate_tools_);
   compare_view_->clear_comparison(compare_hint());
@@ -320,11 +322,12 @@ void ReviewWindow::create_menus() {
   remove->setObjectName(QStringLiteral("video_remove"));
   remove->setEnabled(false);
   connect(video_pane_, &VideoPane::video_changed, remove, &QAction::setEnabled);
+  QMenu* settings = create_settings_menu();
   auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
   create_keys(view, help);
   // A menu is a window of its own, which takes the colours of the one it belongs to
   // only when asked.
-  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view, video, help}) {
+  for (QMenu* menu : {file, static_cast<QMenu*>(recent_menu_), edit, view, video, settings, help}) {
     menu->setAttribute(Qt::WA_WindowPropagation);
   }
 }
@@ -548,6 +551,7 @@ bool ReviewWindow::open_file(const QString& path) {
   comparer_->set_recording(recording_);
   compare_layer_->clear();
   video_->show_recording(path, &recording_->csv);
+  offer_video_at_opening(path);
   if (recording_->flights.empty()) {
     cursor_.set_flight({});
     cursor_panel_->clear();
@@ -687,6 +691,7 @@ bool ReviewWindow::add_video(const QString& path) {
     QMessageBox::warning(this, REVIEW_TITLE, failure);
     return false;
   }
+  video_offer_->withdraw();
   if (!cursor_.empty()) video_->show_row(cursor_row());
   statusBar()->showMessage(QStringLiteral("Video added: %1").arg(QFileInfo(path).fileName()));
   return true;

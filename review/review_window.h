@@ -42,6 +42,7 @@ class LibraryView;
 class RecentMenu;
 class TrackMap;
 class RecordingVideo;
+class VideoOffer;
 class VideoPane;
 struct LapToOpen;
 
@@ -138,6 +139,8 @@ class ReviewWindow : public QMainWindow {
   // the recording; a file that is no video is said in a message box and nothing changes.
   bool add_video(const QString& path);
   VideoPane* video_pane() const { return video_pane_; }
+  // The bar offering a video found for the recording opened without one.
+  VideoOffer* video_offer() const { return video_offer_; }
 
   // Whether the window reads the rows a recording gains while it is written (View > Follow).
   bool following() const;
@@ -192,6 +195,12 @@ class ReviewWindow : public QMainWindow {
   void show_band();
   // The video's time on the plots' time axis, if the flight has rows in it.
   void show_video_span();
+  // A recording opened with no video kept for it: looks, off the GUI thread, for one
+  // beside it or in the videos folder whose clocks put it over a flight.
+  void create_video_offer();
+  void offer_video_at_opening(const QString& path);
+  QMenu* create_settings_menu();
+  void action_videos_folder();
   void advance(double sim_seconds);
   void update_laps();
   // The ghost on the map and the line on the compared laps' plots.
@@ -231,6 +240,7 @@ class ReviewWindow : public QMainWindow {
   FileFollower* follower_ = nullptr;
   VideoPane* video_pane_ = nullptr;  // hidden while the recording has no video
   RecordingVideo* video_ = nullptr;
+  VideoOffer* video_offer_ = nullptr;
   QAction* follow_action_ = nullptr;
 
   RecentMenu* recent_menu_ = nullptr;

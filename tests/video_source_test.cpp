@@ -138,6 +138,34 @@ TEST_F(VideoSource, TheCacheNeverHoldsMoreThanItsBound) {
   EXPECT_EQ(most, frame_bytes * 3);
 }
 
+TEST_F(VideoSource, PlayingOnDecodesTheNextFramesBeforeTheyAreAskedAndExactly) {
+  const std::size_t frame_bytes = 320u * 180 * 4;
+  FrameSource source(open(), 64u << 20);
+  // Two steps forward, as playback asks: the source goes on decoding without a request.
+  for (const int i : {20, 21}) {
+    const std::optional<FrameAnswer> answer = answer_to(source, source.request(middle_of(i)));
+    ASSERT_TRUE(answer && answer->frame);
+    EXPECT_EQ(number_in(*answer->frame), i);
+  }
+  const std::size_t ahead = frame_bytes * (2 + FrameSource::AHEAD_FRAMES);
+  EXPECT_TRUE(test::wait_until([&] { return source.cache_bytes() == ahead; }))
+      << source.cache_bytes() / frame_bytes << " frames kept";
+  // What was decoded ahead is what would have been decoded when asked, frame for frame,
+  // and playing on past it keeps going.
+  for (int i = 22; i < 22 + 2 * FrameSource::AHEAD_FRAMES; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    const std::optional<FrameAnswer> answer = answer_to(source, source.request(middle_of(i)));
+    ASSERT_TRUE(answer && answer->frame);
+    EXPECT_EQ(number_in(*answer->frame), i);
+  }
+  // Up to the last frame, where there is nothing ahead to decode.
+  for (const int i : {FRAMES - 2, FRAMES - 1}) {
+    const std::optional<FrameAnswer> answer = answer_to(source, source.request(middle_of(i)));
+    ASSERT_TRUE(answer && answer->frame);
+    EXPECT_EQ(number_in(*answer->frame), i);
+  }
+}
+
 TEST_F(VideoSource, EndsCleanlyWhileDecoding) {
   // Destroyed at every stage: before its first request, right after a burst, and while
   // the callback runs.
@@ -239,6 +267,26 @@ TEST(FrameCache, FindsTheKeptFrameNearestToATime) {
   EXPECT_EQ(cache.find(340), nullptr);
   EXPECT_NE(cache.find(680), nullptr);
   EXPECT_NE(cache.find(2000), nullptr);
+}
+
+TEST(FrameCache, MakesRoomForAFrameBeforeItIsDecoded) {
+  FrameCache cache(300);
+  for (const std::int64_t pts : {0, 33, 67}) {
+    cache.put(std::make_shared<const Frame>(frame_of(pts, pts + 33, 100)));
+  }
+  (void)cache.find(0);  // 33 is now the least recently used
+  cache.make_room(100);
+  EXPECT_EQ(cache.bytes(), 200u);
+  EXPECT_EQ(cache.find(40), nullptr);
+  EXPECT_NE(cache.find(10), nullptr);
+  // Room already there takes nothing; a frame too large to keep leaves the cache alone.
+  cache.make_room(100);
+  EXPECT_EQ(cache.bytes(), 200u);
+  cache.make_room(301);
+  EXPECT_EQ(cache.bytes(), 200u);
+  // The frame then put fits without evicting more.
+  cache.put(std::make_shared<const Frame>(frame_of(100, 133, 100)));
+  EXPECT_EQ(cache.size(), 3u);
 }
 
 }  // namespace

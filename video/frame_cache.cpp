@@ -52,6 +52,11 @@ void FrameCache::put(std::shared_ptr<const Frame> frame) {
   by_time_[at] = use_.begin();
 }
 
+void FrameCache::make_room(std::size_t bytes) {
+  if (bytes > bound_) return;  // such a frame is never kept
+  while (bytes_ + bytes > bound_) evict_one();
+}
+
 void FrameCache::evict_one() {
   const std::shared_ptr<const Frame>& oldest = use_.back();
   bytes_ -= oldest->bytes();

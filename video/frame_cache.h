@@ -30,6 +30,10 @@ class FrameCache {
   void put(std::shared_ptr<const Frame> frame);
   // A new bound, the least recently used frames out until the kept ones fit.
   void set_bound(std::size_t bound_bytes);
+  // Evicts until a frame of `bytes` fits, before it is decoded: the frame being made
+  // then takes the room of the one it will push out, and the cache with the frame in
+  // the making stays within the bound.
+  void make_room(std::size_t bytes);
 
   std::size_t bytes() const { return bytes_; }
   std::size_t bound() const { return bound_; }

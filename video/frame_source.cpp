@@ -66,18 +66,61 @@ void FrameSource::run() {
     std::uint64_t number = 0;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || pending_ms_.has_value(); });
+      // With frames to decode ahead the thread only looks for a request, and goes on.
+      if (ahead_left_ == 0) {
+        wake_.wait(lock, [this] { return stopping_ || pending_ms_.has_value(); });
+      }
       if (stopping_) return;
+      if (!pending_ms_) {
+        lock.unlock();
+        if (!decode_ahead()) ahead_left_ = 0;
+        continue;
+      }
       ms = *std::exchange(pending_ms_, std::nullopt);
       number = requests_;
     }
     FrameAnswer answer = serve(number, ms);
+    const bool playing =
+        last_asked_ms_ && ms >= *last_asked_ms_ && ms - *last_asked_ms_ <= PLAYING_STEP_MS;
+    last_asked_ms_ = ms;
+    if (playing && answer.frame && answer.frame->end_ms != END_OF_VIDEO) {
+      ahead_ms_ = answer.frame->end_ms;
+      ahead_left_ = AHEAD_FRAMES;
+    } else {
+      ahead_left_ = 0;
+    }
     {
       std::lock_guard lock(mutex_);
       answer_ = answer;
     }
     if (on_answer_) on_answer_(answer);
   }
+}
+
+std::size_t FrameSource::frame_bytes() const {
+  return static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.height) * 4;
+}
+
+bool FrameSource::decode_ahead() {
+  if (ahead_left_ <= 0 || !ahead_ms_) return false;
+  --ahead_left_;
+  std::shared_ptr<const Frame> frame;
+  {
+    std::lock_guard lock(cache_mutex_);
+    frame = cache_.find(*ahead_ms_);
+    if (!frame) cache_.make_room(frame_bytes());
+  }
+  if (!frame) {
+    auto decoded = file_.frame_at(*ahead_ms_);
+    // An error is left for a request to meet and say.
+    if (!std::holds_alternative<Frame>(decoded)) return false;
+    frame = std::make_shared<const Frame>(std::move(std::get<Frame>(decoded)));
+    std::lock_guard lock(cache_mutex_);
+    cache_.put(frame);
+  }
+  if (frame->end_ms == END_OF_VIDEO) return false;
+  ahead_ms_ = frame->end_ms;
+  return ahead_left_ > 0;
 }
 
 FrameAnswer FrameSource::serve(std::uint64_t request, std::int64_t ms) {
@@ -92,6 +135,7 @@ FrameAnswer FrameSource::serve(std::uint64_t request, std::int64_t ms) {
       answer.frame = std::move(kept);
       return answer;
     }
+    cache_.make_room(frame_bytes());
   }
   auto decoded = file_.frame_at(at);
   if (auto* bad = std::get_if<VideoError>(&decoded)) {

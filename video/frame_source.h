@@ -38,7 +38,12 @@ struct FrameAnswer {
 // called on the decoding thread: it must return quickly and not destroy the source (a
 // window posts a queued call and takes the answer on its own thread). The destructor
 // waits for the decode under way, at most one seek, and joins.
-// The cache holds at most `cache_bytes` of decoded pixels, least recently used out first
+// While the requests go forward in small steps (playing), the decoding thread, once it
+// has answered and no request waits, decodes the next few frames into the cache, so
+// that the next tick's frame is there when asked; a request arriving meanwhile waits
+// for at most the one frame being decoded.
+// The cache holds at most `cache_bytes` of decoded pixels, the frame being decoded
+// included (room is made for it first), least recently used out first
 // (a 1080p frame is 8.3 MB: 256 MB keeps about half a minute of 1080p at 1 fps scrubbing).
 class FrameSource {
  public:
@@ -61,6 +66,11 @@ class FrameSource {
   // window shows while the exact one is decoded. Null when none is kept.
   std::shared_ptr<const Frame> nearest_cached(std::int64_t ms);
 
+  // Frames decoded ahead of the requests while playing forward.
+  static constexpr int AHEAD_FRAMES = 3;
+  // A request this far or less after the one before counts as playing on.
+  static constexpr std::int64_t PLAYING_STEP_MS = 500;
+
   // Bytes of pixels the cache holds now, and its bound; a new bound (several videos
   // open share one budget) evicts down to it.
   std::size_t cache_bytes() const;
@@ -70,6 +80,11 @@ class FrameSource {
  private:
   void run();
   FrameAnswer serve(std::uint64_t request, std::int64_t ms);
+  // Decodes the frame at `ahead_ms_` into the cache and moves it on; false when there is
+  // nothing more to decode ahead.
+  bool decode_ahead();
+  // The pixels of one decoded frame (four bytes a pixel, rows packed).
+  std::size_t frame_bytes() const;
 
   const VideoInfo info_;
   const Callback on_answer_;
@@ -77,6 +92,11 @@ class FrameSource {
 
   mutable std::mutex cache_mutex_;
   FrameCache cache_;  // under cache_mutex_
+  // Decoding thread only: the last time asked, and while playing on, the next frame to
+  // decode ahead and how many more may be.
+  std::optional<std::int64_t> last_asked_ms_;
+  std::optional<std::int64_t> ahead_ms_;
+  int ahead_left_ = 0;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -78,32 +78,16 @@ VideoClockFacts clock_facts(const VideoInfo& info, const std::filesystem::path& 
 
 namespace {
 
-// The grey copies of `span` in playing order, each asked for one frame interval after
-// the last one's time, so that each frame comes once and none is skipped (times are
-// whole ms rounded down, so the next frame is never more than ceil(interval) later).
-// Nothing when `stop` asked to end first.
+// The motion of `span`'s grey copies; nothing when `stop` asked to end first.
 std::optional<VideoResult<MotionSeries>> span_motion(VideoFile& file, const VideoSpan& span,
                                                      const std::stop_token& stop) {
-  const double fps = file.info().frame_rate > 0 ? file.info().frame_rate : 60.0;
-  const auto step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(1000.0 / fps)));
   MotionSeriesBuilder builder;
-  auto at = static_cast<std::int64_t>(std::floor(span.begin_ms));
-  std::optional<std::int64_t> last;
-  while (static_cast<double>(at) <= span.end_ms) {
-    if (stop.stop_requested()) return std::nullopt;
-    auto grey = file.grey_at(at, SYNC_GREY_WIDTH, SYNC_GREY_HEIGHT);
-    if (auto* error = std::get_if<VideoError>(&grey)) return VideoResult<MotionSeries>(*error);
-    const GreyFrame& frame = std::get<GreyFrame>(grey);
-    if (last && frame.pts_ms <= *last) {
-      if (static_cast<double>(frame.pts_ms) + static_cast<double>(step) > span.end_ms) break;
-      at += 1;  // the same frame again: a frame longer than the stated rate
-      continue;
-    }
-    builder.add(frame);
-    last = frame.pts_ms;
-    at = frame.pts_ms + step;
-  }
+  auto walked = for_each_grey_frame(
+      file, span, [&](const GreyFrame& frame) { builder.add(frame); }, stop);
+  if (auto* error = std::get_if<VideoError>(&walked)) return VideoResult<MotionSeries>(*error);
+  if (!std::get<bool>(walked)) return std::nullopt;
   return VideoResult<MotionSeries>(builder.take());
+}
 }
 
 SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_token& stop);
@@ -170,6 +154,7 @@ SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_t
 
   VideoSync sync;
   sync.guess = *guess;
+  sync.window = *span;
   if (const auto* found = std::get_if<OffsetFit>(&fit)) {
     sync.video_start_unix_ms = found->offset_ms;
     sync.method = "motion from " + guess->method;
@@ -184,5 +169,32 @@ SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_t
 }
 
 }  // namespace
+
+// Each frame is asked for one frame interval after the last one's time, so that each
+// comes once and none is skipped (times are whole ms rounded down, so the next frame is
+// never more than ceil(interval) later).
+VideoResult<bool> for_each_grey_frame(VideoFile& file, const VideoSpan& span,
+                                      const std::function<void(const GreyFrame&)>& take,
+                                      const std::stop_token& stop) {
+  const double fps = file.info().frame_rate > 0 ? file.info().frame_rate : 60.0;
+  const auto step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(1000.0 / fps)));
+  auto at = static_cast<std::int64_t>(std::floor(span.begin_ms));
+  std::optional<std::int64_t> last;
+  while (static_cast<double>(at) <= span.end_ms) {
+    if (stop.stop_requested()) return false;
+    auto grey = file.grey_at(at, SYNC_GREY_WIDTH, SYNC_GREY_HEIGHT);
+    if (auto* error = std::get_if<VideoError>(&grey)) return std::move(*error);
+    const GreyFrame& frame = std::get<GreyFrame>(grey);
+    if (last && frame.pts_ms <= *last) {
+      if (static_cast<double>(frame.pts_ms) + static_cast<double>(step) > span.end_ms) break;
+      at += 1;  // the same frame again: a frame longer than the stated rate
+      continue;
+    }
+    take(frame);
+    last = frame.pts_ms;
+    at = frame.pts_ms + step;
+  }
+  return true;
+}
 
 }  // namespace skyvane::video

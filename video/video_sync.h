@@ -7,12 +7,16 @@
 // where the gyro changes most.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <variant>
 
+#include "video/frame.h"
+#include "video/sync/analysis_window.h"
 #include "video/sync/clock_guess.h"
 #include "video/sync/gyro_track.h"
+#include "video/video_error.h"
 #include "video/video_file.h"
 
 namespace skyvane::video {
@@ -24,6 +28,7 @@ struct VideoSync {
   std::string method;
   double confidence = 0;  // 0..1; a clock guess alone has none of the motion's
   ClockGuess guess;       // the guess the search was centred on
+  VideoSpan window;       // the stretch of the video decoded for the motion
   std::string reason;     // why the motion could not refine the guess; "" when it did
   bool by_motion() const noexcept { return reason.empty(); }
 };
@@ -58,5 +63,12 @@ SyncResult sync_video(const std::filesystem::path& video, const GyroTrack& gyro,
 // name read in the local zone of the moment it names: the facts the clock guesses are
 // made from.
 VideoClockFacts clock_facts(const VideoInfo& info, const std::filesystem::path& path);
+
+// The grey copies of `span` in playing order, each frame once and none skipped, handed
+// to `take`: the decoding a sync costs, which the benchmarks also time alone. False when
+// `stop` asked to end first.
+VideoResult<bool> for_each_grey_frame(VideoFile& file, const VideoSpan& span,
+                                      const std::function<void(const GreyFrame&)>& take,
+                                      const std::stop_token& stop = {});
 
 }  // namespace skyvane::video
