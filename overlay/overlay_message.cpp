@@ -38,35 +38,38 @@ void append_optional(std::string& out, std::string_view key, const std::optional
   }
 }
 
-float narrow(double value) { return static_cast<float>(value); }
-
 }  // namespace
 
-std::string overlay_message(const TelemetryUpdate& update, const LiveLaps* laps) {
-  const TelemetrySample& t = update.telemetry;
+std::string overlay_message(const OverlayValues& s) {
   std::string out;
-  out.reserve(320);
+  out.reserve(400);
   out += '{';
-  append_number(out, "sim_time", narrow(t.time));
+  append_number(out, "sim_time", s.sim_time);
   out += ',';
-  append_number(out, "throttle", narrow(t.input[0]));
+  append_number(out, "throttle", s.throttle);
   out += ',';
-  append_number(out, "yaw", narrow(t.input[1]));
+  append_number(out, "yaw", s.yaw);
   out += ',';
-  append_number(out, "pitch", narrow(t.input[2]));
+  append_number(out, "pitch", s.pitch);
   out += ',';
-  append_number(out, "roll", narrow(t.input[3]));
+  append_number(out, "roll", s.roll);
   out += ',';
-  append_number(out, "speed_mps", update.speed_mps);
+  append_number(out, "speed_mps", s.speed_mps);
   out += ',';
-  append_number(out, "altitude_m", narrow(t.position[1]));
+  append_number(out, "altitude_m", s.altitude_m);
   out += ',';
-  append_number(out, "battery_v", narrow(t.battery_voltage));
+  append_number(out, "battery_v", s.battery_v);
   out += ',';
-  append_number(out, "battery_pct", narrow(t.charge_percent) * 100.0f);
+  append_number(out, "battery_pct", s.battery_pct);
   out += ',';
-  append_number(out, "distance_to_start_m", update.distance);
-  if (laps) {
+  append_number(out, "distance_to_start_m", s.distance_to_start_m);
+  out += ',';
+  append_optional(out, "battery_cells", s.flight.battery_cells);
+  out += ',';
+  append_number(out, "flight_time_s", s.flight.flight_time_s);
+  out += ',';
+  append_number(out, "top_speed_mps", s.flight.top_speed_mps);
+  if (const auto& laps = s.laps) {
     out += ',';
     append_optional(out, "lap", laps->lap);
     out += ',';
@@ -78,9 +81,37 @@ std::string overlay_message(const TelemetryUpdate& update, const LiveLaps* laps)
     out += ',';
     append_optional(out, "delta_to_best", laps->delta_to_best);
     out += ',';
+    append_optional(out, "split", laps->split);
+    out += ',';
+    append_optional(out, "split_time", laps->split_time);
+    out += ',';
     append_number(out, "laps_done", laps->laps_done);
+    out += ',';
+    append_optional(out, "last_lap_number", laps->last_lap_number);
   }
   out += '}';
+  return out;
+}
+
+std::string overlay_lap_list_message(const OverlayLapList& list) {
+  std::string out = "{";
+  append_number(out, "laps_done", list.laps_done);
+  out += ",\"lap_list\":[";
+  for (std::size_t k = 0; k < list.count; ++k) {
+    const OverlayLap& lap = list.laps[k];
+    if (out.back() != '[') out += ',';
+    char text[32];
+    out += '[';
+    out.append(text, std::to_chars(text, text + sizeof text, lap.number).ptr);
+    out += ',';
+    if (std::isfinite(lap.time_s)) {
+      out.append(text, std::to_chars(text, text + sizeof text, lap.time_s).ptr);
+    } else {
+      out += "null";
+    }
+    out += ']';
+  }
+  out += "]}";
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "overlay/beast_request.h"
+#include "overlay/overlay_feed.h"
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_pages.h"
 #include "overlay/request_check.h"
@@ -64,7 +65,10 @@ struct Hub {
   std::size_t max_connections = 0;
   std::size_t connections = 0;
   std::vector<std::weak_ptr<SocketSession>> clients;
-  Message latest;  // the newest message, for a client that connects
+  Message latest;  // the newest message, for a client that connects while it is fresh
+  std::chrono::steady_clock::time_point latest_at;  // when its state was published
+  std::chrono::steady_clock::duration stale_after{};
+  Message lap_list;  // the session's laps, the first message a client gets (with gates)
   // Called when a client has upgraded; true when it sent every client (the new one
   // too) a fresh message, so that the new one needs no copy of `latest`.
   std::function<bool()> client_joined;
@@ -107,10 +111,18 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       Hub& hub = self->place_.hub();
       hub.clients.push_back(self);
       self->read();
-      if (!hub.client_joined || !hub.client_joined()) self->offer(hub.latest);
+      self->offer(hub.lap_list);
+      // A page opened while no flight runs gets no old state to show: it stays clear
+      // until data comes.
+      const bool joined = hub.client_joined && hub.client_joined();
+      if (!joined && std::chrono::steady_clock::now() - hub.latest_at < hub.stale_after) {
+        self->offer(hub.latest);
+      }
     });
   }
 
+  // The lap list is offered first on a new connection, so it is written before any
+  // state takes the waiting place.
   void offer(const Message& message) {
     if (!open_ || !message) return;
     waiting_ = message;
@@ -254,9 +266,11 @@ std::string random_token() {
 }  // namespace
 
 struct OverlayServer::Impl {
-  explicit Impl(OverlayOptions o) : options(std::move(o)) {
-    if (options.gates) lap_timer.emplace(*options.gates);
+  explicit Impl(OverlayOptions o) : options(std::move(o)), feed(options.gates) {
     hub->client_joined = [this] { return resume(); };
+    hub->stale_after = options.stale_after;
+    if (options.gates)
+      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message({}));
   }
 
   // Server thread. Looks at the hand-off and sends the newest state when the pace
@@ -278,16 +292,23 @@ struct OverlayServer::Impl {
     // Pairs with the fence in publish(): either this take sees the update, or the
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (auto taken = laps_slot.take()) {
+      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message(*taken));
+    }
     if (auto taken = slot.take()) {
       newest = *taken;
       fresh = true;
     }
     if (!fresh) return false;
     const auto now = SendPace::Clock::now();
+    if (now - newest.at >= hub->stale_after) {
+      fresh = false;  // a state kept while no client was there: nothing live to show
+      return false;
+    }
     const auto due = pace.next_send(now);
     if (due <= now) {
-      hub->latest = std::make_shared<const std::string>(
-          overlay_message(newest.update, newest.laps ? &*newest.laps : nullptr));
+      hub->latest = std::make_shared<const std::string>(overlay_message(newest.values));
+      hub->latest_at = newest.at;
       send_to_all(hub->latest);
       pace.sent(now);
       fresh = false;
@@ -338,6 +359,10 @@ struct OverlayServer::Impl {
         beast::error_code ignored;
         socket.close(ignored);
       } else {
+        // Each message goes out as it is written: Nagle's wait for an ACK would hold
+        // the message after each keep-alive ping until the client's delayed ACK.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         std::make_shared<HttpSession>(std::move(socket), ConnectionPlace(hub))->run();
       }
       accept();
@@ -350,14 +375,15 @@ struct OverlayServer::Impl {
   std::atomic<std::uint64_t> sent{0};
   std::atomic<bool> idle{true};  // true: the server's thread waits for a wake-up
   StateSlot slot;
+  LapsSlot laps_slot;
   // Receive thread only, in publish().
-  std::optional<LiveLapTimer> lap_timer;
-  OverlayState state;
+  OverlayFeed feed;
+  PublishedState state;
   std::shared_ptr<Hub> hub = std::make_shared<Hub>();
   // Server thread only.
   SendPace pace;
-  OverlayState newest;  // the newest state taken from the slot
-  bool fresh = false;   // newest has not gone out yet
+  PublishedState newest;  // the newest state taken from the slot
+  bool fresh = false;     // newest has not gone out yet
   bool timer_armed = false;
   bool parked = false;  // no client: nothing looks at the hand-off until one joins
   // The io_context before the objects that use it, so that they go first.
@@ -427,8 +453,9 @@ void OverlayServer::stop() {
 
 void OverlayServer::publish(const TelemetryUpdate& update) noexcept {
   Impl& s = *impl_;
-  s.state.update = update;
-  if (s.lap_timer) s.state.laps = s.lap_timer->add(update);
+  s.state.values = s.feed.add(update);
+  s.state.at = std::chrono::steady_clock::now();
+  if (s.feed.lap_finished()) s.laps_slot.put(s.feed.laps());
   s.slot.put(s.state);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (s.idle.exchange(false, std::memory_order_seq_cst)) {

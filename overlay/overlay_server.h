@@ -3,6 +3,7 @@
 // The stream overlay server: the overlay pages over HTTP and the newest telemetry as
 // JSON over a read-only WebSocket at /ws, for a browser source in OBS.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,9 @@ struct OverlayOptions {
   std::size_t max_connections = 64;
   // The course: with it every message carries the live lap timer (LiveLapTimer).
   std::optional<GateSet> gates = std::nullopt;
+  // A state older than this is not sent: a page opened while no flight runs stays
+  // clear instead of showing the last flight's values until they turn stale there.
+  std::chrono::steady_clock::duration stale_after = std::chrono::seconds(1);
 };
 
 struct OverlayError {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
+#include "overlay/overlay_feed.h"
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_server.h"
 #include "telemetry/udp_listener.h"
@@ -31,7 +33,17 @@ TelemetryUpdate update_at(double t) {
 
 class OverlayServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { start({}); }
+  // A state stays fresh for as long as any test runs: the tests that connect after
+  // publishing must get it however slow the machine.
+  void SetUp() override { start({.stale_after = std::chrono::hours(1)}); }
+
+  // Hands the server update_at(k) and keeps the message it must send for it, from a
+  // feed that has seen the same updates.
+  void publish(double k) {
+    server->publish(update_at(k));
+    expected[k] = overlay_message(feed.add(update_at(k)));
+  }
+  const std::string& message(double k) { return expected.at(k); }
 
   void start(OverlayOptions options) {
     options.port = 0;
@@ -44,6 +56,8 @@ class OverlayServerTest : public ::testing::Test {
 
   std::unique_ptr<OverlayServer> server;
   std::uint16_t port = 0;
+  OverlayFeed feed;
+  std::map<double, std::string> expected;
 };
 
 TEST_F(OverlayServerTest, ServesEachPageAndRefusesWhatItDoesNotServe) {
@@ -107,38 +121,38 @@ TEST_F(OverlayServerTest, RefusesABadHostOrOriginWithoutUpgrading) {
 TEST_F(OverlayServerTest, AClientGetsTheNewestStateOnConnectAndEachNewOne) {
   SocketClient first(port);
   ASSERT_TRUE(first.open());
-  server->publish(update_at(1));
-  server->publish(update_at(2));
+  publish(1);
+  publish(2);
   // Once a client has seen the second state, the server holds it as the newest.
   while (true) {
     const auto m = first.next();
     ASSERT_TRUE(m);
-    if (*m == overlay_message(update_at(2))) break;
+    if (*m == message(2)) break;
   }
   SocketClient late(port);
   ASSERT_TRUE(late.open());
   const auto on_connect = late.next();
   ASSERT_TRUE(on_connect);
-  EXPECT_EQ(*on_connect, overlay_message(update_at(2)));
+  EXPECT_EQ(*on_connect, message(2));
 
-  server->publish(update_at(3));
+  publish(3);
   const auto next = late.next();
   ASSERT_TRUE(next);
-  EXPECT_EQ(*next, overlay_message(update_at(3)));
+  EXPECT_EQ(*next, message(3));
 }
 
 // Without a client the server sleeps; whoever connects next still gets the newest state,
 // at once when none came before, and after other clients came and went.
 TEST_F(OverlayServerTest, WithNoClientTheNewestStateWaitsForTheNextOne) {
-  for (int k = 1; k <= 3; ++k) server->publish(update_at(k));
+  for (int k = 1; k <= 3; ++k) publish(k);
   {
     SocketClient first(port);
     ASSERT_TRUE(first.open());
     const auto m = first.next();
     ASSERT_TRUE(m);
-    EXPECT_EQ(*m, overlay_message(update_at(3)));
+    EXPECT_EQ(*m, message(3));
   }
-  for (int k = 4; k <= 9; ++k) server->publish(update_at(k));
+  for (int k = 4; k <= 9; ++k) publish(k);
   SocketClient second(port);
   ASSERT_TRUE(second.open());
   // Whether or not the server has noticed the first client's close yet, the newest
@@ -147,11 +161,11 @@ TEST_F(OverlayServerTest, WithNoClientTheNewestStateWaitsForTheNextOne) {
   do {
     m = second.next();
     ASSERT_TRUE(m);
-  } while (*m != overlay_message(update_at(9)));
-  server->publish(update_at(10));
+  } while (*m != message(9));
+  publish(10);
   const auto next = second.next();
   ASSERT_TRUE(next);
-  EXPECT_EQ(*next, overlay_message(update_at(10)));
+  EXPECT_EQ(*next, message(10));
 }
 
 // A flood of updates reaches the client as at most 60 messages a second, ending with
@@ -161,6 +175,8 @@ TEST_F(OverlayServerTest, SendsAtMostSixtyMessagesASecondEndingWithTheNewest) {
   ASSERT_TRUE(client.open());
   std::atomic<bool> done{false};
   constexpr int UPDATES = 20000;
+  std::string last;
+  for (int k = 1; k <= UPDATES; ++k) last = overlay_message(feed.add(update_at(k)));
   std::thread producer([&] {
     const auto start = std::chrono::steady_clock::now();
     for (int k = 1; k <= UPDATES; ++k) {
@@ -173,11 +189,11 @@ TEST_F(OverlayServerTest, SendsAtMostSixtyMessagesASecondEndingWithTheNewest) {
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> got;
   while (auto m = client.next(std::chrono::milliseconds(500))) {
     got.emplace_back(std::chrono::steady_clock::now(), *m);
-    if (done && *m == overlay_message(update_at(UPDATES))) break;
+    if (done && *m == last) break;
   }
   producer.join();
   ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.back().second, overlay_message(update_at(UPDATES)));
+  EXPECT_EQ(got.back().second, last);
   // In any second of it, at most 60 went out (one more for rounding at the edges).
   for (std::size_t k = 0; k < got.size(); ++k) {
     std::size_t within = 0;
@@ -195,10 +211,10 @@ TEST_F(OverlayServerTest, EveryUpdateGoesOutWhenTheyComeSlowly) {
   SocketClient client(port);
   ASSERT_TRUE(client.open());
   for (int k = 1; k <= 5; ++k) {
-    server->publish(update_at(k));
+    publish(k);
     const auto m = client.next();
     ASSERT_TRUE(m);
-    EXPECT_EQ(*m, overlay_message(update_at(k)));
+    EXPECT_EQ(*m, message(k));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
@@ -210,18 +226,18 @@ TEST_F(OverlayServerTest, ClientFramesAreIgnoredAndAnOversizedOneDropsOnlyThatCl
   ASSERT_TRUE(other.open());
   EXPECT_TRUE(talker.send("{\"command\":\"shutdown\"}"));
   EXPECT_TRUE(talker.send(std::string("\x00\xff\x01", 3), true));
-  server->publish(update_at(7));
+  publish(7);
   const auto m = talker.next();
   ASSERT_TRUE(m) << "the client that sent frames still gets messages";
-  EXPECT_EQ(*m, overlay_message(update_at(7)));
+  EXPECT_EQ(*m, message(7));
   ASSERT_TRUE(other.next());
 
   talker.send(std::string(64 * 1024, 'x'));
   EXPECT_FALSE(talker.next()) << "a frame past the limit closes that connection";
-  server->publish(update_at(8));
+  publish(8);
   const auto still = other.next();
   ASSERT_TRUE(still);
-  EXPECT_EQ(*still, overlay_message(update_at(8)));
+  EXPECT_EQ(*still, message(8));
 }
 
 TEST_F(OverlayServerTest, MalformedAndOversizedRequestsAreRefused) {
@@ -268,10 +284,10 @@ TEST_F(OverlayServerTest, ManyConnectionsAtOnceDoNotHarmOthers) {
       idle.emplace_back(io);
       idle.back().connect(test::overlay_endpoint(port));
     }
-    server->publish(update_at(11));
+    publish(11);
     const auto m = watcher.next();
     ASSERT_TRUE(m);
-    EXPECT_EQ(*m, overlay_message(update_at(11)));
+    EXPECT_EQ(*m, message(11));
   }
   EXPECT_TRUE(test::wait_until([&] {
     return http_get(port, "/", loopback_host(port)).status == 200;
