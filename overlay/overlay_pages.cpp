@@ -144,11 +144,11 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   const color = (name) => css.getPropertyValue(name).trim();
   const overlay = document.getElementById("overlay");
   const gimbals = [document.getElementById("gimbal-left"), document.getElementById("gimbal-right")];
-  const text = (id, value, cls) => {
+  const text = (id, value, ink) => {
     const el = document.getElementById(id);
     if (el.textContent !== value) el.textContent = value;
-    const name = "value" + (cls ? " " + cls : "");
-    if (el.className !== name) el.className = name;
+    el.classList.toggle("ahead", ink === "ahead");
+    el.classList.toggle("behind", ink === "behind");
   };
   const num = (v) => typeof v === "number";
   const pad = (t, n) => t.padStart(n, " ");

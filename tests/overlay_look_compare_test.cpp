@@ -188,10 +188,25 @@ std::vector<std::string> differences(const QImage& page, const QImage& painted,
     if (!near(a->peak, b->peak, 24)) say(what + " colour", text_of(a->peak), text_of(b->peak));
   };
   if (layout.throttle_bar) compare_ink("throttle", *layout.throttle_bar);
-  for (const auto* rows : {&layout.flight_rows, &layout.lap_rows}) {
+  const std::pair<const std::vector<OverlayRow>*, const std::optional<OverlayBox>*> panels[] = {
+      {&layout.flight_rows, &layout.flight_panel}, {&layout.lap_rows, &layout.laps_panel}};
+  for (const auto& [rows, panel_box] : panels) {
     for (const OverlayRow& row : *rows) {
       compare_ink(std::string(row.key) + " label", row.label_box);
       compare_ink(std::string(row.key) + " value", row.value_box);
+    }
+    // Below the rows (and the lap list) a panel is empty in both: no row shows that
+    // the choices leave out.
+    if (*panel_box && !rows->empty() && !(rows == &layout.lap_rows && layout.lap_list)) {
+      const OverlayBox& p = **panel_box;
+      const OverlayBox& last_row = rows->back().label_box;
+      const double top = last_row.y + last_row.h;
+      const OverlayBox rest{p.x + 1, top, p.w - 2, p.y + p.h - 1 - top};
+      if (rest.h > 1) compare_ink("below the rows", rest);
+      if (rest.h > 1 && (ink(page, rest, panel) || ink(painted, rest, panel))) {
+        say("ink below the rows", ink(page, rest, panel) ? "some" : "none",
+            ink(painted, rest, panel) ? "some" : "none");
+      }
     }
   }
   if (layout.lap_list) {
