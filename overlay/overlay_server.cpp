@@ -72,6 +72,8 @@ struct Hub {
   // Called when a client has upgraded; true when it sent every client (the new one
   // too) a fresh message, so that the new one needs no copy of `latest`.
   std::function<bool()> client_joined;
+  // Called before: brings lap_list up to date with the receive thread's laps.
+  std::function<void()> take_laps;
 };
 
 // Holds one of the hub's connection places for as long as it lives.
@@ -111,6 +113,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       Hub& hub = self->place_.hub();
       hub.clients.push_back(self);
       self->read();
+      if (hub.take_laps) hub.take_laps();
       self->offer(hub.lap_list);
       // A page opened while no flight runs gets no old state to show: it stays clear
       // until data comes.
@@ -248,6 +251,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   http::response<http::string_body> response_;
 };
 
+// Opens, binds and listens; on failure leaves the acceptor closed and says why.
+bool listen_on(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
+               beast::error_code* why = nullptr) {
+  beast::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec && endpoint.address().is_v6()) acceptor.set_option(net::ip::v6_only(true), ec);
+#ifndef _WIN32
+  // Lets a restarted program take its port back while the connections it closed are
+  // in TIME_WAIT. Windows binds such a port anyway, and there this option would let a
+  // second program take a port in use.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+#endif
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    if (why) *why = ec;
+    return false;
+  }
+  return true;
+}
+
 // 128 random bits as hex: hard to guess for a page that would script the LAN address.
 std::string random_token() {
   std::random_device device;
@@ -268,6 +294,7 @@ std::string random_token() {
 struct OverlayServer::Impl {
   explicit Impl(OverlayOptions o) : options(std::move(o)), feed(options.gates) {
     hub->client_joined = [this] { return resume(); };
+    hub->take_laps = [this] { take_laps(); };
     hub->stale_after = options.stale_after;
     if (options.gates)
       hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message({}));
@@ -292,9 +319,7 @@ struct OverlayServer::Impl {
     // Pairs with the fence in publish(): either this take sees the update, or the
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (auto taken = laps_slot.take()) {
-      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message(*taken));
-    }
+    take_laps();
     if (auto taken = slot.take()) {
       newest = *taken;
       fresh = true;
@@ -317,6 +342,12 @@ struct OverlayServer::Impl {
     }
     look_again_at(due);
     return false;
+  }
+
+  void take_laps() {
+    if (auto taken = laps_slot.take()) {
+      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message(*taken));
+    }
   }
 
   // A client joined: a parked server takes up the newest state again.
@@ -345,13 +376,13 @@ struct OverlayServer::Impl {
     sent.fetch_add(clients.size(), std::memory_order_relaxed);
   }
 
-  void accept() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  void accept(tcp::acceptor& from) {
+    from.async_accept([this, &from](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted) return;
       if (ec) {
         accept_pause.expires_after(ACCEPT_RETRY);
-        accept_pause.async_wait([this](beast::error_code e) {
-          if (!e) accept();
+        accept_pause.async_wait([this, &from](beast::error_code e) {
+          if (!e) accept(from);
         });
         return;
       }
@@ -365,7 +396,7 @@ struct OverlayServer::Impl {
         socket.set_option(tcp::no_delay(true), ignored);
         std::make_shared<HttpSession>(std::move(socket), ConnectionPlace(hub))->run();
       }
-      accept();
+      accept(from);
     });
   }
 
@@ -389,6 +420,7 @@ struct OverlayServer::Impl {
   // The io_context before the objects that use it, so that they go first.
   net::io_context io{1};
   tcp::acceptor acceptor{io};
+  tcp::acceptor acceptor6{io};  // [::1], where the system has IPv6
   net::steady_timer timer{io};
   net::steady_timer accept_pause{io};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
@@ -409,27 +441,18 @@ std::optional<OverlayError> OverlayServer::start() {
                                      : net::ip::address(net::ip::address_v4::loopback());
   const tcp::endpoint endpoint(address, s.options.port);
   beast::error_code ec;
-  s.acceptor.open(endpoint.protocol(), ec);
-#ifndef _WIN32
-  // Lets a restarted program take its port back while the connections it closed are
-  // in TIME_WAIT. Windows binds such a port anyway, and there this option would let a
-  // second program take a port in use.
-  if (!ec) s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-#endif
-  if (!ec) s.acceptor.bind(endpoint, ec);
-  if (!ec) s.acceptor.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) {
-    beast::error_code ignored;
-    s.acceptor.close(ignored);
+  if (!listen_on(s.acceptor, endpoint, &ec)) {
     return OverlayError{"cannot serve the overlay on " + address.to_string() + ':' +
                         std::to_string(s.options.port) + ": " + system_text_of(ec)};
   }
   s.port = s.acceptor.local_endpoint(ec).port();
-  if (s.options.lan) s.token = random_token();
-  s.hub->access = {s.port, s.options.lan, s.token};
+  const bool v6 = listen_on(s.acceptor6, tcp::endpoint(net::ip::address_v6::loopback(), s.port));
+  if (s.options.lan) s.token = s.options.token.empty() ? random_token() : s.options.token;
+  s.hub->access = {s.port, s.options.lan, s.token, v6};
   s.hub->max_connections = s.options.max_connections;
   s.work.emplace(s.io.get_executor());
-  s.accept();
+  s.accept(s.acceptor);
+  if (v6) s.accept(s.acceptor6);
   try {
     s.thread = std::thread([&s] {
       name_this_thread(THREAD_NAME);

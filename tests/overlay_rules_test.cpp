@@ -23,7 +23,7 @@ struct RequestCase {
 };
 
 TEST(OverlayRequestCheck, AnswersOnlyRequestsAddressedToItself) {
-  const OverlayAccess local{8765, false, ""};
+  const OverlayAccess local{8765, false, "", true};
   auto get = [](std::string_view target, std::string_view host) {
     RequestFacts r;
     r.method = "GET";
@@ -76,6 +76,10 @@ TEST(OverlayRequestCheck, AnswersOnlyRequestsAddressedToItself) {
     EXPECT_EQ(check_request(c.request, local).answer, c.answer);
   }
   EXPECT_EQ(check_request(get("/laps?scale=2", "127.0.0.1:8765"), local).page, "/laps");
+  // Where the system has no IPv6 the server binds no [::1], and that name is no Host.
+  const OverlayAccess v4_only{8765, false, "", false};
+  EXPECT_EQ(check_request(get("/", "[::1]:8765"), v4_only).answer, Answer::Forbidden);
+  EXPECT_EQ(check_request(get("/", "127.0.0.1:8765"), v4_only).answer, Answer::Page);
 }
 
 TEST(OverlayRequestCheck, OnTheLanTheMachinesAddressNeedsTheToken) {

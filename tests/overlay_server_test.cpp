@@ -13,8 +13,17 @@
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_server.h"
 #include "telemetry/udp_listener.h"
+#include "tests/support/square_laps.h"
 #include "tests/support/system_text.h"
 #include "tests/support/wait.h"
+
+#if defined(__linux__)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#endif
 
 namespace skyvane {
 namespace {
@@ -318,6 +327,136 @@ TEST_F(OverlayServerTest, APortInUseIsAnError) {
   EXPECT_NE(error->message.find(std::to_string(port)), std::string::npos) << error->message;
   EXPECT_EQ(error->message, "cannot serve the overlay on 127.0.0.1:" + std::to_string(port) + ": " +
                                 test::system_text(EADDRINUSE, test::WSA_ADDRESS_IN_USE));
+}
+
+// Every name the server answers to is an address it listens on: 127.0.0.1, and [::1]
+// where the system has IPv6 (the only case where the name is allowed).
+TEST_F(OverlayServerTest, ServesEveryLoopbackNameItAllows) {
+  struct Case {
+    const char* name;
+    test::tcp::endpoint to;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"IPv4", test::overlay_endpoint(port), loopback_host(port)},
+      {"IPv6", {test::net::ip::address_v6::loopback(), port}, "[::1]:" + std::to_string(port)},
+  };
+  test::net::io_context io;
+  test::tcp::acceptor probe(io);
+  boost::system::error_code ec;
+  probe.open(test::tcp::v6(), ec);
+  if (!ec) probe.bind({test::net::ip::address_v6::loopback(), 0}, ec);
+  const bool has_v6 = !ec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply =
+        test::raw_exchange(c.to, "GET / HTTP/1.1\r\nHost: " + c.host + "\r\n\r\n");
+    if (c.to.address().is_v6() && !has_v6) {
+      EXPECT_EQ(test::status_of(reply), 0);
+      EXPECT_EQ(http_get(port, "/", c.host).status, 403) << "a name it does not listen on";
+    } else {
+      EXPECT_EQ(test::status_of(reply), 200) << reply.substr(0, 200);
+    }
+  }
+}
+
+#if defined(__linux__)
+// Nagle's algorithm would hold the message after each keep-alive ping until the page's
+// delayed ACK (25-50 ms late every 10 s): every connection the server accepts sends at
+// once. The server's own sockets are in this process, so the test asks them.
+TEST_F(OverlayServerTest, EveryAcceptedConnectionSendsWithoutDelay) {
+  SocketClient page(port);
+  ASSERT_TRUE(page.open());
+  publish(1);
+  ASSERT_TRUE(page.next());
+  std::size_t accepted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    int type = 0;
+    socklen_t type_size = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_size) != 0 || type != SOCK_STREAM ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
+        (local.ss_family != AF_INET && local.ss_family != AF_INET6)) {
+      continue;
+    }
+    const auto local_port =
+        ntohs(local.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&local)->sin_port
+                                         : reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+    int listening = 0;
+    socklen_t listening_size = sizeof listening;
+    ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &listening_size);
+    if (local_port != port || listening) continue;  // the client's side, or the acceptor
+    ++accepted;
+    int no_delay = 0;
+    socklen_t no_delay_size = sizeof no_delay;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, &no_delay_size), 0);
+    EXPECT_NE(no_delay, 0) << "socket " << fd;
+  }
+  EXPECT_EQ(accepted, 1u) << "the page's connection, as the server holds it";
+}
+#endif
+
+// A page that connects after laps were flown gets them first, in the order flown, then
+// the state; so a reload in OBS keeps the list of laps.
+TEST(OverlayLaps, APageThatConnectsLateGetsTheSessionsLaps) {
+  const GateSet course = test::square_course(0);
+  OverlayServer server({.port = 0, .gates = course, .stale_after = std::chrono::hours(1)});
+  ASSERT_FALSE(server.start());
+  // 25 laps of the square, a row on each corner, each lap a second faster than the one
+  // before: more than a page lists, fewer than the server keeps.
+  OverlayFeed feed(course);
+  double t = 0;
+  FlightTracker tracker;
+  const auto fly = [&](double x, double z) {
+    TelemetrySample s;
+    s.time = t;
+    s.position = {x, 2, z};
+    const TelemetryUpdate u = tracker.track(s);
+    server.publish(u);
+    feed.add(u);
+  };
+  fly(20, 0);
+  constexpr int LAPS = 25;
+  for (int lap = 0; lap <= LAPS; ++lap) {
+    for (const auto& [x, z] : {std::pair{100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}, {0.0, 0.0}}) {
+      t += (60.0 - lap) / 4;
+      fly(x, z);
+    }
+  }
+  ASSERT_EQ(feed.laps().count, std::size_t(LAPS));
+  SocketClient page(server.port());
+  ASSERT_TRUE(page.open());
+  const auto first = page.next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, overlay_lap_list_message(feed.laps()));
+  EXPECT_EQ(first->rfind("{\"laps_done\":25,\"lap_list\":[[1,", 0), 0u) << *first;
+  EXPECT_NE(first->find("[25,"), std::string::npos) << *first;
+  const auto state = page.next();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(*state, overlay_message(feed.values()));
+}
+
+// A state published while no page looked is not shown to a page that opens once it is
+// stale: the page's first state is the next one that comes.
+TEST(OverlayStale, APageOpenedAfterTheFlightGetsNoOldState) {
+  OverlayServer server({.port = 0, .stale_after = std::chrono::milliseconds(50)});
+  ASSERT_FALSE(server.start());
+  OverlayFeed feed;
+  server.publish(update_at(1));
+  feed.add(update_at(1));
+  const auto published = std::chrono::steady_clock::now();
+  // Staleness is the point here: nothing to wait for but the time itself.
+  ASSERT_TRUE(test::wait_until([&] {
+    return std::chrono::steady_clock::now() - published > std::chrono::milliseconds(100);
+  }));
+  SocketClient page(server.port());
+  ASSERT_TRUE(page.open());
+  server.publish(update_at(2));
+  const auto first = page.next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, overlay_message(feed.add(update_at(2))));
 }
 
 // A client that never reads cannot slow the receive thread: every datagram sent while
