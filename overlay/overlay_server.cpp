@@ -12,7 +12,6 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <functional>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "overlay/overlay_feed.h"
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_pages.h"
+#include "overlay/overlay_token.h"
 #include "overlay/request_check.h"
 #include "overlay/send_pace.h"
 #include "overlay/state_slot.h"
@@ -274,21 +274,6 @@ bool listen_on(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
   return true;
 }
 
-// 128 random bits as hex: hard to guess for a page that would script the LAN address.
-std::string random_token() {
-  std::random_device device;
-  std::string token;
-  constexpr char DIGITS[] = "0123456789abcdef";
-  for (int k = 0; k < 4; ++k) {
-    std::uint32_t word = device();
-    for (int d = 0; d < 8; ++d) {
-      token += DIGITS[word & 15];
-      word >>= 4;
-    }
-  }
-  return token;
-}
-
 }  // namespace
 
 struct OverlayServer::Impl {
@@ -447,7 +432,7 @@ std::optional<OverlayError> OverlayServer::start() {
   }
   s.port = s.acceptor.local_endpoint(ec).port();
   const bool v6 = listen_on(s.acceptor6, tcp::endpoint(net::ip::address_v6::loopback(), s.port));
-  if (s.options.lan) s.token = s.options.token.empty() ? random_token() : s.options.token;
+  if (s.options.lan) s.token = s.options.token.empty() ? random_overlay_token() : s.options.token;
   s.hub->access = {s.port, s.options.lan, s.token, v6};
   s.hub->max_connections = s.options.max_connections;
   s.work.emplace(s.io.get_executor());

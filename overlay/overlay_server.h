@@ -18,7 +18,7 @@ namespace skyvane {
 struct OverlayOptions {
   std::uint16_t port = 8765;  // 0 picks a free port (see OverlayServer::port)
   bool lan = false;           // every interface, with a token in every URL
-  std::string token;          // the LAN's token; empty: a random one for this run
+  std::string token{};        // the LAN's token; empty: a random one for this run
   // Connections at once, pages and sockets together; more are closed as they come.
   std::size_t max_connections = 64;
   // The course: with it every message carries the live lap timer (LiveLapTimer).
