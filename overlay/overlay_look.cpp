@@ -219,7 +219,9 @@ OverlayLayout overlay_layout(const OverlayChoices& c, bool with_laps, const Over
 
 std::string overlay_lap_time(std::optional<double> seconds) {
   if (!seconds || !finite(*seconds)) return "-";
-  const double a = std::abs(*seconds);
+  // Rounded to the millisecond before the minutes are taken, so 599.9999 s is 10:00.000
+  // rather than 9:60.000; the page rounds the same way.
+  const double a = std::round(std::abs(*seconds) * 1000) / 1000;
   const double minutes = std::floor(a / 60);
   const std::string sign = *seconds < 0 ? "-" : "";
   if (minutes <= 0) return sign + fixed(a, 3);

@@ -154,7 +154,7 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   const pad = (t, n) => t.padStart(n, " ");
   const lapText = (s) => {
     if (!num(s)) return "-";
-    const a = Math.abs(s), m = Math.floor(a / 60), sign = s < 0 ? "-" : "";
+    const a = Math.round(Math.abs(s) * 1000) / 1000, m = Math.floor(a / 60), sign = s < 0 ? "-" : "";
     return sign + (m > 0 ? m + ":" + (a - m * 60).toFixed(3).padStart(6, "0") : a.toFixed(3));
   };
 
