@@ -9,11 +9,15 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "overlay/overlay_feed.h"
@@ -284,6 +288,84 @@ TEST(OverlayLook, ThePageAndThePainterDrawTheSameOverlay) {
     }
     for (const std::string& d : differences(page, painted, layout, panel)) ADD_FAILURE() << d;
   }
+}
+
+// The OBS sizes docs/overlay.md gives hold each page it names, with every element the
+// page can show, at scale 1 and 2.
+TEST(OverlayLook, TheDocumentedObsSizesHoldEveryPage) {
+  std::ifstream docs(std::string(SKYVANE_SOURCE_DIR) + "/docs/overlay.md");
+  ASSERT_TRUE(docs) << "docs/overlay.md";
+  const std::regex row(
+      R"(^\| `(/[a-z]*)`( with `--gates`| without `--gates`)? \| (\d+) x (\d+) \|$)");
+  const char* every =
+      "show=sticks,throttle,speed,altitude,battery,cells,flight_time,top_speed,laps";
+  std::size_t pages = 0;
+  for (std::string line; std::getline(docs, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    ++pages;
+    SCOPED_TRACE(line);
+    const std::string path = m[1];
+    const bool with_laps = m[2] != " without `--gates`";
+    const auto own = overlay_default_elements(path);
+    std::string query = every;
+    if (path != "/") {
+      query = "show=";
+      for (std::size_t k = 0; k < OVERLAY_ELEMENT_COUNT; ++k) {
+        const bool optional = OVERLAY_ELEMENT_WORDS[k] == "cells" ||
+                              OVERLAY_ELEMENT_WORDS[k] == "flight_time" ||
+                              OVERLAY_ELEMENT_WORDS[k] == "top_speed";
+        if (own[k] || (optional && path == "/speed")) {
+          query += std::string(OVERLAY_ELEMENT_WORDS[k]) + ",";
+        }
+      }
+    }
+    for (const double scale : {1.0, 2.0}) {
+      const OverlayLayout l = overlay_layout(
+          overlay_choices(path, query + "&scale=" + std::to_string(scale)), with_laps);
+      EXPECT_GT(l.width, 0);
+      EXPECT_LE(l.width, std::stod(m[3]) * scale) << query;
+      EXPECT_LE(l.height, std::stod(m[4]) * scale) << query;
+    }
+  }
+  EXPECT_EQ(pages, 5u) << "the table names /, with and without gates, /sticks, /speed, /laps";
+}
+
+// Opened while nothing was ever published, a page shows nothing at all; once data comes
+// it shows.
+TEST(OverlayLook, APageWithoutLiveDataStaysClear) {
+  OverlayServer server({.port = 0});
+  ASSERT_FALSE(server.start());
+  test::TempDir dir;
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/?fade=0";
+  const QImage empty = screenshot(dir, url, 400, 200);
+  ASSERT_FALSE(empty.isNull());
+  for (int y = 0; y < empty.height(); ++y) {
+    for (int x = 0; x < empty.width(); ++x) {
+      ASSERT_EQ(empty.pixelColor(x, y).alpha(), 0) << "at " << x << "," << y;
+    }
+  }
+  std::atomic<bool> publishing{true};
+  std::thread feed([&] {
+    TelemetryUpdate u;
+    while (publishing) {
+      u.telemetry.time += 0.01;
+      server.publish(u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const OverlayBox panel = *overlay_layout(overlay_choices("/", ""), false).sticks_panel;
+  const QPoint inside(int(panel.x + 3), int(panel.y + panel.h / 2));
+  QImage shown;
+  EXPECT_TRUE(test::wait_until(
+      [&] {
+        shown = screenshot(dir, url, 400, 200);
+        return !shown.isNull() && shown.pixelColor(inside).alpha() > 0;
+      },
+      std::chrono::seconds(90)))
+      << "the page never showed once data came";
+  publishing = false;
+  feed.join();
 }
 
 }  // namespace
