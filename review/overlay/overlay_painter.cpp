@@ -51,7 +51,7 @@ QRectF rect(const OverlayBox& b) { return QRectF(b.x, b.y, b.w, b.h); }
 
 // A gimbal as the page's canvas draws it, in a square of `b`.
 void paint_gimbal(QPainter& p, const OverlayBox& b, std::span<const OverlaySticks> trail,
-                  const OverlaySticks& now, int index, const OverlayLook& look) {
+                  const OverlaySticks& now, std::size_t index, const OverlayLook& look) {
   const double size = b.w;
   const double pad = size * 0.08, span = size - 2 * pad;
   const auto at = [&](double x, double y) {
