@@ -113,14 +113,22 @@ const LiveLaps& LiveLapTimer::add(const TelemetryUpdate& update) noexcept {
   if (starts_new_flight(prev_time_, time)) {
     timer_.start_flight();
     next_split_ = splits_.size();  // no lap in progress
+    laps_.delta_to_best.reset();
+    laps_.split.reset();
+    laps_.split_time.reset();
   }
   prev_time_ = time;
   timer_.add(row_++, time, x, z);
 
-  if (const auto& lap = timer_.finished()) on_lap(lap->end.sim_time - lap->start.sim_time);
+  if (const auto& lap = timer_.finished()) {
+    on_lap(lap->end.sim_time - lap->start.sim_time);
+    laps_.last_lap_number = lap->number;
+  }
   if (timer_.counted(0)) {
     std::fill(splits_.begin(), splits_.end(), std::nullopt);
     next_split_ = 0;
+    laps_.split.reset();
+    laps_.split_time.reset();
   }
   const auto& start = timer_.lap_start();
   for (std::size_t k = 0; k < splits_.size(); ++k) {
@@ -138,6 +146,8 @@ const LiveLaps& LiveLapTimer::add(const TelemetryUpdate& update) noexcept {
 void LiveLapTimer::on_split(std::size_t split, double time_s) noexcept {
   splits_[split] = time_s;
   next_split_ = split + 1;
+  laps_.split = split + 1;
+  laps_.split_time = time_s;
   if (!laps_.best_lap) return;
   laps_.delta_to_best =
       best_splits_[split] ? std::optional<double>(time_s - *best_splits_[split]) : std::nullopt;

@@ -75,7 +75,12 @@ struct LiveLaps {
   std::optional<double> last_lap;  // the last timed lap, of any flight
   std::optional<double> best_lap;  // the fastest timed lap
   std::optional<double> delta_to_best;
-  std::size_t laps_done = 0;  // timed laps so far
+  // The last split gate (1 the first after the start) the lap in progress passed, and
+  // the lap's time there.
+  std::optional<std::size_t> split;
+  std::optional<double> split_time;
+  std::size_t laps_done = 0;                   // timed laps so far
+  std::optional<std::size_t> last_lap_number;  // within its flight
 
   friend bool operator==(const LiveLaps&, const LiveLaps&) = default;
 };
@@ -89,7 +94,8 @@ struct LiveLaps {
 // delta_to_best is by gate: at each split gate the lap in progress passes (in order;
 // one missed is skipped) it is the lap's time there less the best lap's time at that
 // gate, and at the finish the lap's time less the best lap's before it; none until a
-// lap is timed, and none at a gate the best lap has no time for.
+// lap is timed, and none at a gate the best lap has no time for. A new flight drops the
+// lap in progress with its delta and split.
 class LiveLapTimer {
  public:
   explicit LiveLapTimer(const GateSet& gates);

@@ -13,6 +13,7 @@
 #include "cli/run_main.h"
 #include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
+#include "overlay/overlay_token.h"
 #include "platform/console.h"
 #include "telemetry/forwarder.h"
 
@@ -25,6 +26,11 @@ int open_window(const skyvane::WindowOptions& options, int argc, char** argv) {
   OverlayOptions overlay_options;
   overlay_options.port = options.overlay_port;
   overlay_options.lan = options.overlay_lan;
+  if (options.overlay && (options.overlay_lan || options.overlay_new_token)) {
+    const LanToken token = overlay_lan_token(overlay_token_path(), options.overlay_new_token);
+    if (token.note) std::fprintf(stderr, "skyvane: %s\n", token.note->c_str());
+    overlay_options.token = token.token;
+  }
   if (options.gates_file) {
     auto read = read_overlay_gates(*options.gates_file);
     if (const auto* error = std::get_if<std::string>(&read)) {
@@ -65,6 +71,7 @@ int open_window(const skyvane::WindowOptions& options, int argc, char** argv) {
     } else {
       window.receive_tap = [&overlay](const TelemetryUpdate& u) { overlay.publish(u); };
       std::printf("Overlay for OBS at %s\n", overlay.url().c_str());
+      window.show_overlay_address(QStringLiteral("http://127.0.0.1:%1/").arg(overlay.port()));
       if (options.overlay_lan) {
         std::printf("On the LAN: http://<this machine's address>:%u/?token=%s\n",
                     static_cast<unsigned>(overlay.port()), overlay.token().c_str());

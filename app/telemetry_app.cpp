@@ -187,6 +187,10 @@ QWidget* TelemetryApp::create_header() {
   return header_frame;
 }
 
+void TelemetryApp::show_overlay_address(const QString& url) {
+  setWindowTitle(APP_NAME + QStringLiteral(" - stream overlay at ") + url);
+}
+
 void TelemetryApp::set_status(const QString& text, const QString& color) {
   status_var.set(text);
   if (color != status_color) {

@@ -56,6 +56,9 @@ class TelemetryApp : public QMainWindow {
   // A rate picked in hz_selector: log_hz_var, and the recorder's copy of it.
   void choose_rate(const QString& rate_text);
   void on_close();
+  // The sign that the stream overlay runs: the title names its address (never its LAN
+  // token, since OBS may capture this window), and nothing else of the window changes.
+  void show_overlay_address(const QString& url);
   // Whether a recording is on (the recorder's is_logging flag).
   bool is_logging() const;
 

@@ -22,8 +22,9 @@ constexpr KnownOption QT_OPTIONS[] = {
 };
 
 constexpr KnownOption OWN_OPTIONS[] = {
-    {OVERLAY_SWITCH, 0},       {OVERLAY_PORT_OPTION, 1}, {OVERLAY_LAN_SWITCH, 0},
-    {OVERLAY_GATES_OPTION, 1}, {FORWARD_OPTION, 1},      {FORWARD_JSON_OPTION, 1},
+    {OVERLAY_SWITCH, 0},       {OVERLAY_PORT_OPTION, 1},      {OVERLAY_LAN_SWITCH, 0},
+    {OVERLAY_GATES_OPTION, 1}, {OVERLAY_NEW_TOKEN_SWITCH, 0}, {FORWARD_OPTION, 1},
+    {FORWARD_JSON_OPTION, 1},
 };
 
 constexpr auto OPTIONS = [] {
@@ -45,6 +46,8 @@ std::optional<OptionsError> apply(WindowOptions& o, const GivenOption& given) {
     o.overlay_port = *port;
   } else if (name == OVERLAY_LAN_SWITCH) {
     o.overlay_lan = true;
+  } else if (name == OVERLAY_NEW_TOKEN_SWITCH) {
+    o.overlay_new_token = true;
   } else if (name == OVERLAY_GATES_OPTION) {
     if (value.empty()) return not_a(name, value, "a gates file");
     o.gates_file = std::string(value);
@@ -57,8 +60,7 @@ std::optional<OptionsError> apply(WindowOptions& o, const GivenOption& given) {
 // The overlay's options go with --overlay, as skyvane-record has them.
 std::optional<OptionsError> fit(const WindowOptions& o, const CommandLine& line) {
   for (const GivenOption& given : line.options) {
-    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH ||
-                       given.name == OVERLAY_GATES_OPTION)) {
+    if (!o.overlay && needs_overlay_switch(given.name)) {
       return OptionsError{std::string(given.name) + " needs " + std::string(OVERLAY_SWITCH)};
     }
   }

@@ -21,6 +21,7 @@ struct WindowOptions {
   bool overlay = false;  // serve the stream overlay beside the window
   std::uint16_t overlay_port = OverlayOptions{}.port;
   bool overlay_lan = false;                 // on every interface, with a token
+  bool overlay_new_token = false;           // replace the kept LAN token
   std::optional<std::string> gates_file{};  // the course, for the overlay's lap timer
   std::vector<ForwardTarget> forward{};     // --forward and --forward-json, in order given
   bool help = false;

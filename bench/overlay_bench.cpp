@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -162,10 +165,45 @@ void run_trial(const Trial& trial, double seconds) {
   std::fflush(stdout);
 }
 
+constexpr const char* USAGE =
+    "Usage: bench_overlay [SECONDS]\n"
+    "The stream overlay end to end: datagrams at 500 and 10,000 a second into the\n"
+    "listener feeding the overlay server, read by 1, 4 or 8 WebSocket clients. Prints\n"
+    "the latency (median, p99), messages a second a client and the threads' CPU for\n"
+    "each of 5 trials of SECONDS each (default 5, above 0).\n";
+
+// The seconds a trial runs: a number above 0 and nothing else; none for anything else.
+std::optional<double> trial_seconds(std::string_view text) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v > 0) || v > 86400) {
+    return std::nullopt;
+  }
+  return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  double seconds = 5.0;
+  if (argc > 2) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  if (argc == 2) {
+    const std::string_view arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    const auto given = trial_seconds(arg);
+    if (!given) {
+      std::fprintf(stderr, "bench_overlay: \"%s\" is not a number of seconds above 0\n%s", argv[1],
+                   USAGE);
+      return 2;
+    }
+    seconds = *given;
+  }
   for (const Trial trial :
        {Trial{500, 1}, Trial{500, 4}, Trial{500, 8}, Trial{10000, 1}, Trial{10000, 8}}) {
     run_trial(trial, seconds);

@@ -5,7 +5,7 @@
 # sideways, so a tangle fails at configure time instead of growing unseen.
 #
 #   0 platform   1 telemetry, cli   2 recording, gamelink   3 analysis (and skyvane_core)
-#   4 ui, library, overlay, video   5 app, review   6 tools/common, the window's main
+#   4 ui, library, overlay, video   4.5 the overlay's painter   5 app, review   6 tools/common, the window's main
 #   7 a program's own library   8 a program's main
 function(skyvane_layer target floor)
   set_property(TARGET ${target} PROPERTY SKYVANE_FLOOR ${floor})

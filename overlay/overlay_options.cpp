@@ -8,6 +8,11 @@
 
 namespace skyvane {
 
+bool needs_overlay_switch(std::string_view option) {
+  return option == OVERLAY_PORT_OPTION || option == OVERLAY_LAN_SWITCH ||
+         option == OVERLAY_GATES_OPTION || option == OVERLAY_NEW_TOKEN_SWITCH;
+}
+
 std::optional<std::uint16_t> overlay_port_number(std::string_view text) {
   std::uint16_t port = 0;
   const char* const end = text.data() + text.size();

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/overlay_pages.h"
 
+#include <string>
+
+#include "overlay/overlay_look.h"
+
 namespace skyvane {
 namespace {
 
 // Everything inline: OBS's browser source may have no network, and a page that loads
 // nothing from elsewhere shows the same on every machine. Colours and sizes are CSS
-// variables so that OBS's "Custom CSS" can change them without a copy of the page.
+// variables, written from the design table the overlay painter draws with, so that
+// OBS's "Custom CSS" can change them without a copy of the page.
+// /*LOOK*/ stands for the design table's variables (overlay_look.h).
 constexpr std::string_view PAGE = R"PAGE(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -14,51 +20,42 @@ constexpr std::string_view PAGE = R"PAGE(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Skyvane overlay</title>
 <style>
-:root {
-  --scale: 1;
-  --font: "Segoe UI", "Noto Sans", "DejaVu Sans", sans-serif;
-  --mono: "Consolas", "Noto Sans Mono", "DejaVu Sans Mono", monospace;
-  --text: #ffffff;
-  --muted: #b8c4d0;
-  --panel: rgba(16, 22, 30, 0.55);
-  --radius: 10px;
-  --gimbal-size: 150px;
-  --gimbal-box: rgba(255, 255, 255, 0.35);
-  --gimbal-cross: rgba(255, 255, 255, 0.18);
-  --stick: #ff3b30;
-  --trail: #ff9f0a;
-  --throttle: #30d158;
-  --bar-back: rgba(255, 255, 255, 0.15);
-  --good: #30d158;
-  --bad: #ff453a;
-  --value-size: 28px;
-  --label-size: 13px;
-  --fade: 0.6s;
-}
+/*LOOK*/
 html, body { margin: 0; padding: 0; background: transparent; overflow: hidden; }
 body { font-family: var(--font); color: var(--text); }
 #overlay {
-  display: inline-flex; flex-wrap: wrap; gap: calc(12px * var(--scale)); align-items: flex-end;
-  padding: calc(8px * var(--scale)); transform-origin: 0 0;
-  opacity: 0; transition: opacity var(--fade);
+  display: inline-flex; flex-wrap: nowrap; align-items: stretch; gap: calc(var(--gap) * var(--scale));
+  padding: calc(var(--outer-pad) * var(--scale)); opacity: 0; transition: opacity var(--fade);
 }
 #overlay.live { opacity: 1; }
-.part { background: var(--panel); border-radius: var(--radius); padding: calc(8px * var(--scale)); }
+.part { background: var(--panel); border-radius: calc(var(--radius) * var(--scale));
+  padding: calc(var(--panel-pad) * var(--scale)); flex: none; }
 .hidden, .no-laps { display: none !important; }
-#sticks { display: flex; gap: calc(10px * var(--scale)); align-items: flex-end; }
+#sticks { display: flex; gap: calc(var(--sticks-gap) * var(--scale)); align-items: flex-start; }
 canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
-  height: calc(var(--gimbal-size) * var(--scale)); display: block; }
-#throttle-bar { width: calc(14px * var(--scale)); height: calc(var(--gimbal-size) * var(--scale));
-  background: var(--bar-back); border-radius: 4px; position: relative; overflow: hidden; }
+  height: calc(var(--gimbal-size) * var(--scale)); display: block; flex: none; }
+#throttle-bar { width: calc(var(--bar-width) * var(--scale));
+  height: calc(var(--gimbal-size) * var(--scale)); flex: none;
+  background: var(--bar-back); border-radius: calc(var(--bar-radius) * var(--scale));
+  position: relative; overflow: hidden; }
 #throttle-fill { position: absolute; left: 0; right: 0; bottom: 0; height: 0;
   background: var(--throttle); }
-.values { display: grid; grid-template-columns: auto auto; column-gap: calc(12px * var(--scale));
-  align-items: baseline; }
+.values { display: grid; align-content: start; align-items: center;
+  grid-auto-rows: calc(var(--row-height) * var(--scale));
+  column-gap: calc(var(--column-gap) * var(--scale)); }
+#flight { grid-template-columns: calc(var(--label-width) * var(--scale))
+  calc(var(--flight-value-width) * var(--scale)); }
+#lap-values { grid-template-columns: calc(var(--label-width) * var(--scale))
+  calc(var(--lap-value-width) * var(--scale)); }
+.label, .value { line-height: calc(var(--row-height) * var(--scale)); white-space: pre;
+  overflow: hidden; }
 .label { font-size: calc(var(--label-size) * var(--scale)); color: var(--muted); }
 .value { font-family: var(--mono); font-size: calc(var(--value-size) * var(--scale));
-  text-align: right; white-space: pre; }
-#lap-list { font-family: var(--mono); font-size: calc(var(--label-size) * var(--scale));
-  margin: calc(4px * var(--scale)) 0 0; padding: 0; list-style: none; color: var(--muted); }
+  text-align: right; }
+#lap-list { font-family: var(--mono); font-size: calc(var(--list-size) * var(--scale));
+  line-height: calc(var(--list-line) * var(--scale)); white-space: pre; overflow: hidden;
+  margin: calc(var(--list-top) * var(--scale)) 0 0; padding: 0; list-style: none;
+  height: calc(var(--list-line) * var(--scale) * 5); color: var(--muted); }
 .ahead { color: var(--good); }
 .behind { color: var(--bad); }
 </style>
@@ -66,9 +63,9 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
 <body>
 <div id="overlay">
   <div id="sticks" class="part" data-part="sticks">
-    <canvas id="gimbal-left" class="gimbal"></canvas>
+    <canvas id="gimbal-left" class="gimbal" data-part="sticks"></canvas>
     <div id="throttle-bar" data-part="throttle"><div id="throttle-fill"></div></div>
-    <canvas id="gimbal-right" class="gimbal"></canvas>
+    <canvas id="gimbal-right" class="gimbal" data-part="sticks"></canvas>
   </div>
   <div id="flight" class="part values" data-part="speed">
     <span class="label" data-part="speed">speed</span>
@@ -77,14 +74,21 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
     <span class="value" id="altitude" data-part="altitude">-</span>
     <span class="label" data-part="battery">battery</span>
     <span class="value" id="battery" data-part="battery">-</span>
+    <span class="label" data-part="cells">per cell</span>
+    <span class="value" id="cells" data-part="cells">-</span>
+    <span class="label" data-part="flight_time">flight time</span>
+    <span class="value" id="flight-time" data-part="flight_time">-</span>
+    <span class="label" data-part="top_speed">top speed</span>
+    <span class="value" id="top-speed" data-part="top_speed">-</span>
   </div>
   <div id="laps" class="part no-laps" data-part="laps">
-    <div class="values">
+    <div id="lap-values" class="values">
       <span class="label">lap</span><span class="value" id="lap">-</span>
       <span class="label">time</span><span class="value" id="lap-time">-</span>
       <span class="label">last</span><span class="value" id="last-lap">-</span>
       <span class="label">best</span><span class="value" id="best-lap">-</span>
       <span class="label">delta</span><span class="value" id="delta">-</span>
+      <span class="label">split</span><span class="value" id="split">-</span>
     </div>
     <ul id="lap-list"></ul>
   </div>
@@ -100,8 +104,13 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   const mode = Math.round(number("mode", 2, 1, 4));
   const trailSeconds = number("trail", 0.5, 0, 5);
   const scale = number("scale", 1, 0.1, 10);
-  const units = { kmh: [3.6, "km/h"], mph: [2.2369362920544, "mph"], mps: [1, "m/s"] }[
-    params.get("units") || "kmh"] || [3.6, "km/h"];
+  const units = params.get("units") === "mph" ? "mph" : params.get("units") === "mps" ? "mps" : "kmh";
+  const speedText = (mps) => {
+    if (typeof mps !== "number") return "-";
+    if (units === "mph") return (mps * 2.2369362920544).toFixed(0) + " mph";
+    if (units === "mps") return mps.toFixed(0) + " m/s";
+    return (mps * 3.6).toFixed(0) + " km/h";
+  };
   const STALE_MS = 3000;
 
   // Which parts show: the page's own part, or all of them at "/", narrowed by show=.
@@ -109,19 +118,16 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
     "/laps": ["laps"] }[location.pathname];
   const shown = params.has("show") ? params.get("show").split(",").map((s) => s.trim())
     : pagePart || ["sticks", "throttle", "speed", "altitude", "battery", "laps"];
-  document.documentElement.style.setProperty("--scale", String(scale));
-  if (params.has("fade")) {
-    document.documentElement.style.setProperty("--fade", number("fade", 0.6, 0, 10) + "s");
-  }
+  const root = document.documentElement.style;
+  root.setProperty("--scale", String(scale));
+  if (params.get("panel") === "solid") root.setProperty("--panel", "var(--panel-solid)");
+  if (params.has("fade")) root.setProperty("--fade", number("fade", 0.6, 0, 10) + "s");
   for (const el of document.querySelectorAll("[data-part]")) {
     const part = el.dataset.part;
     const container = el.id === "sticks" || el.id === "flight";
     const visible = container ? [...el.querySelectorAll("[data-part]")].some(
       (c) => shown.includes(c.dataset.part)) || shown.includes(part) : shown.includes(part);
     el.classList.toggle("hidden", !visible);
-  }
-  if (!shown.includes("sticks")) {
-    for (const id of ["gimbal-left", "gimbal-right"]) document.getElementById(id).classList.add("hidden");
   }
 
   // Sticks on each gimbal per mode: [horizontal, vertical] of the left, then the right.
@@ -138,27 +144,33 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
   const color = (name) => css.getPropertyValue(name).trim();
   const overlay = document.getElementById("overlay");
   const gimbals = [document.getElementById("gimbal-left"), document.getElementById("gimbal-right")];
-  const text = (id, value) => {
+  const text = (id, value, ink) => {
     const el = document.getElementById(id);
     if (el.textContent !== value) el.textContent = value;
+    el.classList.toggle("ahead", ink === "ahead");
+    el.classList.toggle("behind", ink === "behind");
   };
-  const fixed = (v, digits) => (typeof v === "number" ? v.toFixed(digits) : "-");
+  const num = (v) => typeof v === "number";
+  const pad = (t, n) => t.padStart(n, " ");
   const lapText = (s) => {
-    if (typeof s !== "number") return "-";
-    const m = Math.floor(Math.abs(s) / 60);
-    const rest = (Math.abs(s) - m * 60).toFixed(2).padStart(5, "0");
-    return (s < 0 ? "-" : "") + (m > 0 ? m + ":" + rest : (Math.abs(s)).toFixed(2));
+    if (!num(s)) return "-";
+    const a = Math.round(Math.abs(s) * 1000) / 1000, m = Math.floor(a / 60), sign = s < 0 ? "-" : "";
+    return sign + (m > 0 ? m + ":" + (a - m * 60).toFixed(3).padStart(6, "0") : a.toFixed(3));
   };
 
-  let latest = null;      // the newest message
+  let latest = null;      // the newest state
   let latestAt = 0;       // when it came, performance.now()
   let trail = [];         // [time, left x, left y, right x, right y], oldest first
   let drawn = null;       // the message the last frame showed
-  let laps = [];          // finished laps seen, newest first
+  let laps = [];          // the session's timed laps, [number, time], oldest first
+  let lapsDone = null;    // how many laps the session had timed as of the list
+  let listShown = "";
 
   function drawGimbal(canvas, points, index) {
+    // Both sides: a canvas starts at 300x150, so a gimbal of exactly 300 device pixels
+    // would keep the lower half cut off if only the width were compared.
     const size = Math.round(canvas.clientWidth * devicePixelRatio);
-    if (canvas.width !== size) { canvas.width = size; canvas.height = size; }
+    if (canvas.width !== size || canvas.height !== size) { canvas.width = size; canvas.height = size; }
     const g = canvas.getContext("2d");
     g.clearRect(0, 0, size, size);
     const pad = size * 0.08, span = size - 2 * pad;
@@ -176,7 +188,6 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
       g.beginPath();
       points.forEach((p, k) => {
         const [x, y] = at(p[1 + 2 * index], p[2 + 2 * index]);
-        g.globalAlpha = 1;
         if (k === 0) g.moveTo(x, y); else g.lineTo(x, y);
       });
       g.globalAlpha = 0.6; g.stroke(); g.globalAlpha = 1;
@@ -189,6 +200,15 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
     }
   }
 
+  function showLaps(best) {
+    const lines = laps.slice(-5).reverse().map((x) => {
+      const isBest = num(best) && x[1] === best;
+      return "<li" + (isBest ? " class=\"ahead\"" : "") + ">" + pad(String(x[0]), 3) + "  " +
+        pad(lapText(x[1]), 8) + (isBest ? "  best" : "") + "</li>";
+    }).join("");
+    if (lines !== listShown) { document.getElementById("lap-list").innerHTML = lines; listShown = lines; }
+  }
+
   function frame(now) {
     const live = latest !== null && now - latestAt < STALE_MS;
     overlay.classList.toggle("live", live);
@@ -197,32 +217,37 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
       drawn = m;
       const [l, r] = layout;
       trail.push([now, axis(m, l[0]), axis(m, l[1]), axis(m, r[0]), axis(m, r[1])]);
-      const speed = m.speed_mps;
-      text("speed", typeof speed === "number" ? (speed * units[0]).toFixed(0) + " " + units[1] : "-");
-      text("altitude", typeof m.altitude_m === "number" ? m.altitude_m.toFixed(1) + " m" : "-");
-      text("battery", typeof m.battery_v === "number" ? m.battery_v.toFixed(2) + " V  " +
-        fixed(m.battery_pct, 0) + "%" : "-");
+      text("speed", speedText(m.speed_mps));
+      text("altitude", !num(m.altitude_m) ? "-" : units === "mph"
+        ? (m.altitude_m * 3.280839895013123).toFixed(0) + " ft" : m.altitude_m.toFixed(1) + " m");
+      text("battery", num(m.battery_v) ? m.battery_v.toFixed(2) + " V " +
+        (num(m.battery_pct) ? m.battery_pct.toFixed(0) + "%" : "-") : "-");
+      text("cells", num(m.battery_v) && num(m.battery_cells)
+        ? (m.battery_v / m.battery_cells).toFixed(2) + " V" : "-");
+      const t = m.flight_time_s;
+      text("flight-time", num(t) ? Math.floor(t / 60).toFixed(0) + ":" +
+        Math.floor(t - Math.floor(t / 60) * 60).toFixed(0).padStart(2, "0") : "-");
+      text("top-speed", speedText(m.top_speed_mps));
       document.getElementById("throttle-fill").style.height =
         (Math.min(1, Math.max(0, m.throttle || 0)) * 100) + "%";
       // The lap timer shows once the messages carry laps (gates are known).
       document.getElementById("laps").classList.toggle("no-laps", m.lap === undefined);
-      text("lap", typeof m.lap === "number" ? String(m.lap) : "-");
+      text("lap", num(m.lap) ? String(m.lap) : "-");
       text("lap-time", lapText(m.lap_time));
       text("last-lap", lapText(m.last_lap));
       text("best-lap", lapText(m.best_lap));
-      const delta = document.getElementById("delta");
-      text("delta", typeof m.delta_to_best === "number"
-        ? (m.delta_to_best >= 0 ? "+" : "") + m.delta_to_best.toFixed(2) : "-");
-      delta.className = "value" + (typeof m.delta_to_best === "number"
-        ? (m.delta_to_best <= 0 ? " ahead" : " behind") : "");
+      const d = m.delta_to_best;
+      text("delta", num(d) ? (d >= 0 ? "+" : "") + d.toFixed(3) : "-",
+        num(d) ? (d <= 0 ? "ahead" : "behind") : "");
+      text("split", num(m.split) && num(m.split_time) ? "S" + m.split + " " + lapText(m.split_time) : "-");
       // A lap joins the list when the count of timed laps moves on: lap numbers start
       // again after a reset, and two laps may take the same time.
-      if (typeof m.last_lap === "number" && (laps.length === 0 || laps[0][0] !== m.laps_done)) {
-        laps.unshift([m.laps_done, m.last_lap]);
-        laps = laps.slice(0, 5);
-        document.getElementById("lap-list").innerHTML = laps.map(
-          (x) => "<li>" + lapText(x[1]) + "</li>").join("");
+      if (num(m.laps_done) && lapsDone !== null && m.laps_done > lapsDone && num(m.last_lap)) {
+        laps.push([num(m.last_lap_number) ? m.last_lap_number : m.laps_done, m.last_lap]);
+        laps = laps.slice(-50);
       }
+      if (num(m.laps_done)) lapsDone = Math.max(lapsDone === null ? 0 : lapsDone, m.laps_done);
+      showLaps(m.best_lap);
     }
     const keep = now - trailSeconds * 1000;
     while (trail.length > 1 && trail[0][0] < keep) trail.shift();
@@ -246,7 +271,17 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
     socket = new WebSocket(url);
     socket.onopen = () => { wait = 250; };
     socket.onmessage = (event) => {
-      try { latest = JSON.parse(event.data); latestAt = performance.now(); } catch (e) { /* skip */ }
+      let m;
+      try { m = JSON.parse(event.data); } catch (e) { return; }
+      // The session's laps come first on a new connection; every other message is a state.
+      if (Array.isArray(m.lap_list)) {
+        laps = m.lap_list.slice(-50);
+        lapsDone = num(m.laps_done) ? m.laps_done : laps.length;
+        drawn = null;
+        return;
+      }
+      latest = m;
+      latestAt = performance.now();
     };
     socket.onclose = () => {
       socket = null;
@@ -276,6 +311,14 @@ canvas.gimbal { width: calc(var(--gimbal-size) * var(--scale));
 
 }  // namespace
 
-std::string_view overlay_page_html() { return PAGE; }
+std::string_view overlay_page_html() {
+  static const std::string page = [] {
+    constexpr std::string_view MARK = "/*LOOK*/";
+    std::string out(PAGE);
+    out.replace(out.find(MARK), MARK.size(), overlay_css_variables());
+    return out;
+  }();
+  return page;
+}
 
 }  // namespace skyvane

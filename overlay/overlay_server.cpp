@@ -12,13 +12,14 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <functional>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "overlay/beast_request.h"
+#include "overlay/overlay_feed.h"
 #include "overlay/overlay_message.h"
 #include "overlay/overlay_pages.h"
+#include "overlay/overlay_token.h"
 #include "overlay/request_check.h"
 #include "overlay/send_pace.h"
 #include "overlay/state_slot.h"
@@ -64,10 +65,15 @@ struct Hub {
   std::size_t max_connections = 0;
   std::size_t connections = 0;
   std::vector<std::weak_ptr<SocketSession>> clients;
-  Message latest;  // the newest message, for a client that connects
+  Message latest;  // the newest message, for a client that connects while it is fresh
+  std::chrono::steady_clock::time_point latest_at;  // when its state was published
+  std::chrono::steady_clock::duration stale_after{};
+  Message lap_list;  // the session's laps, the first message a client gets (with gates)
   // Called when a client has upgraded; true when it sent every client (the new one
   // too) a fresh message, so that the new one needs no copy of `latest`.
   std::function<bool()> client_joined;
+  // Called before: brings lap_list up to date with the receive thread's laps.
+  std::function<void()> take_laps;
 };
 
 // Holds one of the hub's connection places for as long as it lives.
@@ -107,10 +113,19 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       Hub& hub = self->place_.hub();
       hub.clients.push_back(self);
       self->read();
-      if (!hub.client_joined || !hub.client_joined()) self->offer(hub.latest);
+      if (hub.take_laps) hub.take_laps();
+      self->offer(hub.lap_list);
+      // A page opened while no flight runs gets no old state to show: it stays clear
+      // until data comes.
+      const bool joined = hub.client_joined && hub.client_joined();
+      if (!joined && std::chrono::steady_clock::now() - hub.latest_at < hub.stale_after) {
+        self->offer(hub.latest);
+      }
     });
   }
 
+  // The lap list is offered first on a new connection, so it is written before any
+  // state takes the waiting place.
   void offer(const Message& message) {
     if (!open_ || !message) return;
     waiting_ = message;
@@ -236,27 +251,38 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   http::response<http::string_body> response_;
 };
 
-// 128 random bits as hex: hard to guess for a page that would script the LAN address.
-std::string random_token() {
-  std::random_device device;
-  std::string token;
-  constexpr char DIGITS[] = "0123456789abcdef";
-  for (int k = 0; k < 4; ++k) {
-    std::uint32_t word = device();
-    for (int d = 0; d < 8; ++d) {
-      token += DIGITS[word & 15];
-      word >>= 4;
-    }
+// Opens, binds and listens; on failure leaves the acceptor closed and says why.
+bool listen_on(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
+               beast::error_code* why = nullptr) {
+  beast::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec && endpoint.address().is_v6()) acceptor.set_option(net::ip::v6_only(true), ec);
+#ifndef _WIN32
+  // Lets a restarted program take its port back while the connections it closed are
+  // in TIME_WAIT. Windows binds such a port anyway, and there this option would let a
+  // second program take a port in use.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+#endif
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    if (why) *why = ec;
+    return false;
   }
-  return token;
+  return true;
 }
 
 }  // namespace
 
 struct OverlayServer::Impl {
-  explicit Impl(OverlayOptions o) : options(std::move(o)) {
-    if (options.gates) lap_timer.emplace(*options.gates);
+  explicit Impl(OverlayOptions o) : options(std::move(o)), feed(options.gates) {
     hub->client_joined = [this] { return resume(); };
+    hub->take_laps = [this] { take_laps(); };
+    hub->stale_after = options.stale_after;
+    if (options.gates)
+      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message({}));
   }
 
   // Server thread. Looks at the hand-off and sends the newest state when the pace
@@ -278,16 +304,21 @@ struct OverlayServer::Impl {
     // Pairs with the fence in publish(): either this take sees the update, or the
     // receive thread sees idle set and posts a wake-up.
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    take_laps();
     if (auto taken = slot.take()) {
       newest = *taken;
       fresh = true;
     }
     if (!fresh) return false;
     const auto now = SendPace::Clock::now();
+    if (now - newest.at >= hub->stale_after) {
+      fresh = false;  // a state kept while no client was there: nothing live to show
+      return false;
+    }
     const auto due = pace.next_send(now);
     if (due <= now) {
-      hub->latest = std::make_shared<const std::string>(
-          overlay_message(newest.update, newest.laps ? &*newest.laps : nullptr));
+      hub->latest = std::make_shared<const std::string>(overlay_message(newest.values));
+      hub->latest_at = newest.at;
       send_to_all(hub->latest);
       pace.sent(now);
       fresh = false;
@@ -296,6 +327,12 @@ struct OverlayServer::Impl {
     }
     look_again_at(due);
     return false;
+  }
+
+  void take_laps() {
+    if (auto taken = laps_slot.take()) {
+      hub->lap_list = std::make_shared<const std::string>(overlay_lap_list_message(*taken));
+    }
   }
 
   // A client joined: a parked server takes up the newest state again.
@@ -324,13 +361,13 @@ struct OverlayServer::Impl {
     sent.fetch_add(clients.size(), std::memory_order_relaxed);
   }
 
-  void accept() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  void accept(tcp::acceptor& from) {
+    from.async_accept([this, &from](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted) return;
       if (ec) {
         accept_pause.expires_after(ACCEPT_RETRY);
-        accept_pause.async_wait([this](beast::error_code e) {
-          if (!e) accept();
+        accept_pause.async_wait([this, &from](beast::error_code e) {
+          if (!e) accept(from);
         });
         return;
       }
@@ -338,9 +375,13 @@ struct OverlayServer::Impl {
         beast::error_code ignored;
         socket.close(ignored);
       } else {
+        // Each message goes out as it is written: Nagle's wait for an ACK would hold
+        // the message after each keep-alive ping until the client's delayed ACK.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         std::make_shared<HttpSession>(std::move(socket), ConnectionPlace(hub))->run();
       }
-      accept();
+      accept(from);
     });
   }
 
@@ -350,19 +391,21 @@ struct OverlayServer::Impl {
   std::atomic<std::uint64_t> sent{0};
   std::atomic<bool> idle{true};  // true: the server's thread waits for a wake-up
   StateSlot slot;
+  LapsSlot laps_slot;
   // Receive thread only, in publish().
-  std::optional<LiveLapTimer> lap_timer;
-  OverlayState state;
+  OverlayFeed feed;
+  PublishedState state;
   std::shared_ptr<Hub> hub = std::make_shared<Hub>();
   // Server thread only.
   SendPace pace;
-  OverlayState newest;  // the newest state taken from the slot
-  bool fresh = false;   // newest has not gone out yet
+  PublishedState newest;  // the newest state taken from the slot
+  bool fresh = false;     // newest has not gone out yet
   bool timer_armed = false;
   bool parked = false;  // no client: nothing looks at the hand-off until one joins
   // The io_context before the objects that use it, so that they go first.
   net::io_context io{1};
   tcp::acceptor acceptor{io};
+  tcp::acceptor acceptor6{io};  // [::1], where the system has IPv6
   net::steady_timer timer{io};
   net::steady_timer accept_pause{io};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
@@ -383,27 +426,18 @@ std::optional<OverlayError> OverlayServer::start() {
                                      : net::ip::address(net::ip::address_v4::loopback());
   const tcp::endpoint endpoint(address, s.options.port);
   beast::error_code ec;
-  s.acceptor.open(endpoint.protocol(), ec);
-#ifndef _WIN32
-  // Lets a restarted program take its port back while the connections it closed are
-  // in TIME_WAIT. Windows binds such a port anyway, and there this option would let a
-  // second program take a port in use.
-  if (!ec) s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-#endif
-  if (!ec) s.acceptor.bind(endpoint, ec);
-  if (!ec) s.acceptor.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) {
-    beast::error_code ignored;
-    s.acceptor.close(ignored);
+  if (!listen_on(s.acceptor, endpoint, &ec)) {
     return OverlayError{"cannot serve the overlay on " + address.to_string() + ':' +
                         std::to_string(s.options.port) + ": " + system_text_of(ec)};
   }
   s.port = s.acceptor.local_endpoint(ec).port();
-  if (s.options.lan) s.token = random_token();
-  s.hub->access = {s.port, s.options.lan, s.token};
+  const bool v6 = listen_on(s.acceptor6, tcp::endpoint(net::ip::address_v6::loopback(), s.port));
+  if (s.options.lan) s.token = s.options.token.empty() ? random_overlay_token() : s.options.token;
+  s.hub->access = {s.port, s.options.lan, s.token, v6};
   s.hub->max_connections = s.options.max_connections;
   s.work.emplace(s.io.get_executor());
-  s.accept();
+  s.accept(s.acceptor);
+  if (v6) s.accept(s.acceptor6);
   try {
     s.thread = std::thread([&s] {
       name_this_thread(THREAD_NAME);
@@ -427,8 +461,9 @@ void OverlayServer::stop() {
 
 void OverlayServer::publish(const TelemetryUpdate& update) noexcept {
   Impl& s = *impl_;
-  s.state.update = update;
-  if (s.lap_timer) s.state.laps = s.lap_timer->add(update);
+  s.state.values = s.feed.add(update);
+  s.state.at = std::chrono::steady_clock::now();
+  if (s.feed.lap_finished()) s.laps_slot.put(s.feed.laps());
   s.slot.put(s.state);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (s.idle.exchange(false, std::memory_order_seq_cst)) {

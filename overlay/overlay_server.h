@@ -3,6 +3,7 @@
 // The stream overlay server: the overlay pages over HTTP and the newest telemetry as
 // JSON over a read-only WebSocket at /ws, for a browser source in OBS.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,11 +17,15 @@ namespace skyvane {
 
 struct OverlayOptions {
   std::uint16_t port = 8765;  // 0 picks a free port (see OverlayServer::port)
-  bool lan = false;           // every interface, with a random token in every URL
+  bool lan = false;           // every interface, with a token in every URL
+  std::string token{};        // the LAN's token; empty: a random one for this run
   // Connections at once, pages and sockets together; more are closed as they come.
   std::size_t max_connections = 64;
   // The course: with it every message carries the live lap timer (LiveLapTimer).
   std::optional<GateSet> gates = std::nullopt;
+  // A state older than this is not sent: a page opened while no flight runs stays
+  // clear instead of showing the last flight's values until they turn stale there.
+  std::chrono::steady_clock::duration stale_after = std::chrono::seconds(1);
 };
 
 struct OverlayError {
@@ -45,7 +50,8 @@ class OverlayServer {
   OverlayServer(const OverlayServer&) = delete;
   OverlayServer& operator=(const OverlayServer&) = delete;
 
-  // Binds (127.0.0.1, or every interface with lan) and starts the server's thread.
+  // Binds 127.0.0.1 (every IPv4 interface with lan) and [::1] where the system has
+  // IPv6, and starts the server's thread.
   // A server starts once; stop() ends it for good.
   std::optional<OverlayError> start();
   void stop();

@@ -28,9 +28,10 @@ bool is_host(std::string_view host, std::string_view name, std::uint16_t port) {
 }
 
 bool host_allowed(const RequestFacts& r, const OverlayAccess& a) {
-  for (std::string_view name : {"127.0.0.1", "localhost", "[::1]"}) {
+  for (std::string_view name : {"127.0.0.1", "localhost"}) {
     if (is_host(r.host, name, a.port)) return true;
   }
+  if (a.ipv6_loopback && is_host(r.host, "[::1]", a.port)) return true;
   if (a.lan && !r.local_address.empty()) {
     const bool v6 = r.local_address.find(':') != std::string_view::npos;
     const std::string name =

@@ -14,8 +14,9 @@ namespace skyvane {
 
 struct OverlayAccess {
   std::uint16_t port = 0;
-  bool lan = false;   // every interface: the machine's own address is a good Host too
-  std::string token;  // with lan: every request carries ?token=TOKEN
+  bool lan = false;            // every interface: the machine's own address is a good Host too
+  std::string token;           // with lan: every request carries ?token=TOKEN
+  bool ipv6_loopback = false;  // [::1] is served too, so it is a good Host
 };
 
 // What the check reads of a request; views into the request.

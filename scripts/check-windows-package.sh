@@ -100,6 +100,12 @@ install_silently() {
   done
   [ -f "$start_menu/Skyvane.lnk" ] || fail "no Start Menu entry Skyvane"
   [ -f "$start_menu/Skyvane Review.lnk" ] || fail "no Start Menu entry Skyvane Review"
+  # The overlay's entry starts the window with --overlay (a shortcut keeps its arguments
+  # as UTF-16 text).
+  overlay_entry="$start_menu/Skyvane with stream overlay.lnk"
+  [ -f "$overlay_entry" ] || fail "no Start Menu entry Skyvane with stream overlay"
+  strings -el "$overlay_entry" | grep -x -- "--overlay" >/dev/null ||
+    fail "the Start Menu entry Skyvane with stream overlay does not pass --overlay"
   "$wine" reg query "$uninstall_key" /v DisplayName 2>/dev/null | grep Skyvane >/dev/null ||
     fail "not listed in the installed apps"
   "$wine" reg query 'HKCU\Software\Classes\.csv\OpenWithProgids' 2>/dev/null |
@@ -183,6 +189,7 @@ uninstall_silently() {
   wait_wine
   [ ! -e "$install_dir" ] || fail "the install folder stays: $(ls -A "$install_dir")"
   [ ! -e "$start_menu/Skyvane.lnk" ] || fail "the Start Menu entry stays"
+  [ ! -e "$start_menu/Skyvane with stream overlay.lnk" ] || fail "the overlay's Start Menu entry stays"
   if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then fail "still listed as installed"; fi
   [ -f "$documents/Skyvane/flight.csv" ] || fail "uninstalling removed the recording"
   cmp -s "$documents/Skyvane/flight.csv" "$root/flight.csv" || fail "uninstalling changed the recording"

@@ -49,27 +49,46 @@ void append_json_null(std::string& out, std::string_view key) {
   out += "null";
 }
 
-void append_telemetry_members(std::string& out, const TelemetryUpdate& update) {
+TelemetryJsonValues telemetry_json_values(const TelemetryUpdate& update) {
   const TelemetrySample& t = update.telemetry;
-  append_json_member(out, "sim_time", narrow(t.time));
+  TelemetryJsonValues v;
+  v.sim_time = narrow(t.time);
+  v.throttle = narrow(t.input[0]);
+  v.yaw = narrow(t.input[1]);
+  v.pitch = narrow(t.input[2]);
+  v.roll = narrow(t.input[3]);
+  v.speed_mps = update.speed_mps;
+  v.altitude_m = narrow(t.position[1]);
+  v.battery_v = narrow(t.battery_voltage);
+  v.battery_pct = narrow(t.charge_percent) * 100.0f;
+  v.distance_to_start_m = update.distance;
+  return v;
+}
+
+void append_telemetry_members(std::string& out, const TelemetryJsonValues& v) {
+  append_json_member(out, "sim_time", v.sim_time);
   out += ',';
-  append_json_member(out, "throttle", narrow(t.input[0]));
+  append_json_member(out, "throttle", v.throttle);
   out += ',';
-  append_json_member(out, "yaw", narrow(t.input[1]));
+  append_json_member(out, "yaw", v.yaw);
   out += ',';
-  append_json_member(out, "pitch", narrow(t.input[2]));
+  append_json_member(out, "pitch", v.pitch);
   out += ',';
-  append_json_member(out, "roll", narrow(t.input[3]));
+  append_json_member(out, "roll", v.roll);
   out += ',';
-  append_json_member(out, "speed_mps", update.speed_mps);
+  append_json_member(out, "speed_mps", v.speed_mps);
   out += ',';
-  append_json_member(out, "altitude_m", narrow(t.position[1]));
+  append_json_member(out, "altitude_m", v.altitude_m);
   out += ',';
-  append_json_member(out, "battery_v", narrow(t.battery_voltage));
+  append_json_member(out, "battery_v", v.battery_v);
   out += ',';
-  append_json_member(out, "battery_pct", narrow(t.charge_percent) * 100.0f);
+  append_json_member(out, "battery_pct", v.battery_pct);
   out += ',';
-  append_json_member(out, "distance_to_start_m", update.distance);
+  append_json_member(out, "distance_to_start_m", v.distance_to_start_m);
+}
+
+void append_telemetry_members(std::string& out, const TelemetryUpdate& update) {
+  append_telemetry_members(out, telemetry_json_values(update));
 }
 
 std::string telemetry_json(const TelemetryUpdate& update) {

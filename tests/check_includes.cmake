@@ -16,7 +16,8 @@ set(below_overlay ${below_analysis} overlay)
 # video/sync reads the recording's gyro through analysis/.
 set(below_video ${below_analysis} video)
 set(below_app ${below_ui} cli gamelink overlay app)
-set(below_review ${below_ui} gamelink analysis library video review)
+# The review floor holds the overlay's painter (review/overlay/), on the overlay's table.
+set(below_review ${below_ui} gamelink analysis library overlay video review)
 set(below_tools ${below_review} cli gamelink overlay tools)
 
 set(layers platform cli telemetry recording gamelink analysis library overlay video ui app review

@@ -159,24 +159,25 @@ TEST(LiveLapTimerTest, TimesTheLapsTheReviewFindsInTheRecording) {
 }
 
 // The running state after each row of two laps with a split: lap number, running time,
-// last, best and the delta at the split and at the finish.
+// last, best, the delta at the split and at the finish, and the split passed. A reset
+// drops the lap in progress with its delta and split.
 TEST(LiveLapTimerTest, RunningTimeAndDeltaToBestByGate) {
   struct Step {
     TrackRow row;
     std::optional<std::size_t> lap;
-    std::optional<double> lap_time, last_lap, best_lap, delta;
+    std::optional<double> lap_time, last_lap, best_lap, delta, split_time;
   };
   const std::vector<Step> steps = {
-      {{0, 0, 0}, {}, {}, {}, {}, {}},     {{10, 100, 0}, 1, 5, {}, {}, {}},  // S/F at 5
-      {{20, 100, 100}, 1, 15, {}, {}, {}},  // split at 15 (10 into the lap)
-      {{30, 0, 100}, 1, 25, {}, {}, {}},   {{40, 0, 0}, 1, 35, {}, {}, {}},
-      {{48, 100, 0}, 2, 4, 39, 39, {}},     // S/F at 44: lap 1 is 39 s
-      {{56, 100, 100}, 2, 12, 39, 39, -2},  // split at 52: 8 s in, best had 10
-      {{62, 0, 100}, 2, 18, 39, 39, -2},   {{66, 0, 0}, 2, 22, 39, 39, -2},
-      {{76, 100, 0}, 3, 5, 27, 27, -12},   // S/F at 71: 27 s against 39
-      {{90, 100, 100}, 3, 19, 27, 27, 4},  // split at 83: 12 s in, best had 8
-      {{1, 0, 0}, {}, {}, 27, 27, 4},      // a reset: no lap in progress
-      {{11, 100, 0}, 1, 5, 27, 27, 4},
+      {{0, 0, 0}, {}, {}, {}, {}, {}, {}},     {{10, 100, 0}, 1, 5, {}, {}, {}, {}},  // S/F at 5
+      {{20, 100, 100}, 1, 15, {}, {}, {}, 10},  // split at 15 (10 into the lap)
+      {{30, 0, 100}, 1, 25, {}, {}, {}, 10},   {{40, 0, 0}, 1, 35, {}, {}, {}, 10},
+      {{48, 100, 0}, 2, 4, 39, 39, {}, {}},    // S/F at 44: lap 1 is 39 s
+      {{56, 100, 100}, 2, 12, 39, 39, -2, 8},  // split at 52: 8 s in, best had 10
+      {{62, 0, 100}, 2, 18, 39, 39, -2, 8},    {{66, 0, 0}, 2, 22, 39, 39, -2, 8},
+      {{76, 100, 0}, 3, 5, 27, 27, -12, {}},   // S/F at 71: 27 s against 39
+      {{90, 100, 100}, 3, 19, 27, 27, 4, 12},  // split at 83: 12 s in, best had 8
+      {{1, 0, 0}, {}, {}, 27, 27, {}, {}},     // a reset: no lap in progress
+      {{11, 100, 0}, 1, 5, 27, 27, {}, {}},
   };
   LiveLapTimer timer(COURSE);
   for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -188,6 +189,8 @@ TEST(LiveLapTimerTest, RunningTimeAndDeltaToBestByGate) {
     EXPECT_EQ(now.last_lap, s.last_lap);
     EXPECT_EQ(now.best_lap, s.best_lap);
     EXPECT_EQ(now.delta_to_best, s.delta);
+    EXPECT_EQ(now.split_time, s.split_time);
+    EXPECT_EQ(now.split, s.split_time ? std::optional<std::size_t>(1) : std::nullopt);
   }
 }
 

@@ -80,8 +80,9 @@ is_clear() {
   [ "$a" = "0" ]
 }
 
-# Page geometry at scale 1: the gimbals are 150 px squares at x 16 and 200, y 16; a
-# stick at full deflection sits 12 px inside the square's edge.
+# Page geometry at scale 1 (the design table, overlay/overlay_look.h): the gimbals are
+# 150 px squares at x 18 and 202, y 18; a stick at full deflection sits 12 px inside the
+# square's edge.
 status=0
 # mode, then the pixel of each stick and of each gimbal's opposite corner
 while read -r mode lx ly rx ry olx oly orx ory; do
@@ -103,7 +104,7 @@ while read -r mode lx ly rx ry olx oly orx ory; do
     # shellcheck disable=SC2086
     is_red "$shot" $at || { echo "mode $mode: no stick at $at: $(pixel "$shot" $at)" >&2; status=1; }
   done
-  for at in "$olx $oly" "$orx $ory" "91 91" "275 91"; do
+  for at in "$olx $oly" "$orx $ory" "93 93" "277 93"; do
     # shellcheck disable=SC2086
     ! is_red "$shot" $at || { echo "mode $mode: a stick at $at" >&2; status=1; }
   done
@@ -112,10 +113,10 @@ while read -r mode lx ly rx ry olx oly orx ory; do
     is_clear "$shot" $at || { echo "mode $mode: background at $at: $(pixel "$shot" $at)" >&2; status=1; }
   done
 done <<'CASES'
-2 28 154 338 28 154 28 212 154
-1 28 28 338 154 154 154 212 28
-3 154 28 212 154 28 154 338 28
-4 154 154 212 28 28 28 338 154
+2 30 156 340 30 156 30 214 156
+1 30 30 340 156 156 156 214 30
+3 156 30 214 156 30 156 340 30
+4 156 156 214 30 30 30 340 156
 CASES
 [ "$status" -eq 0 ] || fail "the screenshots in $work do not show the sticks"
 echo "overlay_browser_test: sticks and transparent background as sent"

@@ -113,6 +113,61 @@ TEST(OverlayProgram, AnOverlayPortInUseEndsWithStatus3) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
 }
 
+// The token a LAN run printed: "On the LAN: http://...?token=TOKEN".
+std::string printed_token(const std::string& out) {
+  const std::string mark = "?token=";
+  const auto at = out.find(mark);
+  if (at == std::string::npos) return {};
+  return out.substr(at + mark.size(), out.find('\n', at) - at - mark.size());
+}
+
+// An OBS source on another machine keeps its URL from one session to the next: the
+// token is the one kept in the settings folder until --overlay-new-token.
+TEST(OverlayProgram, TheLanTokenStaysUntilANewOneIsAsked) {
+  test::TempDir settings;
+#if defined(_WIN32)
+  ::_putenv_s("APPDATA", settings.str().c_str());
+#else
+  ::setenv("XDG_CONFIG_HOME", settings.str().c_str(), 1);
+#endif
+  const auto run = [&](bool renew) {
+    test::TempDir dir;
+    std::vector<std::string> args{"--port",         "0", "--count",      "1", "--overlay",
+                                  "--overlay-port", "0", "--overlay-lan"};
+    if (renew) args.push_back("--overlay-new-token");
+    args.push_back(dir.file("out.csv"));
+    test::ProgramRun record(PROGRAM, args, dir);
+    const auto udp = test::printed_port(record, "Listening on 127.0.0.1:");
+    const auto web = test::printed_port(record, "Overlay for OBS at http://127.0.0.1:");
+    EXPECT_TRUE(udp && web) << record.out() << record.err();
+    const std::string token = printed_token(record.out());
+    if (web) {
+      EXPECT_EQ(test::http_get(*web, "/?token=" + token, test::loopback_host(*web)).status, 200);
+    }
+    // Its one row ends the run, on every system.
+    if (udp) {
+      test::net::io_context io;
+      test::net::ip::udp::socket sender(io, test::net::ip::udp::v4());
+      const auto bytes = encode_packet(TelemetrySample{});
+      sender.send_to(test::net::buffer(bytes.data(), bytes.size()),
+                     {test::net::ip::make_address_v4("127.0.0.1"), *udp});
+    }
+    EXPECT_EQ(record.wait(), 0) << record.err();
+    return std::pair{token, record.err()};
+  };
+  const auto [first, first_err] = run(false);
+  EXPECT_EQ(first.size(), 32u) << first;
+  const auto [second, second_err] = run(false);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second_err, "") << "a kept token needs no note";
+  const auto [renewed, renewed_err] = run(true);
+  EXPECT_NE(renewed, first);
+  EXPECT_NE(renewed_err.find("a new LAN token"), std::string::npos) << renewed_err;
+  EXPECT_EQ(run(false).first, renewed);
+  const auto kept = settings.path() / "Skyvane" / "overlay-lan-token";
+  EXPECT_EQ(test::read_bytes(kept), renewed + "\n");
+}
+
 #if defined(SKYVANE_WINDOW_PROGRAM)
 // The window with --overlay serves the pages beside it; a bad port is refused before
 // any window shows.
@@ -138,6 +193,7 @@ TEST(OverlayProgram, TheWindowServesTheOverlayWhenAsked) {
       {{"--overlay", "--overlay-port"}, "skyvane: --overlay-port needs a value\n"},
       {{"--overlay-port", "8765"}, "skyvane: --overlay-port needs --overlay\n"},
       {{"--overlay-lan"}, "skyvane: --overlay-lan needs --overlay\n"},
+      {{"--overlay-new-token"}, "skyvane: --overlay-new-token needs --overlay\n"},
       {{"--gates", dir.file("course.gates.json")}, "skyvane: --gates needs --overlay\n"},
       {{"--overlay", "--gates", dir.file("none.gates.json")},
        "skyvane: " + dir.file("none.gates.json") + ": cannot open: No such file or directory\n"},

@@ -23,7 +23,7 @@ struct RequestCase {
 };
 
 TEST(OverlayRequestCheck, AnswersOnlyRequestsAddressedToItself) {
-  const OverlayAccess local{8765, false, ""};
+  const OverlayAccess local{8765, false, "", true};
   auto get = [](std::string_view target, std::string_view host) {
     RequestFacts r;
     r.method = "GET";
@@ -76,6 +76,10 @@ TEST(OverlayRequestCheck, AnswersOnlyRequestsAddressedToItself) {
     EXPECT_EQ(check_request(c.request, local).answer, c.answer);
   }
   EXPECT_EQ(check_request(get("/laps?scale=2", "127.0.0.1:8765"), local).page, "/laps");
+  // Where the system has no IPv6 the server binds no [::1], and that name is no Host.
+  const OverlayAccess v4_only{8765, false, "", false};
+  EXPECT_EQ(check_request(get("/", "[::1]:8765"), v4_only).answer, Answer::Forbidden);
+  EXPECT_EQ(check_request(get("/", "127.0.0.1:8765"), v4_only).answer, Answer::Page);
 }
 
 TEST(OverlayRequestCheck, OnTheLanTheMachinesAddressNeedsTheToken) {
@@ -121,11 +125,12 @@ TEST(OverlayMessage, NumbersReadBackExactly) {
   u.telemetry.charge_percent = 0.87f;
   u.speed_mps = 1.0 / 7.0;
   u.distance = 1e-310;  // subnormal: still its shortest form
-  const std::string json = overlay_message(u);
+  const std::string json = overlay_message(overlay_values(u, {}));
   EXPECT_EQ(json,
             "{\"sim_time\":12.345,\"throttle\":0.1,\"yaw\":-0.25,\"pitch\":0.33333334,"
             "\"roll\":-1,\"speed_mps\":0.14285714285714285,\"altitude_m\":123.456,"
-            "\"battery_v\":16.8,\"battery_pct\":87,\"distance_to_start_m\":1e-310}");
+            "\"battery_v\":16.8,\"battery_pct\":87,\"distance_to_start_m\":1e-310,"
+            "\"battery_cells\":null,\"flight_time_s\":0,\"top_speed_mps\":0}");
 
   struct Float {
     const char* key;
@@ -155,10 +160,10 @@ TEST(OverlayMessage, ValuesThatAreNotFiniteAreNull) {
   u.telemetry.time = std::numeric_limits<double>::quiet_NaN();
   u.telemetry.input[0] = std::numeric_limits<double>::infinity();
   u.distance = -std::numeric_limits<double>::infinity();
-  const std::string json = overlay_message(u);
+  const std::string json = overlay_message(overlay_values(u, {}));
   EXPECT_NE(json.find("\"sim_time\":null,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"throttle\":null,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"distance_to_start_m\":null}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"distance_to_start_m\":null,"), std::string::npos) << json;
   EXPECT_EQ(json.find("nan"), std::string::npos) << json;
   EXPECT_EQ(json.find("inf"), std::string::npos) << json;
 }

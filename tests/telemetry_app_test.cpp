@@ -84,6 +84,19 @@ TEST_F(WindowTest, StateRightAfterStart) {
   EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
 }
 
+// With the stream overlay the title says where it is served; the rest stays as it was.
+TEST_F(WindowTest, TheTitleShowsTheOverlayAndNothingElseMoves) {
+  const QSize size = app.size();
+  const QRect status = app.status_lbl->geometry();
+  app.show_overlay_address("http://127.0.0.1:8765/");
+  QApplication::processEvents();
+  EXPECT_EQ(app.windowTitle(), "Skyvane - stream overlay at http://127.0.0.1:8765/");
+  EXPECT_EQ(app.size(), size);
+  EXPECT_EQ(app.status_lbl->geometry(), status);
+  expect_idle();
+  EXPECT_EQ(left_panel->width(), LEFT_WIDTH);
+}
+
 // The drop-down offers the one rate list, in its order, which skyvane-record takes too;
 // the texts are the ones the window has always shown.
 TEST_F(WindowTest, RateDropDownOffersTheSharedRateList) {

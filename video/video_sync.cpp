@@ -88,7 +88,6 @@ std::optional<VideoResult<MotionSeries>> span_motion(VideoFile& file, const Vide
   if (!std::get<bool>(walked)) return std::nullopt;
   return VideoResult<MotionSeries>(builder.take());
 }
-}
 
 SyncResult sync_opened(VideoFile& file, const GyroTrack& gyro, const std::stop_token& stop);
 

@@ -70,6 +70,9 @@ Section "Skyvane" SecMain
   SetOutPath "$PROFILE"
   CreateShortcut "$SMPROGRAMS\Skyvane.lnk" "$INSTDIR\skyvane.exe" "" "$INSTDIR\skyvane.exe" 0 \
     SW_SHOWNORMAL "" "Live telemetry for Liftoff"
+  ; The desktop entry's action on Linux: the window with the overlay for OBS beside it.
+  CreateShortcut "$SMPROGRAMS\Skyvane with stream overlay.lnk" "$INSTDIR\skyvane.exe" \
+    "--overlay" "$INSTDIR\skyvane.exe" 0 SW_SHOWNORMAL "" "Live telemetry with the stream overlay for OBS"
   CreateShortcut "$SMPROGRAMS\Skyvane Review.lnk" "$INSTDIR\skyvane-review.exe" "" \
     "$INSTDIR\skyvane-review.exe" 0 SW_SHOWNORMAL "" "Flights, laps and plots of a recording"
 
@@ -105,6 +108,7 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\Skyvane.lnk"
+  Delete "$SMPROGRAMS\Skyvane with stream overlay.lnk"
   Delete "$SMPROGRAMS\Skyvane Review.lnk"
 
   DeleteRegValue HKCU "Software\Classes\.csv\OpenWithProgids" "${REVIEW_PROGID}"

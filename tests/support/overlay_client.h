@@ -57,12 +57,14 @@ inline HttpReply http_get(std::uint16_t port, const std::string& target, const s
           response.body()};
 }
 
-// Sends `bytes` as they are and returns all that comes back until the server closes.
-inline std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
+// Sends `bytes` as they are to `to` and returns all that comes back until the server
+// closes.
+inline std::string raw_exchange(const tcp::endpoint& to, const std::string& bytes) {
   net::io_context io;
   tcp::socket socket(io);
-  socket.connect(overlay_endpoint(port));
   beast::error_code ec;
+  socket.connect(to, ec);
+  if (ec) return {};
   net::write(socket, net::buffer(bytes), ec);
   std::string reply;
   char chunk[4096];
@@ -72,6 +74,10 @@ inline std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
     if (ec) break;
   }
   return reply;
+}
+
+inline std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
+  return raw_exchange(overlay_endpoint(port), bytes);
 }
 
 // The status code of a raw HTTP reply ("HTTP/1.1 403 Forbidden" gives 403), 0 for none.

@@ -19,6 +19,7 @@ constexpr KnownOption OPTIONS[] = {
     {OVERLAY_PORT_OPTION, 1},
     {OVERLAY_LAN_SWITCH, 0},
     {OVERLAY_GATES_OPTION, 1},
+    {OVERLAY_NEW_TOKEN_SWITCH, 0},
     {FORWARD_OPTION, 1},
     {FORWARD_JSON_OPTION, 1},
 };
@@ -67,6 +68,8 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
     o.overlay_port = *port;
   } else if (name == OVERLAY_LAN_SWITCH) {
     o.overlay_lan = true;
+  } else if (name == OVERLAY_NEW_TOKEN_SWITCH) {
+    o.overlay_new_token = true;
   } else if (auto error = add_forward_option(o.forward, name, value)) {
     return OptionsError{std::move(*error)};
   }
@@ -76,8 +79,7 @@ std::optional<OptionsError> apply(RecordOptions& o, const GivenOption& given) {
 // The overlay's options go with --overlay; the one positional is the file to write.
 std::optional<OptionsError> fit(RecordOptions& o, const CommandLine& line) {
   for (const GivenOption& given : line.options) {
-    if (!o.overlay && (given.name == OVERLAY_PORT_OPTION || given.name == OVERLAY_LAN_SWITCH ||
-                       given.name == OVERLAY_GATES_OPTION)) {
+    if (!o.overlay && needs_overlay_switch(given.name)) {
       return OptionsError{std::string(given.name) + " needs --overlay"};
     }
   }

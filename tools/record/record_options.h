@@ -40,6 +40,7 @@ struct RecordOptions {
   bool overlay = false;                  // serve the stream overlay
   std::uint16_t overlay_port = OverlayServer::DEFAULT_PORT;
   bool overlay_lan = false;                 // on every interface, with a token
+  bool overlay_new_token = false;           // replace the kept LAN token
   std::optional<std::string> gates_file{};  // the course, for the overlay's lap timer
   std::vector<ForwardTarget> forward{};     // --forward and --forward-json, in order given
   bool help = false;

@@ -11,6 +11,7 @@
 
 #include "overlay/overlay_options.h"
 #include "overlay/overlay_server.h"
+#include "overlay/overlay_token.h"
 #include "recording/csv_recorder.h"
 #include "telemetry/forwarder.h"
 #include "telemetry/udp_listener.h"
@@ -78,7 +79,13 @@ int run_record(const RecordOptions& o, RunContext& c) {
     }
     forwarder = std::get<std::unique_ptr<Forwarder>>(std::move(opened));
   }
-  OverlayServer overlay({.port = o.overlay_port, .lan = o.overlay_lan, .gates = gates});
+  LanToken token;
+  if (o.overlay && (o.overlay_lan || o.overlay_new_token)) {
+    token = overlay_lan_token(overlay_token_path(), o.overlay_new_token);
+    if (token.note) c.err << "skyvane-record: " << *token.note << '\n';
+  }
+  OverlayServer overlay(
+      {.port = o.overlay_port, .lan = o.overlay_lan, .token = token.token, .gates = gates});
   // Declared after what it writes to: the receive thread is joined before those go.
   UdpListener listener([&](const TelemetryUpdate& update) {
     // The overlay takes the update without waiting, whatever its browsers do.
