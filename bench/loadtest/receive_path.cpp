@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/loadtest/ceiling_receiver.h"
 #include "bench/loadtest/flight_datagrams.h"
 #include "bench/loadtest/forward_sinks.h"
+#include "bench/loadtest/reference_recorder.h"
 #include "bench/loadtest/report.h"
 #include "bench/loadtest/skyvane_receiver.h"
 #include "bench/loadtest/trial.h"
@@ -20,8 +22,10 @@ namespace {
 
 // The loss-free rate of one receiver, found by halving the range between the highest
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
-// counts as loss; a rate that loses is tried once more, after the other receiver's
-// turn, so that a single stall of this shared machine does not decide it.
+// counts as loss; a rate that loses is tried once more, after the other receivers'
+// turns, so that a single stall of this shared machine does not decide it. A rate the
+// sender did not deliver proves nothing about the receiver: it bounds the search from
+// above like a loss, and the result says the sender was the limit.
 struct Search {
   Receiver* receiver;
   double loss_free = 0;
@@ -38,10 +42,13 @@ struct Search {
       }
       if (t.rate == 0) {
         fastest = t.row_rate();
+      } else if (!t.sender_delivered()) {
+        note_sender_limit(t);
       } else if (t.lost() == 0) {
         loss_free = std::max(loss_free, t.rate);
       } else if (lossy == 0 || t.rate < lossy) {
         lossy = t.rate;
+        lossy_by_sender = false;
       }
     }
     if (lossy == 0) {
@@ -69,6 +76,13 @@ struct Search {
   void record(TrialResult trial) {
     const double rate = trial.rate;
     const bool lost = trial.lost() > 0;
+    if (!trial.sender_delivered()) {
+      note_sender_limit(trial);
+      trials.push_back(std::move(trial));
+      retry.reset();
+      ++steps;
+      return;
+    }
     trials.push_back(std::move(trial));
     if (lost && !retry) {
       retry = rate;
@@ -76,11 +90,31 @@ struct Search {
     }
     retry.reset();
     (lost ? lossy : loss_free) = rate;
+    if (lost) {
+      lossy_by_sender = false;
+    }
     ++steps;
   }
 
+  void note_sender_limit(const TrialResult& t) {
+    if (lossy == 0 || t.rate <= lossy) {
+      lossy = t.rate;
+      lossy_by_sender = true;
+      sender_reached = t.sent_rate();
+    }
+  }
+
+  // What stopped the search going higher.
+  std::string limit_text() const {
+    return lossy_by_sender ? "sender-limited: asked " + rate_text(lossy) + "/s, it sent " +
+                                 rate_text(sender_reached) + "/s"
+                           : "loss";
+  }
+
   std::optional<double> retry;
-  int steps = 0;  // rates decided
+  int steps = 0;                 // rates decided
+  bool lossy_by_sender = false;  // `lossy` is a rate the sender did not deliver
+  double sender_reached = 0;     // what it sent then
 };
 
 bool all_ok(const std::vector<TrialResult>& trials) {
@@ -92,15 +126,40 @@ bool all_ok(const std::vector<TrialResult>& trials) {
   return true;
 }
 
+// The loss-free rate of each receiver, what stopped it, and Skyvane's against the
+// ceiling's and the reference's, whose searches come before Skyvane's (the third).
+void print_loss_free(const std::vector<Search>& searches) {
+  std::printf(
+      "| receiver | loss-free rate/s | lowest lossy or undelivered rate/s | limit |\n"
+      "|---|---:|---:|---|\n");
+  for (const auto& search : searches) {
+    std::printf("| %s | %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
+                rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str(),
+                search.limit_text().c_str());
+  }
+  const Search& sky = searches[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (searches[i].loss_free > 0) {
+      std::printf("\nSkyvane's loss-free rate ÷ the %s's: %.2f%s\n",
+                  std::string(searches[i].receiver->name()).c_str(),
+                  sky.loss_free / searches[i].loss_free,
+                  sky.lossy_by_sender || searches[i].lossy_by_sender
+                      ? " (the sender, not only the receivers, set a limit)"
+                      : "");
+    }
+  }
+}
+
 }  // namespace
 
 int run_receive_path(const LoadOptions& options, const std::string& dir) {
   const FlightDatagrams flight;
-  // The ceiling gets the receive queue the listener has, so that only the work per
-  // datagram differs between the two.
+  // The ceiling and the reference get the receive queue the listener has, so that only
+  // the work per datagram differs between them.
   CeilingReceiver ceiling(UdpListener::RECEIVE_QUEUE_BYTES);
+  ReferenceRecorder reference(UdpListener::RECEIVE_QUEUE_BYTES);
   SkyvaneReceiver skyvane;
-  std::vector<Receiver*> receivers{&ceiling, &skyvane};
+  std::vector<Receiver*> receivers{&ceiling, &reference, &skyvane};
   // With --forward, Skyvane once more, passing everything on to two raw targets and a
   // JSON one, in the same run and under the same load.
   std::unique_ptr<ForwardSinks> sinks;
@@ -115,7 +174,8 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   std::printf("\n## Fixed rates, %.1f s each\n\n", options.seconds);
   std::vector<TrialResult> fixed;
   for (const double rate : options.rates) {
-    // One receiver at a time, the ceiling first, then Skyvane under the same load.
+    // One receiver at a time, the ceiling and the reference first, then Skyvane under
+    // the same load.
     for (Receiver* r : receivers) {
       fixed.push_back(
           run_trial(*r, flight, path(*r), {rate, options.seconds, options.check_every}));
@@ -125,7 +185,9 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
               ceiling.granted_queue_bytes(), skyvane.granted_queue_bytes());
   print_trials(fixed);
   std::printf("\n");
-  print_ratios(fixed);
+  print_ratios(fixed, "reference");
+  std::printf("\n");
+  print_ratios(fixed, "ceiling");
   std::vector<TrialResult> all = fixed;
 
   if (options.search_steps > 0) {
@@ -151,18 +213,10 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     for (const auto& search : searches) {
       all.insert(all.end(), search.trials.begin(), search.trials.end());
     }
-    std::printf("| receiver | loss-free rate/s | lowest lossy rate/s |\n|---|---:|---:|\n");
-    for (const auto& search : searches) {
-      std::printf("| %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
-                  rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str());
-    }
-    if (searches[0].loss_free > 0) {
-      std::printf("\nSkyvane's loss-free rate ÷ the ceiling's: %.2f\n",
-                  searches[1].loss_free / searches[0].loss_free);
-    }
-    if (forwarding && searches[1].loss_free > 0) {
+    print_loss_free(searches);
+    if (forwarding && searches[2].loss_free > 0) {
       std::printf("Skyvane forwarding's loss-free rate ÷ Skyvane's: %.2f\n",
-                  searches[2].loss_free / searches[1].loss_free);
+                  searches[3].loss_free / searches[2].loss_free);
     }
     std::printf("\nSearch trials:\n\n");
     std::vector<TrialResult> search_trials;
