@@ -24,8 +24,8 @@ namespace {
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
 // counts as loss; a rate that loses is tried once more, after the other receivers'
 // turns, so that a single stall of this shared machine does not decide it. A rate the
-// sender did not deliver proves nothing about the receiver: it bounds the search from
-// above like a loss, and the result says the sender was the limit.
+// sender did not deliver (twice) proves nothing about the receiver: it bounds the search
+// from above like a loss, and the result says the sender was the limit.
 struct Search {
   Receiver* receiver;
   double loss_free = 0;
@@ -43,7 +43,7 @@ struct Search {
       if (t.rate == 0) {
         fastest = t.row_rate();
       } else if (!t.sender_delivered()) {
-        note_sender_limit(t);
+        note_sender_limit(t.rate, t.sent_rate());
       } else if (t.lost() == 0) {
         loss_free = std::max(loss_free, t.rate);
       } else if (lossy == 0 || t.rate < lossy) {
@@ -60,7 +60,7 @@ struct Search {
   }
 
   // The rate to try next: a rate that lost once is tried again (after the other
-  // receiver's turn), else the middle of the range to the nearest 100; nothing once the
+  // receivers' turns), else the middle of the range to the nearest 100; nothing once the
   // range is that narrow.
   std::optional<double> next_rate() const {
     if (retry) {
@@ -73,34 +73,35 @@ struct Search {
     return rate;
   }
 
+  // A trial that lost or that the sender fell short in is tried once more before it
+  // decides anything.
   void record(TrialResult trial) {
     const double rate = trial.rate;
     const bool lost = trial.lost() > 0;
-    if (!trial.sender_delivered()) {
-      note_sender_limit(trial);
-      trials.push_back(std::move(trial));
-      retry.reset();
-      ++steps;
-      return;
-    }
+    const bool short_sent = !trial.sender_delivered();
+    const double sent_rate = trial.sent_rate();
     trials.push_back(std::move(trial));
-    if (lost && !retry) {
+    if ((lost || short_sent) && !retry) {
       retry = rate;
       return;
     }
     retry.reset();
-    (lost ? lossy : loss_free) = rate;
-    if (lost) {
+    if (short_sent) {
+      note_sender_limit(rate, sent_rate);
+    } else if (lost) {
+      lossy = rate;
       lossy_by_sender = false;
+    } else {
+      loss_free = rate;
     }
     ++steps;
   }
 
-  void note_sender_limit(const TrialResult& t) {
-    if (lossy == 0 || t.rate <= lossy) {
-      lossy = t.rate;
+  void note_sender_limit(double rate, double sent_rate) {
+    if (lossy == 0 || rate <= lossy) {
+      lossy = rate;
       lossy_by_sender = true;
-      sender_reached = t.sent_rate();
+      sender_reached = sent_rate;
     }
   }
 
