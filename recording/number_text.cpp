@@ -50,7 +50,13 @@ char* integer_backward(char* end, std::uint64_t v) noexcept {
 
 // Room for the fast path's longest text: sign, 20 integer digits, point, decimals.
 constexpr std::size_t FAST_MAX_CHARS = 1 + 20 + 1 + NUMBER_TEXT_MAX_DECIMALS;
-using FastBuffer = std::array<char, FAST_MAX_CHARS>;
+// The text ends at FAST_MAX_CHARS and is followed by as many spare bytes, so that
+// FAST_MAX_CHARS bytes can always be copied from its first character: a copy of fixed
+// size is a few moves, one of the text's own length a call.
+struct FastBuffer {
+  std::array<char, 2 * FAST_MAX_CHARS> bytes;
+  char* end() noexcept { return bytes.data() + FAST_MAX_CHARS; }
+};
 
 // The text of a finite double with D decimals, written backwards into `text`; returns
 // its first character, or nullptr when the value is too large for 64-bit integers
@@ -95,7 +101,7 @@ char* fast_fixed(FastBuffer& text, std::uint64_t bits) noexcept {
     integer = scaled / SCALE;
     fraction = scaled % SCALE;
   }
-  char* first = text.data() + text.size();
+  char* first = text.end();
   if constexpr (D > 0) {
     for (int i = 0; i < D / 2; ++i) {
       const std::uint64_t q = fraction / 100;
@@ -151,8 +157,12 @@ char* write_fixed(char* first, char* last, double value, int decimals, int width
   }
   FastBuffer fast;
   if (const char* text = FAST_FIXED[static_cast<std::size_t>(decimals)](fast, bits)) {
-    return place(first, last, text, static_cast<std::size_t>(fast.data() + fast.size() - text),
-                 width);
+    const auto length = static_cast<std::size_t>(fast.end() - text);
+    if (width <= 0 && static_cast<std::size_t>(last - first) >= FAST_MAX_CHARS) {
+      std::memcpy(first, text, FAST_MAX_CHARS);  // what follows the text is scratch
+      return first + length;
+    }
+    return place(first, last, text, length, width);
   }
   std::array<char, NUMBER_TEXT_MAX_CHARS> text;
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
