@@ -49,6 +49,7 @@ struct Search {
       } else if (lossy == 0 || t.rate < lossy) {
         lossy = t.rate;
         lossy_by_sender = false;
+        lossy_tried = true;
       }
     }
     if (lossy == 0) {
@@ -91,6 +92,7 @@ struct Search {
     } else if (lost) {
       lossy = rate;
       lossy_by_sender = false;
+      lossy_tried = true;
     } else {
       loss_free = rate;
     }
@@ -101,20 +103,24 @@ struct Search {
     if (lossy == 0 || rate <= lossy) {
       lossy = rate;
       lossy_by_sender = true;
+      lossy_tried = true;
       sender_reached = sent_rate;
     }
   }
 
   // What stopped the search going higher.
   std::string limit_text() const {
-    return lossy_by_sender ? "sender-limited: asked " + rate_text(lossy) + "/s, it sent " +
-                                 rate_text(sender_reached) + "/s"
-                           : "loss";
+    if (lossy_by_sender) {
+      return "sender-limited: asked " + rate_text(lossy) + "/s, it sent " +
+             rate_text(sender_reached) + "/s";
+    }
+    return lossy_tried ? "loss" : "none found: the top of the range is a guess, never tried";
   }
 
   std::optional<double> retry;
   int steps = 0;                 // rates decided
   bool lossy_by_sender = false;  // `lossy` is a rate the sender did not deliver
+  bool lossy_tried = false;      // `lossy` came from a trial, not from a guess
   double sender_reached = 0;     // what it sent then
 };
 
@@ -140,14 +146,19 @@ void print_loss_free(const std::vector<Search>& searches) {
   }
   const Search& sky = searches[2];
   for (std::size_t i = 0; i < 2; ++i) {
-    if (searches[i].loss_free > 0) {
-      std::printf("\nSkyvane's loss-free rate ÷ the %s's: %.2f%s\n",
-                  std::string(searches[i].receiver->name()).c_str(),
-                  sky.loss_free / searches[i].loss_free,
-                  sky.lossy_by_sender || searches[i].lossy_by_sender
-                      ? " (the sender, not only the receivers, set a limit)"
-                      : "");
+    const Search& other = searches[i];
+    if (other.loss_free <= 0) {
+      continue;
     }
+    const char* caveat = "";
+    if (sky.lossy_by_sender || other.lossy_by_sender) {
+      caveat = " (the sender, not only the receivers, set a limit)";
+    } else if (!sky.lossy_tried || !other.lossy_tried) {
+      caveat = " (a search found no lossy rate: not the receivers' limit)";
+    }
+    std::printf("\nSkyvane's loss-free rate ÷ the %s's: %.2f%s\n",
+                std::string(other.receiver->name()).c_str(), sky.loss_free / other.loss_free,
+                caveat);
   }
 }
 
