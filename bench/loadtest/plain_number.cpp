@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/loadtest/plain_number.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace skyvane::loadtest {
 
@@ -20,10 +22,8 @@ char* plain_fixed(char* out, double value, int decimals) noexcept {
   int exponent = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & 0xFFFFFFFFFFFFF;
   if (exponent == 0x7FF) {
-    const char* text = mantissa != 0 ? "nan" : negative ? "-inf" : "inf";
-    const std::size_t n = std::strlen(text);
-    std::memcpy(out, text, n);
-    return out + n;
+    const std::string_view text = mantissa != 0 ? "nan" : negative ? "-inf" : "inf";
+    return std::copy(text.begin(), text.end(), out);
   }
   if (exponent == 0) {
     exponent = 1;  // subnormal

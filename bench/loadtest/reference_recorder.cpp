@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -21,11 +22,11 @@ namespace {
 // The datagram: 20 float32 (time, position, attitude, velocity, gyro, input, battery
 // voltage and charge), one byte of motor count, four float32 motor speeds.
 constexpr long DATAGRAM_BYTES = 97;
-constexpr int MOTOR_OFFSET = 81;
+constexpr std::size_t MOTOR_OFFSET = 81;
 
-double float_at(const unsigned char* p, int index) {
+double float_at(const unsigned char* p, std::size_t offset) {
   float f = 0;
-  std::memcpy(&f, p + 4 * index, sizeof f);
+  std::memcpy(&f, p + offset, sizeof f);
   return f;
 }
 
@@ -82,14 +83,12 @@ void ReferenceRecorder::receive_loop() {
       continue;
     }
     double f[20];
-    for (int i = 0; i < 20; ++i) {
-      f[i] = float_at(packet, i);
+    for (std::size_t i = 0; i < 20; ++i) {
+      f[i] = float_at(packet, 4 * i);
     }
     double motors[4];
-    for (int i = 0; i < 4; ++i) {
-      float m = 0;
-      std::memcpy(&m, packet + MOTOR_OFFSET + 4 * i, sizeof m);
-      motors[i] = m;
+    for (std::size_t i = 0; i < 4; ++i) {
+      motors[i] = float_at(packet, MOTOR_OFFSET + 4 * i);
     }
     const double time = f[0];
     const double* position = f + 1;
