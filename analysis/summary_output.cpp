@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "recording/number_text.h"
+
 namespace skyvane {
 namespace {
 
@@ -39,13 +41,6 @@ constexpr std::array<Column, 12> FIGURES = {{
     {"peak_gyro_dps", "gyro deg/s", &FlightSummary::peak_gyro, 1},
 }};
 
-std::string fixed(double value, int decimals) {
-  std::array<char, 400> buffer;
-  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                               std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), r.ptr);
-}
-
 // The shortest text that reads back as `value`.
 std::string exact(double value) {
   std::array<char, 32> buffer;
@@ -66,7 +61,7 @@ std::vector<std::string> summary_cells(const FlightSummary& f) {
   for (const Column& c : FIGURES) {
     const auto& v = f.*c.figure;
     const double shown = v ? *v * c.table_scale : 0.0;
-    cells.push_back(v && std::isfinite(shown) ? fixed(shown, c.decimals) : "-");
+    cells.push_back(v && std::isfinite(shown) ? fixed_text(shown, c.decimals) : "-");
   }
   return cells;
 }

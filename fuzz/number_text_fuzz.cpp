@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts for any double, any number of decimals and any width, against the exact
-// decimal expansion of the double.
+// decimal expansion of the double and against std::to_chars, byte for byte.
 //
 // Input: 8 bytes of the double, one byte of decimals, two bytes of width for the text
 // as a string, four bytes of width and two bytes of room for the text in a buffer.
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -41,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int text_width = take<std::int16_t>(data, size);
   const int buffer_width = take<std::int32_t>(data, size);
   const std::size_t room = take<std::uint16_t>(data, size) % 1024;
+
+  // The writer's fast path against the library's fixed notation (which writes "-nan").
+  std::array<char, skyvane::NUMBER_TEXT_MAX_CHARS> oracle;
+  const auto oracle_end = std::to_chars(oracle.data(), oracle.data() + oracle.size(), value,
+                                        std::chars_format::fixed, clamped)
+                              .ptr;
+  const std::string by_to_chars =
+      std::isnan(value) ? "nan" : std::string(oracle.data(), oracle_end);
+  const std::string unpadded = skyvane::fixed_text(value, decimals);
+  check(unpadded == by_to_chars, "fixed_text against to_chars", unpadded + " != " + by_to_chars);
 
   const std::string text = skyvane::fixed_text(value, decimals, text_width);
   const std::string expected = expected_number(value, clamped, text_width);

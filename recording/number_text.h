@@ -17,9 +17,10 @@ inline constexpr int NUMBER_TEXT_MAX_DECIMALS = 17;
 // Room for any double in fixed notation: sign, 309 integer digits, point, decimals.
 inline constexpr std::size_t NUMBER_TEXT_MAX_CHARS = 1 + 309 + 1 + NUMBER_TEXT_MAX_DECIMALS;
 
-// Writes the text of `value` into [first, last) and returns the end of what was
-// written, or nullptr when it does not fit (nothing meaningful is written then).
-// No allocation. `decimals` is clamped to 0..NUMBER_TEXT_MAX_DECIMALS.
+// Writes the text of `value` into [first, last) and returns the end of the text, or
+// nullptr when it does not fit (nothing meaningful is written then). Bytes after the
+// returned end, up to `last`, may be used as scratch: write what follows the text after
+// it. No allocation. `decimals` is clamped to 0..NUMBER_TEXT_MAX_DECIMALS.
 char* write_fixed(char* first, char* last, double value, int decimals, int width = 0) noexcept;
 
 // The same text as a string.

@@ -7,11 +7,13 @@
 #include <array>
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "tests/support/exact_decimal.h"
 
@@ -94,6 +96,38 @@ TEST(NumberText, Table) {
       {DBL_MAX, 17, 0, DBL_MAX_DIGITS + ".00000000000000000"},
       {1e-7, 2, 0, "0.00"},
       {0.1, 17, 0, "0.10000000000000001"},
+      // The CSV's four decimals near a rounding edge of a float32 reading.
+      {f32(0.00005F), 4, 0, "0.0000"},  // 0.0000499999987...
+      {0.00005, 4, 0, "0.0001"},        // 0.0000500000000000000024...
+      {std::nextafter(0.00005, 0.0), 4, 0, "0.0000"},
+      {-0.00005, 4, 0, "-0.0001"},
+      {-0.00004, 4, 0, "-0.0000"},
+      {9.99995, 4, 0, "10.0000"},  // 9.99995000000000011...: carries into a new digit
+      {std::nextafter(9.99995, 0.0), 4, 0, "9.9999"},
+      {0.00015, 4, 0, "0.0001"},         // 0.000149999999999999986...
+      {2.00005, 4, 0, "2.0000"},         // 2.00004999999999988...
+      {f32(9.99995F), 4, 0, "10.0000"},  // 9.99995040893554687...
+      {99999.95, 1, 0, "99999.9"},       // 99999.949999999997...
+      {f32(15234.56F), 1, 0, "15234.6"},
+      // Where the scaled value leaves 53 and 64 bits: the exact integers around 2^53
+      // and 2^63 and the first values whose scaled integer no longer fits 64 bits.
+      {9007199254740992.0, 4, 0, "9007199254740992.0000"},
+      {9007199254740993.0, 1, 0, "9007199254740992.0"},  // rounds to 2^53 on reading
+      {9007199254740994.0, 4, 0, "9007199254740994.0000"},
+      {2251799813685247.5, 1, 0, "2251799813685247.5"},
+      {4503599627370495.5, 4, 0, "4503599627370495.5000"},
+      {9223372036854774784.0, 4, 0, "9223372036854774784.0000"},  // largest below 2^63
+      {9223372036854775808.0, 4, 0, "9223372036854775808.0000"},  // 2^63
+      {18446744073709551616.0, 1, 0, "18446744073709551616.0"},   // 2^64
+      {1844674407370955.0, 4, 0, "1844674407370955.0000"},        // scaled just below 2^64
+      {1844674407370955.25, 4, 0, "1844674407370955.2500"},       // scaled just above 2^64
+      {123456789012.34567, 17, 0, "123456789012.34567260742187500"},
+      // Subnormals and the smallest normals round to zero, keeping the sign.
+      {std::numeric_limits<double>::min(), 4, 0, "0.0000"},
+      {-std::numeric_limits<double>::min(), 1, 0, "-0.0"},
+      {-std::numeric_limits<double>::denorm_min(), 0, 0, "-0"},
+      {std::ldexp(1.0, -60), 17, 0, "0.00000000000000000"},
+      {std::ldexp(1.0, -57), 17, 0, "0.00000000000000001"},
       // Not a number and the infinities.
       {NaN, 2, 0, "nan"},
       {-NaN, 2, 8, "     nan"},
@@ -181,6 +215,60 @@ TEST(NumberText, AgreesWithExactDecimalExpansion) {
     check(std::nextafter(tie, 0.0), 1);
     check(std::nextafter(tie, 1e9), 1);
   }
+}
+
+// std::to_chars as the oracle: the writer must give its bytes for every double and every
+// count of decimals (only its "-nan" is written "nan").
+std::string to_chars_fixed(double value, int decimals) {
+  if (std::isnan(value)) {
+    return "nan";
+  }
+  std::array<char, NUMBER_TEXT_MAX_CHARS> text;
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
+                               std::chars_format::fixed, decimals);
+  return {text.data(), r.ptr};
+}
+
+TEST(NumberText, AgreesWithToCharsOnMillionsOfDoubles) {
+  std::mt19937_64 random(7305);
+  std::uniform_int_distribution<int> any_decimals(0, NUMBER_TEXT_MAX_DECIMALS);
+  std::uniform_real_distribution<double> exponent(-40.0, 70.0);
+  std::array<char, NUMBER_TEXT_MAX_CHARS> text;
+  std::size_t mismatches = 0;
+  auto check = [&](double x, int d) {
+    char* end = write_fixed(text.data(), text.data() + text.size(), x, d);
+    ASSERT_NE(end, nullptr);
+    const std::string want = to_chars_fixed(x, d);
+    if (std::string_view(text.data(), static_cast<std::size_t>(end - text.data())) != want &&
+        ++mismatches <= 20) {
+      ADD_FAILURE() << std::hexfloat << x << " at " << d << ": " << std::string(text.data(), end)
+                    << " != " << want;
+    }
+  };
+  for (int i = 0; i < 250000; ++i) {
+    // The program's counts of decimals and any other, each on several kinds of double.
+    const int decimals[] = {4, 1, any_decimals(random)};
+    const double tie = (static_cast<double>(random() % 10000000) + 0.5) / 10000.0;
+    const double kinds[] = {
+        // any bit pattern: every exponent, subnormals, NaNs and infinities
+        std::bit_cast<double>(random()),
+        // a float32 of the datagram, widened
+        f32(std::bit_cast<float>(static_cast<std::uint32_t>(random()))),
+        // magnitudes of a flight and beyond 2^64
+        std::exp2(exponent(random)) * ((random() & 1) != 0 ? -1 : 1),
+        // one unit in the last place either side of a decimal tie at four decimals
+        std::nextafter(tie / 1000.0, 0.0),
+        std::nextafter(tie / 1000.0, 1.0),
+        // exact binary ties: odd multiples of 2^-(d+1) for small d
+        std::ldexp(static_cast<double>(random() % 1000000 | 1), -static_cast<int>(random() % 6)),
+    };
+    for (const double x : kinds) {
+      for (const int d : decimals) {
+        check(x, d);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0U);
 }
 
 TEST(NumberText, WriteFixedNeverWritesPastTheEnd) {

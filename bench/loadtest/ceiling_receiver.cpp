@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/loadtest/ceiling_receiver.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <span>
-#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <variant>
 
+#include "bench/loadtest/plain_number.h"
+#include "bench/loadtest/plain_socket.h"
 #include "recording/csv_format.h"
 #include "telemetry/flight_tracker.h"
 #include "telemetry/packet.h"
@@ -24,59 +22,41 @@ namespace skyvane::loadtest {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::generic_category().message(errno));
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) {
+// The row make_csv_row writes, cell for cell from the same column table, but with the
+// tool's own number texts.
+std::string_view plain_row(const TelemetryUpdate& update, WallTime row_time, CsvRowBuffer& out) {
+  char* next = out.data();
+  std::array<double, 4> values{};
+  for (const auto& group : LOG_COLUMNS) {
+    if (group.values == nullptr) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(row_time.time_since_epoch());
+      next = std::to_chars(next, out.data() + out.size(), ms.count()).ptr;
+      *next++ = ',';
       continue;
     }
-    if (n <= 0) {
-      return false;
+    group.values(update, values.data());
+    for (std::size_t i = 0; i < group.headers.size(); ++i) {
+      next = plain_fixed(next, values[i], group.decimals);
+      *next++ = ',';
     }
-    text.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  next[-1] = '\n';
+  return {out.data(), static_cast<std::size_t>(next - out.data())};
 }
 
 }  // namespace
 
 std::uint16_t CeilingReceiver::start(const std::string& csv_path) {
   stop();
-  file_ = open(csv_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file_ < 0) {
-    fail("ceiling: cannot create " + csv_path);
-  }
-  if (!write_all(file_, make_csv_header())) {
-    fail("ceiling: cannot write the header");
-  }
-  sock_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (sock_ < 0) {
-    fail("ceiling: socket");
-  }
-  if (receive_queue_bytes_ > 0) {
-    setsockopt(sock_, SOL_SOCKET, SO_RCVBUF, &receive_queue_bytes_, sizeof receive_queue_bytes_);
-  }
-  socklen_t size = sizeof granted_queue_bytes_;
-  getsockopt(sock_, SOL_SOCKET, SO_RCVBUF, &granted_queue_bytes_, &size);
-  // Linux reports twice what was granted (its bookkeeping counts too); asio, and so
-  // the listener's figure, halves it again. Compare like with like.
-  granted_queue_bytes_ /= 2;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(sock_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    fail("ceiling: bind");
-  }
+  file_ = create_plain_csv("ceiling", csv_path);
+  const PlainSocket socket = open_plain_socket("ceiling", receive_queue_bytes_);
+  sock_ = socket.fd;
+  granted_queue_bytes_ = socket.granted_queue_bytes;
   stopping_.store(false);
   accepted_.store(0);
   thread_ = std::thread([this] { receive_loop(); });
-  return ntohs(address.sin_port);
+  return socket.port;
 }
 
 void CeilingReceiver::stop() {
@@ -86,14 +66,9 @@ void CeilingReceiver::stop() {
     shutdown(sock_, SHUT_RD);
     thread_.join();
   }
-  for (int* fd : {&sock_, &file_}) {
-    if (*fd >= 0) {
-      close(*fd);
-      *fd = -1;
-    }
-  }
+  close_plain(sock_);
+  close_plain(file_);
 }
-
 void CeilingReceiver::receive_loop() {
   pthread_setname_np(pthread_self(), "ceiling-recv");
   std::array<std::byte, 512> buffer{};
@@ -117,7 +92,7 @@ void CeilingReceiver::receive_loop() {
       continue;
     }
     const TelemetryUpdate update = tracker.track(*sample);
-    (void)write_all(file_, make_csv_row(update, system_wall_clock(), row));
+    (void)write_all(file_, plain_row(update, system_wall_clock(), row));
     accepted_.fetch_add(1, std::memory_order_relaxed);
   }
 }

@@ -10,8 +10,9 @@
 namespace skyvane::loadtest {
 
 // A blocking receive on a plain socket, the length check, parse_packet, flight
-// tracking, make_csv_row and one write(2) per datagram: the same rows as Skyvane's,
-// written the same way, without the listener's and the recorder's machinery.
+// tracking, the row from the column table with the tool's own number texts (not the
+// program's) and one write(2) per datagram: the same rows as Skyvane's, written the
+// same way, without the listener's and the recorder's machinery.
 // `receive_queue_bytes` > 0 asks for that SO_RCVBUF, as a fair match for a listener
 // that enlarges its own.
 class CeilingReceiver final : public Receiver {

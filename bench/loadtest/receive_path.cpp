@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/loadtest/ceiling_receiver.h"
 #include "bench/loadtest/flight_datagrams.h"
 #include "bench/loadtest/forward_sinks.h"
+#include "bench/loadtest/reference_recorder.h"
 #include "bench/loadtest/report.h"
 #include "bench/loadtest/skyvane_receiver.h"
 #include "bench/loadtest/trial.h"
@@ -20,8 +22,10 @@ namespace {
 
 // The loss-free rate of one receiver, found by halving the range between the highest
 // rate known to lose nothing and the lowest known to lose something. One lost datagram
-// counts as loss; a rate that loses is tried once more, after the other receiver's
-// turn, so that a single stall of this shared machine does not decide it.
+// counts as loss; a rate that loses is tried once more, after the other receivers'
+// turns, so that a single stall of this shared machine does not decide it. A rate the
+// sender did not deliver (twice) proves nothing about the receiver: it bounds the search
+// from above like a loss, and the result says the sender was the limit.
 struct Search {
   Receiver* receiver;
   double loss_free = 0;
@@ -38,10 +42,14 @@ struct Search {
       }
       if (t.rate == 0) {
         fastest = t.row_rate();
+      } else if (!t.sender_delivered()) {
+        note_sender_limit(t.rate, t.sent_rate());
       } else if (t.lost() == 0) {
         loss_free = std::max(loss_free, t.rate);
       } else if (lossy == 0 || t.rate < lossy) {
         lossy = t.rate;
+        lossy_by_sender = false;
+        lossy_tried = true;
       }
     }
     if (lossy == 0) {
@@ -53,7 +61,7 @@ struct Search {
   }
 
   // The rate to try next: a rate that lost once is tried again (after the other
-  // receiver's turn), else the middle of the range to the nearest 100; nothing once the
+  // receivers' turns), else the middle of the range to the nearest 100; nothing once the
   // range is that narrow.
   std::optional<double> next_rate() const {
     if (retry) {
@@ -66,21 +74,54 @@ struct Search {
     return rate;
   }
 
+  // A trial that lost or that the sender fell short in is tried once more before it
+  // decides anything.
   void record(TrialResult trial) {
     const double rate = trial.rate;
     const bool lost = trial.lost() > 0;
+    const bool short_sent = !trial.sender_delivered();
+    const double sent_rate = trial.sent_rate();
     trials.push_back(std::move(trial));
-    if (lost && !retry) {
+    if ((lost || short_sent) && !retry) {
       retry = rate;
       return;
     }
     retry.reset();
-    (lost ? lossy : loss_free) = rate;
+    if (short_sent) {
+      note_sender_limit(rate, sent_rate);
+    } else if (lost) {
+      lossy = rate;
+      lossy_by_sender = false;
+      lossy_tried = true;
+    } else {
+      loss_free = rate;
+    }
     ++steps;
   }
 
+  void note_sender_limit(double rate, double sent_rate) {
+    if (lossy == 0 || rate <= lossy) {
+      lossy = rate;
+      lossy_by_sender = true;
+      lossy_tried = true;
+      sender_reached = sent_rate;
+    }
+  }
+
+  // What stopped the search going higher.
+  std::string limit_text() const {
+    if (lossy_by_sender) {
+      return "sender-limited: asked " + rate_text(lossy) + "/s, it sent " +
+             rate_text(sender_reached) + "/s";
+    }
+    return lossy_tried ? "loss" : "none found: the top of the range is a guess, never tried";
+  }
+
   std::optional<double> retry;
-  int steps = 0;  // rates decided
+  int steps = 0;                 // rates decided
+  bool lossy_by_sender = false;  // `lossy` is a rate the sender did not deliver
+  bool lossy_tried = false;      // `lossy` came from a trial, not from a guess
+  double sender_reached = 0;     // what it sent then
 };
 
 bool all_ok(const std::vector<TrialResult>& trials) {
@@ -92,15 +133,45 @@ bool all_ok(const std::vector<TrialResult>& trials) {
   return true;
 }
 
+// The loss-free rate of each receiver, what stopped it, and Skyvane's against the
+// ceiling's and the reference's, whose searches come before Skyvane's (the third).
+void print_loss_free(const std::vector<Search>& searches) {
+  std::printf(
+      "| receiver | loss-free rate/s | lowest lossy or undelivered rate/s | limit |\n"
+      "|---|---:|---:|---|\n");
+  for (const auto& search : searches) {
+    std::printf("| %s | %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
+                rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str(),
+                search.limit_text().c_str());
+  }
+  const Search& sky = searches[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Search& other = searches[i];
+    if (other.loss_free <= 0) {
+      continue;
+    }
+    const char* caveat = "";
+    if (sky.lossy_by_sender || other.lossy_by_sender) {
+      caveat = " (the sender, not only the receivers, set a limit)";
+    } else if (!sky.lossy_tried || !other.lossy_tried) {
+      caveat = " (a search found no lossy rate: not the receivers' limit)";
+    }
+    std::printf("\nSkyvane's loss-free rate ÷ the %s's: %.2f%s\n",
+                std::string(other.receiver->name()).c_str(), sky.loss_free / other.loss_free,
+                caveat);
+  }
+}
+
 }  // namespace
 
 int run_receive_path(const LoadOptions& options, const std::string& dir) {
   const FlightDatagrams flight;
-  // The ceiling gets the receive queue the listener has, so that only the work per
-  // datagram differs between the two.
+  // The ceiling and the reference get the receive queue the listener has, so that only
+  // the work per datagram differs between them.
   CeilingReceiver ceiling(UdpListener::RECEIVE_QUEUE_BYTES);
+  ReferenceRecorder reference(UdpListener::RECEIVE_QUEUE_BYTES);
   SkyvaneReceiver skyvane;
-  std::vector<Receiver*> receivers{&ceiling, &skyvane};
+  std::vector<Receiver*> receivers{&ceiling, &reference, &skyvane};
   // With --forward, Skyvane once more, passing everything on to two raw targets and a
   // JSON one, in the same run and under the same load.
   std::unique_ptr<ForwardSinks> sinks;
@@ -115,7 +186,8 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
   std::printf("\n## Fixed rates, %.1f s each\n\n", options.seconds);
   std::vector<TrialResult> fixed;
   for (const double rate : options.rates) {
-    // One receiver at a time, the ceiling first, then Skyvane under the same load.
+    // One receiver at a time, the ceiling and the reference first, then Skyvane under
+    // the same load.
     for (Receiver* r : receivers) {
       fixed.push_back(
           run_trial(*r, flight, path(*r), {rate, options.seconds, options.check_every}));
@@ -125,7 +197,9 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
               ceiling.granted_queue_bytes(), skyvane.granted_queue_bytes());
   print_trials(fixed);
   std::printf("\n");
-  print_ratios(fixed);
+  print_ratios(fixed, "reference");
+  std::printf("\n");
+  print_ratios(fixed, "ceiling");
   std::vector<TrialResult> all = fixed;
 
   if (options.search_steps > 0) {
@@ -151,18 +225,10 @@ int run_receive_path(const LoadOptions& options, const std::string& dir) {
     for (const auto& search : searches) {
       all.insert(all.end(), search.trials.begin(), search.trials.end());
     }
-    std::printf("| receiver | loss-free rate/s | lowest lossy rate/s |\n|---|---:|---:|\n");
-    for (const auto& search : searches) {
-      std::printf("| %s | %s | %s |\n", std::string(search.receiver->name()).c_str(),
-                  rate_text(search.loss_free).c_str(), rate_text(search.lossy).c_str());
-    }
-    if (searches[0].loss_free > 0) {
-      std::printf("\nSkyvane's loss-free rate ÷ the ceiling's: %.2f\n",
-                  searches[1].loss_free / searches[0].loss_free);
-    }
-    if (forwarding && searches[1].loss_free > 0) {
+    print_loss_free(searches);
+    if (forwarding && searches[2].loss_free > 0) {
       std::printf("Skyvane forwarding's loss-free rate ÷ Skyvane's: %.2f\n",
-                  searches[2].loss_free / searches[1].loss_free);
+                  searches[3].loss_free / searches[2].loss_free);
     }
     std::printf("\nSearch trials:\n\n");
     std::vector<TrialResult> search_trials;

@@ -30,6 +30,11 @@ const TrialResult* find(const std::vector<TrialResult>& trials, const std::strin
   return nullptr;
 }
 
+// The rate the sender reached, marked when it fell short of the rate asked.
+std::string sent_rate_text(const TrialResult& t) {
+  return thousands(t.sent_rate()) + (t.sender_delivered() ? "" : " (sender-limited)");
+}
+
 }  // namespace
 
 std::string rate_text(double rate) { return rate > 0 ? thousands(rate) : "max"; }
@@ -48,29 +53,29 @@ void print_trials(const std::vector<TrialResult>& trials) {
                 thousands(static_cast<double>(t.rows)).c_str(),
                 thousands(static_cast<double>(t.lost())).c_str(),
                 t.kernel_drops < 0 ? "?" : thousands(static_cast<double>(t.kernel_drops)).c_str(),
-                thousands(t.sent_rate()).c_str(), thousands(t.row_rate()).c_str(),
-                t.cpu_us_per_datagram(), 100.0 * t.receive_share(), 100.0 * sender_share,
-                t.check.ok() ? "yes" : "NO");
+                sent_rate_text(t).c_str(), thousands(t.row_rate()).c_str(), t.cpu_us_per_datagram(),
+                100.0 * t.receive_share(), 100.0 * sender_share, t.check.ok() ? "yes" : "NO");
   }
   std::fflush(stdout);
 }
 
-void print_ratios(const std::vector<TrialResult>& trials) {
+void print_ratios(const std::vector<TrialResult>& trials, const std::string& against) {
   std::printf(
-      "| rate/s | Skyvane rows/s ÷ ceiling rows/s | Skyvane CPU/dgram ÷ ceiling CPU/dgram | "
-      "lost (ceiling / Skyvane) |\n|---:|---:|---:|---|\n");
+      "| rate/s | Skyvane rows/s ÷ %s rows/s | Skyvane CPU/dgram ÷ %s CPU/dgram | "
+      "lost (%s / Skyvane) |\n|---:|---:|---:|---|\n",
+      against.c_str(), against.c_str(), against.c_str());
   for (const auto& sky : trials) {
     if (sky.receiver != "Skyvane") {
       continue;
     }
-    const TrialResult* ceiling = find(trials, "ceiling", sky.rate);
-    if (ceiling == nullptr || ceiling->row_rate() <= 0 || ceiling->cpu_us_per_datagram() <= 0) {
+    const TrialResult* other = find(trials, against, sky.rate);
+    if (other == nullptr || other->row_rate() <= 0 || other->cpu_us_per_datagram() <= 0) {
       continue;
     }
     std::printf("| %s | %.2f | %.2f | %s / %s |\n", rate_text(sky.rate).c_str(),
-                sky.row_rate() / ceiling->row_rate(),
-                sky.cpu_us_per_datagram() / ceiling->cpu_us_per_datagram(),
-                thousands(static_cast<double>(ceiling->lost())).c_str(),
+                sky.row_rate() / other->row_rate(),
+                sky.cpu_us_per_datagram() / other->cpu_us_per_datagram(),
+                thousands(static_cast<double>(other->lost())).c_str(),
                 thousands(static_cast<double>(sky.lost())).c_str());
   }
   std::fflush(stdout);

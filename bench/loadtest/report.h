@@ -15,8 +15,8 @@ std::string rate_text(double rate);
 // One table row per trial: what was sent, what came out, what it cost.
 void print_trials(const std::vector<TrialResult>& trials);
 
-// Skyvane against the ceiling at each rate that both ran.
-void print_ratios(const std::vector<TrialResult>& trials);
+// Skyvane against the receiver named `against` at each rate that both ran.
+void print_ratios(const std::vector<TrialResult>& trials, const std::string& against);
 
 // A row check that failed, with its first problem; nothing for a good one.
 void print_problems(const std::vector<TrialResult>& trials);

@@ -29,6 +29,9 @@ struct TrialResult {
   double sent_rate() const {
     return send_seconds > 0 ? static_cast<double>(sent - 1) / send_seconds : 0.0;
   }
+  // Whether the sender kept the rate asked (within 1 %): a trial it did not keep says
+  // nothing about a receiver at that rate. As fast as possible is always kept.
+  bool sender_delivered() const { return rate <= 0 || sent_rate() >= 0.99 * rate; }
   // Rows per second while the receiver was busy.
   double row_rate() const {
     return busy_seconds > 0 && rows > 0 ? static_cast<double>(rows - 1) / busy_seconds : 0.0;

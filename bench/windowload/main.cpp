@@ -196,6 +196,17 @@ const char* name_of(Kind kind) {
 constexpr const char* OVERLAY_THREAD = "skyvane-overlay";
 constexpr const char* RECEIVE_THREAD = "skyvane-recv";
 
+// A figure of a repeat's row, scaled and formatted, or "-" for one not measured
+// (negative: a window ended at its first frame has no CPU share or memory to show).
+std::string cell(double value, double scale, const char* format) {
+  if (value < 0) {
+    return "-";
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, format, value * scale);
+  return text;
+}
+
 struct Run {
   Kind kind = Kind::PLAIN;
   int repeat = 0;
@@ -498,9 +509,13 @@ int run(const Options& o) {
       if (one.messages_per_client >= 0) {
         std::snprintf(messages, sizeof messages, "%.1f", one.messages_per_client);
       }
-      std::printf("| %d | %s | %.1f | %.2f%% | %.1f | %.1f | %s | %s |\n", r, name_of(kind),
-                  one.first_frame_ms, 100 * one.cpu_share, one.rss_kb / 1024.0, one.hwm_kb / 1024.0,
-                  kind != Kind::PLAIN ? std::to_string(one.rows).c_str() : "-", messages);
+      std::printf(
+          "| %d | %s | %s | %s | %s | %s | %s | %s |\n", r, name_of(kind),
+          cell(one.first_frame_ms, 1, "%.1f").c_str(), cell(one.cpu_share, 100, "%.2f%%").c_str(),
+          cell(static_cast<double>(one.rss_kb), 1.0 / 1024, "%.1f").c_str(),
+          cell(static_cast<double>(one.hwm_kb), 1.0 / 1024, "%.1f").c_str(),
+          kind != Kind::PLAIN ? cell(static_cast<double>(one.rows), 1, "%.0f").c_str() : "-",
+          messages);
       std::fflush(stdout);
       if (!one.ok) {
         std::fprintf(stderr, "skyvane-windowload: %s window, repeat %d: %s\n", name_of(kind), r,
