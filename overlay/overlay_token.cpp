@@ -61,7 +61,15 @@ LanToken overlay_lan_token(const std::optional<std::string>& path, bool renew) {
   }
   LanToken out{random_overlay_token(), std::nullopt};
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (const auto error = replace_file(*path, out.token + "\n")) {
+  const auto error = replace_file(*path, out.token + "\n");
+  // The token is what keeps other machines out: readable by the pilot's account alone
+  // (on Windows the profile's folder already is).
+  if (!error) {
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, ec);
+  }
+  if (error) {
     out.note =
         "cannot keep the LAN token in " + *path + ": " + *error + "; it is new at every start";
   } else if (renew) {

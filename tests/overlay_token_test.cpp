@@ -24,6 +24,11 @@ TEST(OverlayToken, KeptFromOneStartToTheNextUntilANewOneIsAsked) {
   ASSERT_TRUE(looks_like_token(first.token)) << first.token;
   EXPECT_FALSE(first.note) << *first.note;
   EXPECT_EQ(test::read_bytes(file), first.token + "\n") << "the folder is made, the file written";
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "no other account reads the token";
+#endif
   const LanToken again = overlay_lan_token(file, false);
   EXPECT_EQ(again.token, first.token);
   EXPECT_FALSE(again.note);
@@ -33,6 +38,10 @@ TEST(OverlayToken, KeptFromOneStartToTheNextUntilANewOneIsAsked) {
   EXPECT_NE(renewed.token, first.token);
   ASSERT_TRUE(renewed.note);
   EXPECT_EQ(test::read_bytes(file), renewed.token + "\n");
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
   EXPECT_EQ(overlay_lan_token(file, false).token, renewed.token);
 }
 
