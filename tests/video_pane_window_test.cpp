@@ -423,8 +423,9 @@ TEST_F(VideoPaneWindowTest, WhileTheCursorMovesTheNearestDecodedFrameShowsAtOnce
   ASSERT_TRUE(window.open_file(q(csv)));
   ASSERT_TRUE(window.add_video(q(mkv)));
   VideoPane* pane = window.video_pane();
-  // A first pass over the flight decodes frames 0, 10 and 20.
-  for (const int frame : {0, 10, 20}) {
+  // A first pass over the flight decodes frames 0, 20 and 40: steps of 667 ms, too long
+  // for playing on, so nothing is decoded ahead of them.
+  for (const int frame : {0, 20, 40}) {
     window.set_cursor(row_of_frame(frame));
     ASSERT_TRUE(shows(*pane, frame));
   }
@@ -434,9 +435,9 @@ TEST_F(VideoPaneWindowTest, WhileTheCursorMovesTheNearestDecodedFrameShowsAtOnce
     int exact;    // once the decoder has it
   };
   const Case cases[] = {
-      {147, 10, 14},  // 470 ms: 104 ms past frame 10, 197 before frame 20
-      {160, 20, 18},  // 600 ms: 101 ms past frame 14 (kept by now), 67 before frame 20
-      {147, 14, 14},  // decoded before: the exact one at once
+      {200, 20, 30},  // 1000 ms, back from 40: 300 ms past frame 20, 333 before frame 40
+      {220, 40, 36},  // 1200 ms: 167 ms past frame 30 (kept by now), 133 before frame 40
+      {200, 30, 30},  // decoded before: the exact one at once
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row));
