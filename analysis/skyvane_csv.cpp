@@ -184,7 +184,8 @@ struct RowFault {
 
 class Reader {
  public:
-  Reader(std::string_view name, const CsvReadOptions& options) : name_(name), options_(options) {
+  Reader(std::string_view name, const CsvReadOptions& options, const CsvRowSink* sink = nullptr)
+      : name_(name), options_(options), sink_(sink) {
     keep_ = options_.columns;
     keep_.set(0);
     for (std::size_t c = 0; c < COLUMNS; ++c) {
@@ -224,8 +225,11 @@ class Reader {
       if (auto bad = line(std::string_view(p, nl - p))) return bad;
       p = nl + 1;
     }
+    hand_over();
     return std::nullopt;
   }
+
+  bool streaming() const noexcept { return sink_ != nullptr; }
 
   // `tail` is what follows the last LF.
   std::variant<SkyvaneCsv, CsvError> finish(std::string_view tail) {
@@ -234,6 +238,7 @@ class Reader {
       if (header_seen_ && pending_empty_ == 0) {
         if (auto cut = cut_last_line(tail)) {
           csv_.notes.push_back(*cut);
+          hand_over();
           return take();
         }
       }
@@ -243,10 +248,27 @@ class Reader {
       return CsvError{CsvError::Kind::NotSkyvaneCsv,
                       std::string(name_) + ": empty file, not a Skyvane CSV"};
     }
+    hand_over();
     return take();
   }
 
+  // Rows handed to the sink so far.
+  std::size_t handed() const noexcept { return handed_; }
+
  private:
+  // When streaming, the rows read since the last hand-over go to the sink and their
+  // room is used again for the next block's.
+  void hand_over() {
+    if (!streaming() || rows_ == 0) return;
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (keep_[c]) csv_.columns[c].resize(rows_);
+    }
+    (*sink_)(csv_, handed_);
+    handed_ += rows_;
+    rows_ = 0;
+    room_ = 0;
+  }
+
   SkyvaneCsv take() {
     for (std::size_t c = 0; c < COLUMNS; ++c) {
       if (keep_[c]) csv_.columns[c].resize(rows_);
@@ -473,6 +495,8 @@ class Reader {
 
   std::string_view name_;
   CsvReadOptions options_;
+  const CsvRowSink* sink_ = nullptr;
+  std::size_t handed_ = 0;  // rows handed to the sink
   std::array<bool, COLUMNS> float_{};
   CsvColumnSet keep_;
   std::size_t last_kept_ = 0;
@@ -506,8 +530,11 @@ CsvRead parse_skyvane_csv(std::string_view text, std::string_view name,
   return reader.finish(text.substr(whole));
 }
 
-CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options) {
-  const std::string name = utf8_name(path);
+namespace {
+
+// Feeds the file at `path` to `reader` in blocks; what its finish() gives, or why the
+// file could not be read.
+CsvRead read_blocks(const std::filesystem::path& path, const std::string& name, Reader& reader) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     return CsvError{CsvError::Kind::Unreadable, name + ": is a directory, not a CSV file"};
@@ -516,10 +543,10 @@ CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions
   if (!in) return unreadable(name, "cannot open");
   const auto size = std::filesystem::file_size(path, ec);
 
-  Reader reader(name, options);
   std::vector<char> buffer(BLOCK_SIZE);
   std::size_t kept = 0;  // bytes of an unfinished line at the buffer's start
-  bool first = true;
+  // A streaming reader keeps a block's rows only: there is nothing to size ahead.
+  bool first = !reader.streaming();
   while (true) {
     if (kept == buffer.size()) buffer.resize(buffer.size() * 2);  // one very long line
     in.read(buffer.data() + kept, static_cast<std::streamsize>(buffer.size() - kept));
@@ -544,6 +571,23 @@ CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions
     kept = text.size() - whole;
     std::memmove(buffer.data(), buffer.data() + whole, kept);
   }
+}
+
+}  // namespace
+
+CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options) {
+  const std::string name = utf8_name(path);
+  Reader reader(name, options);
+  return read_blocks(path, name, reader);
+}
+
+CsvStreamed stream_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options,
+                               const CsvRowSink& sink) {
+  const std::string name = utf8_name(path);
+  Reader reader(name, options, &sink);
+  CsvRead read = read_blocks(path, name, reader);
+  if (auto* error = std::get_if<CsvError>(&read)) return std::move(*error);
+  return CsvStreamEnd{reader.handed(), std::move(std::get<SkyvaneCsv>(read).notes)};
 }
 
 }  // namespace skyvane
