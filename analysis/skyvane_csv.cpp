@@ -89,6 +89,25 @@ inline const char* parse_plain_decimal(const char* p, const char* end, double& o
   return q;
 }
 
+// The end of the number at `p`, checked as parse_number<double> would take it but not
+// converted where it is in the recorder's form: only its characters are looked at.
+inline const char* skip_number(const char* p, const char* end) {
+  const char* q = p + (p != end && *p == '-' ? 1 : 0);
+  const char* const first_digit = q;
+  while (q != end && static_cast<unsigned>(*q - '0') < 10) ++q;
+  std::ptrdiff_t digits = q - first_digit;
+  if (digits > 0 && q != end && *q == '.') {
+    const char* const first_decimal = ++q;
+    while (q != end && static_cast<unsigned>(*q - '0') < 10) ++q;
+    digits = q == first_decimal ? 0 : digits + (q - first_decimal);
+  }
+  if (digits > 0 && digits <= 15 && (q == end || *q == ',' || *q == '\n' || *q == '\r')) {
+    return q;
+  }
+  double ignored = 0.0;
+  return parse_number<double>(p, end, ignored);
+}
+
 constexpr std::uint64_t ONES = 0x0101010101010101;
 constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7F;
 
@@ -192,6 +211,8 @@ class Reader {
       float_[c] = options_.datagram_floats && is_datagram_column(c);
       if (keep_[c]) last_kept_ = c;
     }
+    check_all_ = options_.check_every_cell && !keep_.all();
+    last_read_ = check_all_ ? COLUMNS - 1 : last_kept_;
   }
 
   // Room for `rows` rows at once; columns that grew by doubling would for a moment
@@ -209,10 +230,10 @@ class Reader {
   std::optional<CsvError> lines(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    const bool lean = !keep_.all() && last_kept_ + 1 < COLUMNS;
+    const bool lean = !keep_.all() && (check_all_ || last_kept_ + 1 < COLUMNS);
     while (p < end) {
       if (lean && header_seen_ && pending_empty_ == 0) {
-        if (const char* lf = kept_row(p, end)) {
+        if (const char* lf = check_all_ ? checked_row(p, end) : kept_row(p, end)) {
           if (timestamp_fits(column_[0][rows_ - 1])) {
             ++number_;
             p = lf + 1;
@@ -375,11 +396,13 @@ class Reader {
   // wrong number of cells.
   bool row_of_kept(std::string_view text) {
     if (rows_ == room_) make_room();
-    double value;
+    double value = 0.0;
     const char* p = text.data();
     const char* const end = p + text.size();
-    for (std::size_t c = 0; c <= last_kept_; ++c) {
-      if (!keep_[c]) {
+    for (std::size_t c = 0; c <= last_read_; ++c) {
+      if (!keep_[c] && check_all_) {
+        p = float_[c] ? parse_number<float>(p, end, value) : skip_number(p, end);
+      } else if (!keep_[c]) {
         p = static_cast<const char*>(std::memchr(p, ',', end - p));
         if (p == nullptr) return false;
       } else if (float_[c]) {
@@ -398,7 +421,7 @@ class Reader {
         return false;
       }
     }
-    if (count_commas_fast(p, end) != COLUMNS - 1 - std::min(last_kept_ + 1, COLUMNS - 1)) {
+    if (count_commas_fast(p, end) != COLUMNS - 1 - std::min(last_read_ + 1, COLUMNS - 1)) {
       return false;
     }
     ++rows_;
@@ -434,6 +457,32 @@ class Reader {
     if (count_commas_fast(p, lf) != COLUMNS - 2 - last_kept_ || lf[-1] == '\r') return nullptr;
     ++rows_;
     return lf;
+  }
+
+  // kept_row() for a reader that checks every cell: a cell outside the set is checked
+  // to be a number and dropped, so the row goes the general way wherever a whole read
+  // would refuse it.
+  const char* checked_row(const char* p, const char* end) {
+    if (rows_ == room_) make_room();
+    double value;
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (!keep_[c]) {
+        p = float_[c] ? parse_number<float>(p, end, value) : skip_number(p, end);
+      } else {
+        if (float_[c]) {
+          p = parse_number<float>(p, end, value);
+        } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+          p = plain;
+        } else {
+          p = parse_number<double>(p, end, value);
+        }
+        if (p != nullptr) column_[c][rows_] = value;
+      }
+      if (p == nullptr || *p != (c + 1 < COLUMNS ? ',' : '\n')) return nullptr;
+      ++p;
+    }
+    ++rows_;
+    return p - 1;
   }
 
   RowFault fault_of(std::string_view text) const {
@@ -500,6 +549,8 @@ class Reader {
   std::array<bool, COLUMNS> float_{};
   CsvColumnSet keep_;
   std::size_t last_kept_ = 0;
+  bool check_all_ = false;     // the cells outside keep_ are checked as numbers
+  std::size_t last_read_ = 0;  // the last column whose cells are looked at one by one
   SkyvaneCsv csv_;
   std::array<double*, COLUMNS> column_{};
   std::size_t rows_ = 0;           // rows read

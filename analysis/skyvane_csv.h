@@ -102,6 +102,9 @@ struct CsvReadOptions {
   // but a cell outside the set is only counted, never read as a number. Timestamp
   // (column 0) is always read, since it gives the number of rows.
   CsvColumnSet columns{(std::uint64_t{1} << LOG_COLUMN_COUNT) - 1};
+  // Check that every cell outside `columns` is a number too, so that the file is refused
+  // exactly where and as reading every column refuses it; such a cell is still not kept.
+  bool check_every_cell = false;
 };
 
 // The rows of `text`; `name` is the file name used in messages.

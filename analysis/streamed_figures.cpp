@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/streamed_figures.h"
 
+#include <initializer_list>
 #include <optional>
 
 #include "analysis/flight_split.h"
@@ -8,10 +9,15 @@
 namespace skyvane {
 namespace {
 
-// Every cell is read as a number, though a summary or a lap list uses a few: a damaged
-// cell anywhere is refused as the whole file's read refuses it, with the same message.
-// The room is a block's rows, used again from block to block, so it costs no memory.
-CsvReadOptions every_cell_checked() { return {}; }
+// The columns a figure needs; every other cell is only checked to be a number, so that
+// a damaged cell anywhere is refused as the whole file's read refuses it.
+CsvReadOptions reading(std::initializer_list<std::size_t> columns) {
+  CsvReadOptions options;
+  options.columns.reset();
+  for (std::size_t c : columns) options.columns.set(c);
+  options.check_every_cell = true;
+  return options;
+}
 
 }  // namespace
 
@@ -29,7 +35,12 @@ std::variant<StreamedSummaries, CsvError> stream_summaries(const std::filesystem
       flight->add(rows, r);
     }
   };
-  auto end = stream_skyvane_csv(path, every_cell_checked(), sink);
+  namespace col = csv_column;
+  const CsvReadOptions options =
+      reading({col::TIMESTAMP, col::SIM_TIME, col::POS_X, col::POS_Y, col::POS_Z,
+               col::DISTANCE_TO_START, col::SPEED_MPS, col::INPUT_THROTTLE, col::BATTERY_VOLTAGE,
+               col::CHARGE_PERCENT, col::GYRO_ROLL, col::GYRO_PITCH, col::GYRO_YAW});
+  auto end = stream_skyvane_csv(path, options, sink);
   if (auto* error = std::get_if<CsvError>(&end)) return std::move(*error);
   if (flight) out.flights.push_back(flight->result(out.flights.size() + 1));
   out.notes = std::move(std::get<CsvStreamEnd>(end).notes);
@@ -50,7 +61,10 @@ std::variant<StreamedLaps, CsvError> stream_laps(const std::filesystem::path& pa
       finder.add(first + r, t[r], x[r], z[r], speed[r]);
     }
   };
-  auto end = stream_skyvane_csv(path, every_cell_checked(), sink);
+  const CsvReadOptions options =
+      reading({csv_column::TIMESTAMP, csv_column::SIM_TIME, csv_column::POS_X, csv_column::POS_Z,
+               csv_column::SPEED_MPS});
+  auto end = stream_skyvane_csv(path, options, sink);
   if (auto* error = std::get_if<CsvError>(&end)) return std::move(*error);
   return StreamedLaps{std::move(finder).finish(), std::move(std::get<CsvStreamEnd>(end).notes)};
 }
