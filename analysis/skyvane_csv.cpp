@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "analysis/quoted_excerpt.h"
 #include "platform/memory_hint.h"
@@ -560,6 +563,77 @@ class Reader {
   bool header_seen_ = false;
 };
 
+// Reads a stream's next block on a thread of its own while the caller parses the block
+// before, so that copying the file out of the system's cache overlaps the parsing.
+// Threading: the caller calls start() and wait() by turns; between them only the worker
+// touches the stream and the room given, and the mutex hands both over.
+class ReadAhead {
+ public:
+  explicit ReadAhead(std::istream& in) : in_(in), worker_([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();  // after the read under way, if any: its room must outlive it
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Reads up to `size` bytes into `at`.
+  void start(char* at, std::size_t size) {
+    {
+      const std::lock_guard lock(mutex_);
+      at_ = at;
+      size_ = size;
+      asked_ = true;
+      done_ = false;
+    }
+    changed_.notify_all();
+  }
+  // The bytes the read started last got (0 at the end), none when the stream failed.
+  std::optional<std::size_t> wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+    if (bad_) return std::nullopt;
+    return got_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return asked_ || quit_; });
+      if (quit_) return;
+      asked_ = false;
+      char* const at = at_;
+      const std::size_t size = size_;
+      lock.unlock();
+      in_.read(at, static_cast<std::streamsize>(size));
+      const auto got = static_cast<std::size_t>(in_.gcount());
+      const bool bad = in_.bad();
+      lock.lock();
+      got_ = got;
+      bad_ = bad;
+      done_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::istream& in_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  char* at_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t got_ = 0;
+  bool asked_ = false;
+  bool done_ = false;
+  bool bad_ = false;
+  bool quit_ = false;
+  std::thread worker_;  // last: it starts once every field above is made
+};
+
 CsvError unreadable(const std::string& name, const char* what) {
   return {CsvError::Kind::Unreadable,
           name + ": " + what + ": " + std::generic_category().message(errno)};
@@ -594,19 +668,30 @@ CsvRead read_blocks(const std::filesystem::path& path, const std::string& name, 
   if (!in) return unreadable(name, "cannot open");
   const auto size = std::filesystem::file_size(path, ec);
 
-  std::vector<char> buffer(BLOCK_SIZE);
-  std::size_t kept = 0;  // bytes of an unfinished line at the buffer's start
+  // Two buffers by turns: the next block is read into one while the other is parsed.
+  std::array<std::vector<char>, 2> buffers{std::vector<char>(BLOCK_SIZE),
+                                           std::vector<char>(BLOCK_SIZE)};
+  std::size_t current = 0;
+  std::size_t kept = 0;  // bytes of an unfinished line at the current buffer's start
+  ReadAhead ahead(in);
+  ahead.start(buffers[current].data(), BLOCK_SIZE);
   // A streaming reader keeps a block's rows only: there is nothing to size ahead.
   bool first = !reader.streaming();
   while (true) {
-    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);  // one very long line
-    in.read(buffer.data() + kept, static_cast<std::streamsize>(buffer.size() - kept));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return unreadable(name, "cannot read");
-    const std::string_view text(buffer.data(), kept + got);
-    const std::size_t last_lf = got == 0 ? std::string_view::npos : text.rfind('\n');
-    if (got == 0) return reader.finish(text);
+    const std::optional<std::size_t> got = ahead.wait();
+    if (!got) return unreadable(name, "cannot read");
+    std::vector<char>& buffer = buffers[current];
+    const std::string_view text(buffer.data(), kept + *got);
+    if (*got == 0) return reader.finish(text);
+    const std::size_t last_lf = text.rfind('\n');
     const std::size_t whole = last_lf == std::string_view::npos ? 0 : last_lf + 1;
+    // The unfinished line goes first into the other buffer, and the block after it is
+    // read behind it while this one is parsed; one very long line doubles the room.
+    std::vector<char>& next = buffers[1 - current];
+    const std::size_t carry = text.size() - whole;
+    if (next.size() < carry + BLOCK_SIZE / 2) next.resize(std::max(carry * 2, carry + BLOCK_SIZE));
+    std::memcpy(next.data(), buffer.data() + whole, carry);
+    ahead.start(next.data() + carry, next.size() - carry);
     if (first && whole > 0 && !ec) {
       // As many rows as the shortest line seen so far fits into the file.
       std::size_t shortest = whole;
@@ -619,8 +704,8 @@ CsvRead read_blocks(const std::filesystem::path& path, const std::string& name, 
       first = false;
     }
     if (auto bad = reader.lines(text.substr(0, whole))) return *bad;
-    kept = text.size() - whole;
-    std::memmove(buffer.data(), buffer.data() + whole, kept);
+    kept = carry;
+    current = 1 - current;
   }
 }
 

@@ -74,16 +74,29 @@ RecordingContent read_recording(const std::filesystem::path& path, const CourseC
     add_flight(content, flight, choice);
     for (std::size_t c : READ) flight.columns[c].clear();
   };
+  // The block's rows join the flight in runs, cut where a flight starts.
+  const auto take = [&](const SkyvaneCsv& rows, std::size_t first, std::size_t end) {
+    for (std::size_t c : READ) {
+      const auto& from = rows.columns[c];
+      flight.columns[c].insert(flight.columns[c].end(), from.begin() + std::ptrdiff_t(first),
+                               from.begin() + std::ptrdiff_t(end));
+    }
+  };
   const auto sink = [&](const SkyvaneCsv& rows, std::size_t) {
     const CsvColumn& stamps = rows.columns[col::TIMESTAMP];
+    std::size_t run = 0;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
-      if (splitter.starts_flight(rows.columns[col::SIM_TIME][r])) end_flight();
-      for (std::size_t c : READ) flight.columns[c].push_back(rows.columns[c][r]);
+      if (splitter.starts_flight(rows.columns[col::SIM_TIME][r])) {
+        take(rows, run, r);
+        run = r;
+        end_flight();
+      }
       if (std::isfinite(stamps[r])) {
         if (!content.start_ms) content.start_ms = timestamp_ms(stamps[r]);
         content.end_ms = timestamp_ms(stamps[r]);
       }
     }
+    take(rows, run, rows.rows());
   };
   CsvReadOptions options;
   options.columns.reset();
