@@ -3,6 +3,7 @@
 // The flights of a recording, split where the live listener took a new start point.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "analysis/skyvane_csv.h"
@@ -16,6 +17,15 @@ struct FlightRows {
 
   std::size_t size() const noexcept { return end - first; }
   friend bool operator==(const FlightRows&, const FlightRows&) = default;
+};
+
+// Where flights start, as the rows come: true for a row that starts one.
+class FlightSplitter {
+ public:
+  bool starts_flight(double sim_time) noexcept;
+
+ private:
+  std::optional<double> prev_time_;
 };
 
 // The flights in row order; none for a file without rows. A file holds one listening

@@ -2,6 +2,7 @@
 #pragma once
 // The figures of one flight, as the review's summary shows them.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -28,6 +29,39 @@ struct FlightSummary {
   std::optional<double> charge_used;              // first minus last finite ChargePercent
   std::optional<double> mean_throttle;            // mean InputThrottle
   std::optional<double> peak_gyro;  // largest |GyroRoll|, |GyroPitch|, |GyroYaw|, deg/s
+};
+
+// The sum of the straight 3D steps between points given in order, a step with a
+// non-finite end left out; none without a step.
+class PathLength {
+ public:
+  void add(double x, double y, double z) noexcept;
+  std::optional<double> sum() const noexcept { return sum_; }
+
+ private:
+  std::optional<double> sum_;
+  bool prev_finite_ = false;  // false before the first point
+  double px_ = 0.0, py_ = 0.0, pz_ = 0.0;
+};
+
+// One flight's figures as its rows come, in row order, so a recording can be summed up
+// while it streams.
+class FlightSummarizer {
+ public:
+  void add(const SkyvaneCsv& csv, std::size_t row) noexcept;
+  FlightSummary result(std::size_t number) const;
+
+ private:
+  struct Fold {
+    std::optional<double> first, last, max, min;
+    void add(double v) noexcept;
+  };
+  std::size_t rows_ = 0;
+  Fold time_, speed_, altitude_, from_start_, voltage_, charge_;
+  std::array<Fold, 3> gyro_;  // of the cells' magnitudes
+  double throttle_sum_ = 0.0;
+  std::size_t throttle_cells_ = 0;
+  PathLength distance_;
 };
 
 // The sum of the straight 3D steps between the rows, a step with a non-finite end left

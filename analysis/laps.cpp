@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/laps.h"
 
-#include "analysis/lap_timer.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace skyvane {
 namespace {
-
-// None when the speed column was not read (CsvReadOptions::columns).
-std::optional<double> top_speed(const SkyvaneCsv& csv, std::size_t first, std::size_t end) {
-  if (csv.columns[csv_column::SPEED_MPS].size() < end) return std::nullopt;
-  const double* speed = csv.columns[csv_column::SPEED_MPS].data();
-  std::optional<double> top;
-  for (std::size_t r = first; r < end; ++r) {
-    if (std::isfinite(speed[r]) && (!top || speed[r] > *top)) top = speed[r];
-  }
-  return top;
-}
 
 // The first crossing in `crossings` after `after` and before `limit`.
 const Crossing* first_between(const std::vector<Crossing>& crossings, const Crossing& after,
@@ -29,29 +16,27 @@ const Crossing* first_between(const std::vector<Crossing>& crossings, const Cros
   return &*it;
 }
 
-Lap make_lap(const SkyvaneCsv& csv, std::size_t flight, std::size_t number, const Crossing& start,
-             const Crossing& end, const std::vector<std::vector<std::vector<Crossing>>>& splits) {
+Lap make_lap(const TimedLap& timed, const std::vector<std::vector<Crossing>>& splits) {
   Lap lap;
-  lap.id = {flight + 1, number};
-  lap.start = start;
-  lap.end = end;
-  lap.start_sim_time = start.sim_time;
-  lap.time_s = end.sim_time - start.sim_time;
-  std::vector<std::optional<double>> bounds{start.sim_time};
-  const Crossing* cursor = &start;
+  lap.id = {timed.flight, timed.number};
+  lap.start = timed.start;
+  lap.end = timed.end;
+  lap.start_sim_time = timed.start.sim_time;
+  lap.time_s = timed.end.sim_time - timed.start.sim_time;
+  std::vector<std::optional<double>> bounds{timed.start.sim_time};
+  const Crossing* cursor = &timed.start;
   for (const auto& gate : splits) {
-    const Crossing* c = first_between(gate[flight], *cursor, end);
+    const Crossing* c = first_between(gate, *cursor, timed.end);
     if (c) cursor = c;
     lap.split_sim_times.push_back(c ? std::optional<double>(c->sim_time) : std::nullopt);
     bounds.push_back(lap.split_sim_times.back());
   }
-  bounds.push_back(end.sim_time);
+  bounds.push_back(timed.end.sim_time);
   for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
     lap.sectors_s.push_back(bounds[k] && bounds[k + 1]
                                 ? std::optional<double>(*bounds[k + 1] - *bounds[k])
                                 : std::nullopt);
   }
-  lap.top_speed_mps = top_speed(csv, start.row, end.row);
   return lap;
 }
 
@@ -78,34 +63,40 @@ std::optional<LapId> parse_lap_id(std::string_view text) {
   return LapId{*flight, *lap};
 }
 
-LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
-                   const GateSet& gates) {
+LapFinder::LapFinder(const GateSet& gates)
+    : split_count_(gates.splits.size()), timer_(gates), splits_(split_count_) {}
+
+void LapFinder::start_flight() {
+  timer_.start_flight();
+  for (auto& gate : splits_) gate.clear();
+  lap_start_.reset();
+  top_speed_.reset();
+}
+
+void LapFinder::add(std::size_t row, double sim_time, double x, double z, double speed_mps) {
   // The rows go through the same timer the live overlay uses, so both find the same
   // laps; the split crossings are gathered on the way for the sectors.
-  const double* t = csv.columns[csv_column::SIM_TIME].data();
-  const double* x = csv.columns[csv_column::POS_X].data();
-  const double* z = csv.columns[csv_column::POS_Z].data();
-  LapTimer timer(gates);
-  std::vector<std::vector<std::vector<Crossing>>> splits(
-      gates.splits.size(), std::vector<std::vector<Crossing>>(flights.size()));  // [gate][flight]
-  std::vector<TimedLap> timed;
-  for (std::size_t f = 0; f < flights.size(); ++f) {
-    timer.start_flight();
-    for (std::size_t r = flights[f].first; r < flights[f].end; ++r) {
-      timer.add(r, t[r], x[r], z[r]);
-      for (std::size_t g = 0; g < splits.size(); ++g) {
-        if (const auto& c = timer.counted(g + 1)) splits[g][f].push_back(*c);
-      }
-      if (timer.finished()) timed.push_back(*timer.finished());
-    }
+  timer_.add(row, sim_time, x, z);
+  for (std::size_t g = 0; g < split_count_; ++g) {
+    if (const auto& c = timer_.counted(g + 1)) splits_[g].push_back(*c);
   }
+  // A lap's top speed is of its rows from its start's row up to, not including, its
+  // end's: this row belongs to the lap it starts.
+  if (const auto& done = timer_.finished()) {
+    laps_.push_back(make_lap(*done, splits_));
+    laps_.back().top_speed_mps = top_speed_;
+  }
+  if (timer_.lap_start() != lap_start_) {
+    lap_start_ = timer_.lap_start();
+    top_speed_.reset();
+  }
+  if (std::isfinite(speed_mps) && (!top_speed_ || speed_mps > *top_speed_)) top_speed_ = speed_mps;
+}
 
+LapTable LapFinder::finish() && {
   LapTable table;
-  for (const TimedLap& lap : timed) {
-    table.laps.push_back(make_lap(csv, lap.flight - 1, lap.number, lap.start, lap.end, splits));
-  }
-
-  table.best_sectors.assign(gates.splits.size() + 1, std::nullopt);
+  table.laps = std::move(laps_);
+  table.best_sectors.assign(split_count_ + 1, std::nullopt);
   for (std::size_t i = 0; i < table.laps.size(); ++i) {
     const Lap& lap = table.laps[i];
     if (!table.best || lap.time_s < table.laps[*table.best].time_s) table.best = i;
@@ -125,6 +116,23 @@ LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights
     if (whole) table.theoretical_best_s = sum;
   }
   return table;
+}
+
+LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
+                   const GateSet& gates) {
+  const double* t = csv.columns[csv_column::SIM_TIME].data();
+  const double* x = csv.columns[csv_column::POS_X].data();
+  const double* z = csv.columns[csv_column::POS_Z].data();
+  // A lap's top speed is none when the speed column was not read (CsvReadOptions::columns).
+  const CsvColumn& speed = csv.columns[csv_column::SPEED_MPS];
+  LapFinder finder(gates);
+  for (const FlightRows& flight : flights) {
+    finder.start_flight();
+    for (std::size_t r = flight.first; r < flight.end; ++r) {
+      finder.add(r, t[r], x[r], z[r], r < speed.size() ? speed[r] : NAN);
+    }
+  }
+  return std::move(finder).finish();
 }
 
 LapTable find_laps(const SkyvaneCsv& csv, const GateSet& gates) {
@@ -149,11 +157,17 @@ const Lap* second_best_lap(const LapTable& table) {
 }
 
 FlightLaps flight_laps(const LapTable& table, std::size_t flight) {
-  FlightLaps out;
+  if (flight == 0) return {};
+  return laps_by_flight(table, flight)[flight - 1];
+}
+
+std::vector<FlightLaps> laps_by_flight(const LapTable& table, std::size_t flights) {
+  std::vector<FlightLaps> out(flights);
   for (const Lap& lap : table.laps) {
-    if (lap.id.flight != flight) continue;
-    ++out.count;
-    if (!out.best_s || lap.time_s < *out.best_s) out.best_s = lap.time_s;
+    if (lap.id.flight == 0 || lap.id.flight > flights) continue;
+    FlightLaps& mine = out[lap.id.flight - 1];
+    ++mine.count;
+    if (!mine.best_s || lap.time_s < *mine.best_s) mine.best_s = lap.time_s;
   }
   return out;
 }

@@ -27,6 +27,7 @@
 #include "analysis/flight_split.h"
 #include "analysis/gate.h"
 #include "analysis/gate_crossing.h"
+#include "analysis/lap_timer.h"
 #include "analysis/skyvane_csv.h"
 
 namespace skyvane {
@@ -66,6 +67,30 @@ struct LapTable {
   std::optional<double> theoretical_best_s;
 };
 
+// The laps as the rows come, flight by flight, so a recording can be timed while it
+// streams: it keeps the laps and the current flight's split crossings, never the rows.
+class LapFinder {
+ public:
+  explicit LapFinder(const GateSet& gates);
+
+  // The first row of a flight comes next.
+  void start_flight();
+  // The next row of the flight, `row` counted from the recording's first; `speed_mps`
+  // NaN when the speed is not known.
+  void add(std::size_t row, double sim_time, double x, double z, double speed_mps);
+  // The table of every lap so far, with its bests.
+  LapTable finish() &&;
+
+ private:
+  std::size_t split_count_;
+  LapTimer timer_;
+  std::vector<std::vector<Crossing>> splits_;  // [gate], of the current flight
+  std::vector<Lap> laps_;
+  // The start of the lap in progress and the top speed of its rows so far.
+  std::optional<Crossing> lap_start_;
+  std::optional<double> top_speed_;
+};
+
 LapTable find_laps(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
                    const GateSet& gates);
 // The same for the flights of split_flights(csv).
@@ -83,6 +108,8 @@ struct FlightLaps {
   std::optional<double> best_s;  // none without a lap
 };
 FlightLaps flight_laps(const LapTable& table, std::size_t flight);  // flight 1-based
+// The same for flights 1 to `flights` at once, in one pass over the laps.
+std::vector<FlightLaps> laps_by_flight(const LapTable& table, std::size_t flights);
 
 // How far the lap is behind the table's best lap, s (0 for the best); none without one.
 std::optional<double> gap_to_best(const LapTable& table, const Lap& lap);

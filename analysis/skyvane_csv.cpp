@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "analysis/quoted_excerpt.h"
 #include "platform/memory_hint.h"
@@ -87,6 +90,25 @@ inline const char* parse_plain_decimal(const char* p, const char* end, double& o
   const double value = static_cast<double>(whole) / EXACT_POWERS[decimals];
   out = negative ? -value : value;
   return q;
+}
+
+// The end of the number at `p`, checked as parse_number<double> would take it but not
+// converted where it is in the recorder's form: only its characters are looked at.
+inline const char* skip_number(const char* p, const char* end) {
+  const char* q = p + (p != end && *p == '-' ? 1 : 0);
+  const char* const first_digit = q;
+  while (q != end && static_cast<unsigned>(*q - '0') < 10) ++q;
+  std::ptrdiff_t digits = q - first_digit;
+  if (digits > 0 && q != end && *q == '.') {
+    const char* const first_decimal = ++q;
+    while (q != end && static_cast<unsigned>(*q - '0') < 10) ++q;
+    digits = q == first_decimal ? 0 : digits + (q - first_decimal);
+  }
+  if (digits > 0 && digits <= 15 && (q == end || *q == ',' || *q == '\n' || *q == '\r')) {
+    return q;
+  }
+  double ignored = 0.0;
+  return parse_number<double>(p, end, ignored);
 }
 
 constexpr std::uint64_t ONES = 0x0101010101010101;
@@ -184,13 +206,16 @@ struct RowFault {
 
 class Reader {
  public:
-  Reader(std::string_view name, const CsvReadOptions& options) : name_(name), options_(options) {
+  Reader(std::string_view name, const CsvReadOptions& options, const CsvRowSink* sink = nullptr)
+      : name_(name), options_(options), sink_(sink) {
     keep_ = options_.columns;
     keep_.set(0);
     for (std::size_t c = 0; c < COLUMNS; ++c) {
       float_[c] = options_.datagram_floats && is_datagram_column(c);
       if (keep_[c]) last_kept_ = c;
     }
+    check_all_ = options_.check_every_cell && !keep_.all();
+    last_read_ = check_all_ ? COLUMNS - 1 : last_kept_;
   }
 
   // Room for `rows` rows at once; columns that grew by doubling would for a moment
@@ -208,10 +233,10 @@ class Reader {
   std::optional<CsvError> lines(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    const bool lean = !keep_.all() && last_kept_ + 1 < COLUMNS;
+    const bool lean = !keep_.all() && (check_all_ || last_kept_ + 1 < COLUMNS);
     while (p < end) {
       if (lean && header_seen_ && pending_empty_ == 0) {
-        if (const char* lf = kept_row(p, end)) {
+        if (const char* lf = check_all_ ? checked_row(p, end) : kept_row(p, end)) {
           if (timestamp_fits(column_[0][rows_ - 1])) {
             ++number_;
             p = lf + 1;
@@ -224,8 +249,11 @@ class Reader {
       if (auto bad = line(std::string_view(p, nl - p))) return bad;
       p = nl + 1;
     }
+    hand_over();
     return std::nullopt;
   }
+
+  bool streaming() const noexcept { return sink_ != nullptr; }
 
   // `tail` is what follows the last LF.
   std::variant<SkyvaneCsv, CsvError> finish(std::string_view tail) {
@@ -234,6 +262,7 @@ class Reader {
       if (header_seen_ && pending_empty_ == 0) {
         if (auto cut = cut_last_line(tail)) {
           csv_.notes.push_back(*cut);
+          hand_over();
           return take();
         }
       }
@@ -243,10 +272,27 @@ class Reader {
       return CsvError{CsvError::Kind::NotSkyvaneCsv,
                       std::string(name_) + ": empty file, not a Skyvane CSV"};
     }
+    hand_over();
     return take();
   }
 
+  // Rows handed to the sink so far.
+  std::size_t handed() const noexcept { return handed_; }
+
  private:
+  // When streaming, the rows read since the last hand-over go to the sink and their
+  // room is used again for the next block's.
+  void hand_over() {
+    if (!streaming() || rows_ == 0) return;
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (keep_[c]) csv_.columns[c].resize(rows_);
+    }
+    (*sink_)(csv_, handed_);
+    handed_ += rows_;
+    rows_ = 0;
+    room_ = 0;
+  }
+
   SkyvaneCsv take() {
     for (std::size_t c = 0; c < COLUMNS; ++c) {
       if (keep_[c]) csv_.columns[c].resize(rows_);
@@ -353,11 +399,13 @@ class Reader {
   // wrong number of cells.
   bool row_of_kept(std::string_view text) {
     if (rows_ == room_) make_room();
-    double value;
+    double value = 0.0;
     const char* p = text.data();
     const char* const end = p + text.size();
-    for (std::size_t c = 0; c <= last_kept_; ++c) {
-      if (!keep_[c]) {
+    for (std::size_t c = 0; c <= last_read_; ++c) {
+      if (!keep_[c] && check_all_) {
+        p = float_[c] ? parse_number<float>(p, end, value) : skip_number(p, end);
+      } else if (!keep_[c]) {
         p = static_cast<const char*>(std::memchr(p, ',', end - p));
         if (p == nullptr) return false;
       } else if (float_[c]) {
@@ -376,7 +424,7 @@ class Reader {
         return false;
       }
     }
-    if (count_commas_fast(p, end) != COLUMNS - 1 - std::min(last_kept_ + 1, COLUMNS - 1)) {
+    if (count_commas_fast(p, end) != COLUMNS - 1 - std::min(last_read_ + 1, COLUMNS - 1)) {
       return false;
     }
     ++rows_;
@@ -412,6 +460,32 @@ class Reader {
     if (count_commas_fast(p, lf) != COLUMNS - 2 - last_kept_ || lf[-1] == '\r') return nullptr;
     ++rows_;
     return lf;
+  }
+
+  // kept_row() for a reader that checks every cell: a cell outside the set is checked
+  // to be a number and dropped, so the row goes the general way wherever a whole read
+  // would refuse it.
+  const char* checked_row(const char* p, const char* end) {
+    if (rows_ == room_) make_room();
+    double value;
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+      if (!keep_[c]) {
+        p = float_[c] ? parse_number<float>(p, end, value) : skip_number(p, end);
+      } else {
+        if (float_[c]) {
+          p = parse_number<float>(p, end, value);
+        } else if (const char* plain = parse_plain_decimal(p, end, value)) {
+          p = plain;
+        } else {
+          p = parse_number<double>(p, end, value);
+        }
+        if (p != nullptr) column_[c][rows_] = value;
+      }
+      if (p == nullptr || *p != (c + 1 < COLUMNS ? ',' : '\n')) return nullptr;
+      ++p;
+    }
+    ++rows_;
+    return p - 1;
   }
 
   RowFault fault_of(std::string_view text) const {
@@ -473,9 +547,13 @@ class Reader {
 
   std::string_view name_;
   CsvReadOptions options_;
+  const CsvRowSink* sink_ = nullptr;
+  std::size_t handed_ = 0;  // rows handed to the sink
   std::array<bool, COLUMNS> float_{};
   CsvColumnSet keep_;
   std::size_t last_kept_ = 0;
+  bool check_all_ = false;     // the cells outside keep_ are checked as numbers
+  std::size_t last_read_ = 0;  // the last column whose cells are looked at one by one
   SkyvaneCsv csv_;
   std::array<double*, COLUMNS> column_{};
   std::size_t rows_ = 0;           // rows read
@@ -483,6 +561,77 @@ class Reader {
   std::size_t number_ = 0;         // lines seen
   std::size_t pending_empty_ = 0;  // the first of the empty lines just seen, or 0
   bool header_seen_ = false;
+};
+
+// Reads a stream's next block on a thread of its own while the caller parses the block
+// before, so that copying the file out of the system's cache overlaps the parsing.
+// Threading: the caller calls start() and wait() by turns; between them only the worker
+// touches the stream and the room given, and the mutex hands both over.
+class ReadAhead {
+ public:
+  explicit ReadAhead(std::istream& in) : in_(in), worker_([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();  // after the read under way, if any: its room must outlive it
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Reads up to `size` bytes into `at`.
+  void start(char* at, std::size_t size) {
+    {
+      const std::lock_guard lock(mutex_);
+      at_ = at;
+      size_ = size;
+      asked_ = true;
+      done_ = false;
+    }
+    changed_.notify_all();
+  }
+  // The bytes the read started last got (0 at the end), none when the stream failed.
+  std::optional<std::size_t> wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+    if (bad_) return std::nullopt;
+    return got_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return asked_ || quit_; });
+      if (quit_) return;
+      asked_ = false;
+      char* const at = at_;
+      const std::size_t size = size_;
+      lock.unlock();
+      in_.read(at, static_cast<std::streamsize>(size));
+      const auto got = static_cast<std::size_t>(in_.gcount());
+      const bool bad = in_.bad();
+      lock.lock();
+      got_ = got;
+      bad_ = bad;
+      done_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::istream& in_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  char* at_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t got_ = 0;
+  bool asked_ = false;
+  bool done_ = false;
+  bool bad_ = false;
+  bool quit_ = false;
+  std::thread worker_;  // last: it starts once every field above is made
 };
 
 CsvError unreadable(const std::string& name, const char* what) {
@@ -506,8 +655,11 @@ CsvRead parse_skyvane_csv(std::string_view text, std::string_view name,
   return reader.finish(text.substr(whole));
 }
 
-CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options) {
-  const std::string name = utf8_name(path);
+namespace {
+
+// Feeds the file at `path` to `reader` in blocks; what its finish() gives, or why the
+// file could not be read.
+CsvRead read_blocks(const std::filesystem::path& path, const std::string& name, Reader& reader) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     return CsvError{CsvError::Kind::Unreadable, name + ": is a directory, not a CSV file"};
@@ -516,19 +668,30 @@ CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions
   if (!in) return unreadable(name, "cannot open");
   const auto size = std::filesystem::file_size(path, ec);
 
-  Reader reader(name, options);
-  std::vector<char> buffer(BLOCK_SIZE);
-  std::size_t kept = 0;  // bytes of an unfinished line at the buffer's start
-  bool first = true;
+  // Two buffers by turns: the next block is read into one while the other is parsed.
+  std::array<std::vector<char>, 2> buffers{std::vector<char>(BLOCK_SIZE),
+                                           std::vector<char>(BLOCK_SIZE)};
+  std::size_t current = 0;
+  std::size_t kept = 0;  // bytes of an unfinished line at the current buffer's start
+  ReadAhead ahead(in);
+  ahead.start(buffers[current].data(), BLOCK_SIZE);
+  // A streaming reader keeps a block's rows only: there is nothing to size ahead.
+  bool first = !reader.streaming();
   while (true) {
-    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);  // one very long line
-    in.read(buffer.data() + kept, static_cast<std::streamsize>(buffer.size() - kept));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return unreadable(name, "cannot read");
-    const std::string_view text(buffer.data(), kept + got);
-    const std::size_t last_lf = got == 0 ? std::string_view::npos : text.rfind('\n');
-    if (got == 0) return reader.finish(text);
+    const std::optional<std::size_t> got = ahead.wait();
+    if (!got) return unreadable(name, "cannot read");
+    std::vector<char>& buffer = buffers[current];
+    const std::string_view text(buffer.data(), kept + *got);
+    if (*got == 0) return reader.finish(text);
+    const std::size_t last_lf = text.rfind('\n');
     const std::size_t whole = last_lf == std::string_view::npos ? 0 : last_lf + 1;
+    // The unfinished line goes first into the other buffer, and the block after it is
+    // read behind it while this one is parsed; one very long line doubles the room.
+    std::vector<char>& next = buffers[1 - current];
+    const std::size_t carry = text.size() - whole;
+    if (next.size() < carry + BLOCK_SIZE / 2) next.resize(std::max(carry * 2, carry + BLOCK_SIZE));
+    std::memcpy(next.data(), buffer.data() + whole, carry);
+    ahead.start(next.data() + carry, next.size() - carry);
     if (first && whole > 0 && !ec) {
       // As many rows as the shortest line seen so far fits into the file.
       std::size_t shortest = whole;
@@ -541,9 +704,26 @@ CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions
       first = false;
     }
     if (auto bad = reader.lines(text.substr(0, whole))) return *bad;
-    kept = text.size() - whole;
-    std::memmove(buffer.data(), buffer.data() + whole, kept);
+    kept = carry;
+    current = 1 - current;
   }
+}
+
+}  // namespace
+
+CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options) {
+  const std::string name = utf8_name(path);
+  Reader reader(name, options);
+  return read_blocks(path, name, reader);
+}
+
+CsvStreamed stream_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options,
+                               const CsvRowSink& sink) {
+  const std::string name = utf8_name(path);
+  Reader reader(name, options, &sink);
+  CsvRead read = read_blocks(path, name, reader);
+  if (auto* error = std::get_if<CsvError>(&read)) return std::move(*error);
+  return CsvStreamEnd{reader.handed(), std::move(std::get<SkyvaneCsv>(read).notes)};
 }
 
 }  // namespace skyvane

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -101,6 +102,9 @@ struct CsvReadOptions {
   // but a cell outside the set is only counted, never read as a number. Timestamp
   // (column 0) is always read, since it gives the number of rows.
   CsvColumnSet columns{(std::uint64_t{1} << LOG_COLUMN_COUNT) - 1};
+  // Check that every cell outside `columns` is a number too, so that the file is refused
+  // exactly where and as reading every column refuses it; such a cell is still not kept.
+  bool check_every_cell = false;
 };
 
 // The rows of `text`; `name` is the file name used in messages.
@@ -110,5 +114,26 @@ CsvRead parse_skyvane_csv(std::string_view text, std::string_view name,
 // Reads the file at `path` in large blocks and parses it as it goes, so the file's
 // text and its numbers are never in memory at once.
 CsvRead read_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options = {});
+
+// What a streamed read leaves once every row went to the sink: the rows in all, and
+// the notes a full read would have.
+struct CsvStreamEnd {
+  std::size_t rows = 0;
+  std::vector<std::string> notes;
+};
+
+using CsvStreamed = std::variant<CsvStreamEnd, CsvError>;
+
+// Takes the rows of one block: `rows` holds a few of the file's rows (its columns not
+// read stay empty), the first of them row `first` of the file.
+using CsvRowSink = std::function<void(const SkyvaneCsv& rows, std::size_t first)>;
+
+// Reads the file at `path` as read_skyvane_csv does, with the same checks and messages,
+// but hands its rows to `sink` a block at a time instead of keeping them: memory stays
+// that of a block however long the file. The sink is called on the caller's thread, in
+// row order; on an error it has seen the rows before it, and the caller should drop
+// what it made of them.
+CsvStreamed stream_skyvane_csv(const std::filesystem::path& path, const CsvReadOptions& options,
+                               const CsvRowSink& sink);
 
 }  // namespace skyvane

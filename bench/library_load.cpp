@@ -5,8 +5,8 @@
 //   skyvane-libraryload --gates OUT  write the gates of the simulator's course: start/finish
 //                                    across the line's start, one split half-way round
 //
-// Prints "read R kept K dropped D courses C laps L in S s, peak M MB" (M: the process's
-// peak resident memory, VmHWM).
+// Prints "read R kept K dropped D courses C laps L errors E on T threads in S s, peak M MB"
+// (T: the most threads that read at once; M: the process's peak resident memory, VmHWM).
 
 #include <chrono>
 #include <cmath>
@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
   for (const auto& c : report.courses) laps += c.laps.size();
   const auto& u = std::get<LibraryUpdate>(updated);
   std::printf(
-      "read %zu kept %zu dropped %zu courses %zu laps %zu errors %zu in %.3f s, peak %.0f MB\n",
-      u.read, u.kept, u.dropped, report.courses.size(), laps, report.errors.size(), seconds,
-      peak_kb() / 1024.0);
+      "read %zu kept %zu dropped %zu courses %zu laps %zu errors %zu on %u threads in %.3f s, "
+      "peak %.0f MB\n",
+      u.read, u.kept, u.dropped, report.courses.size(), laps, report.errors.size(), u.threads,
+      seconds, peak_kb() / 1024.0);
   return 0;
 }

@@ -6,6 +6,9 @@
 #
 #   bench/library_load.sh [BUILD_DIR] [COUNT] [ROWS]   (defaults: build/release, 20, 60000)
 #   bench/library_load.sh build/release 200 60000      (the full size: about 3 GB)
+#   CORES=0,1 RUNS=5 bench/library_load.sh ...          (on those cores only, as taskset
+#                                                        -c; the first index and cat the
+#                                                        median of RUNS runs, default 1)
 #
 # skyvane-make-recording flies the same flight every time (a fixed seed), so one recording
 # is made and copied to COUNT files in sub-folders of BUILD_DIR/bench/library-COUNTxROWS/,
@@ -19,6 +22,9 @@ count=${2:-20}
 rows=${3:-60000}
 dir=$build/bench/library-${count}x$rows
 distinct=1
+runs=${RUNS:-1}
+pin=()
+[ -n "${CORES:-}" ] && pin=(taskset -c "$CORES")
 
 if [ ! -f "$dir/.made" ]; then
   rm -rf "$dir"
@@ -41,12 +47,19 @@ echo "$count recordings of $rows rows, $((mb / 1000000)) MB: $dir"
 cat $files >/dev/null  # into the page cache
 
 seconds() { /usr/bin/time -f "%e s, peak %M KB" "$@" 2>&1 >/dev/null | tail -1; }
+# The line of the median run by its seconds: the field before " s".
+median() { awk '{ for (i = 1; i < NF; i++) if ($(i + 1) ~ /^s,?$/) t = $i; print t "\t" $0 }' |
+  sort -n | awk -F '\t' '{ l[NR] = $2 } END { print l[int((NR + 1) / 2)] " (median of " NR ")" }'; }
+uptime
 # shellcheck disable=SC2086 # one argument per file
-echo "cat of the files:         $(seconds cat $files)"
-rm -f "$dir/.skyvane-library.sqlite"
-echo "first index:              $("$build"/bin/skyvane-libraryload "$dir")"
-echo "again, nothing changed:   $("$build"/bin/skyvane-libraryload "$dir")"
+echo "cat of the files:         $(for ((i = 0; i < runs; i++)); do seconds "${pin[@]}" cat $files; done | median)"
+echo "first index:              $(for ((i = 0; i < runs; i++)); do
+  rm -f "$dir/.skyvane-library.sqlite"
+  "${pin[@]}" "$build"/bin/skyvane-libraryload "$dir"
+done | median)"
+echo "again, nothing changed:   $("${pin[@]}" "$build"/bin/skyvane-libraryload "$dir")"
 changed=$(echo "$files" | head -1)
 cp "$changed" "$changed.tmp" && mv "$changed.tmp" "$changed"  # a new modification time
-echo "again, one changed:       $("$build"/bin/skyvane-libraryload "$dir")"
-echo "skyvane-review --library: $(seconds "$build"/bin/skyvane-review --library "$dir" --json)"
+echo "again, one changed:       $("${pin[@]}" "$build"/bin/skyvane-libraryload "$dir")"
+echo "skyvane-review --library: $(seconds "${pin[@]}" "$build"/bin/skyvane-review --library "$dir" --json)"
+uptime

@@ -84,46 +84,40 @@ std::variant<std::size_t, NoCourse> course_of_flight(const std::vector<LibraryCo
   return why;
 }
 
+FlightCourse flight_course(const SkyvaneCsv& csv, const FlightRows& rows, std::size_t number,
+                           const CourseChoice& choice) {
+  static const std::vector<LibraryCourse> NONE;
+  const auto& courses = choice.courses ? *choice.courses : NONE;
+  if (const auto told = choice.by_hand.find(number); told != choice.by_hand.end()) {
+    const auto named = std::find_if(courses.begin(), courses.end(),
+                                    [&](const LibraryCourse& c) { return c.name == told->second; });
+    if (named != courses.end()) return *named;
+    return NoCourse{NoCourseKind::course_gone, {told->second}, 0};
+  }
+  if (choice.beside) {
+    // Of library courses with the same gates, the last in the library's order.
+    const auto same = std::find_if(courses.rbegin(), courses.rend(), [&](const LibraryCourse& c) {
+      return c.gates == *choice.beside;
+    });
+    if (same != courses.rend()) return *same;
+    return LibraryCourse{choice.beside_name, *choice.beside};
+  }
+  std::vector<std::size_t> flown(courses.size());
+  for (std::size_t c = 0; c < courses.size(); ++c) {
+    flown[c] = gates_flown(csv, rows, courses[c].gates);
+  }
+  auto found = course_of_flight(courses, flown);
+  if (auto* c = std::get_if<std::size_t>(&found)) return courses[*c];
+  return std::move(std::get<NoCourse>(found));
+}
+
 std::vector<FlightCourse> flight_courses(const SkyvaneCsv& csv,
                                          const std::vector<FlightRows>& flights,
                                          const CourseChoice& choice) {
-  static const std::vector<LibraryCourse> NONE;
-  const auto& courses = choice.courses ? *choice.courses : NONE;
-  std::optional<LibraryCourse> beside;
-  if (choice.beside) {
-    for (const auto& c : courses) {
-      if (c.gates == *choice.beside) beside = c;
-    }
-    if (!beside) beside = LibraryCourse{choice.beside_name, *choice.beside};
-  }
   std::vector<FlightCourse> result;
   result.reserve(flights.size());
   for (std::size_t f = 0; f < flights.size(); ++f) {
-    if (const auto told = choice.by_hand.find(f + 1); told != choice.by_hand.end()) {
-      const auto named = std::find_if(courses.begin(), courses.end(), [&](const LibraryCourse& c) {
-        return c.name == told->second;
-      });
-      if (named != courses.end()) {
-        result.emplace_back(*named);
-      } else {
-        result.emplace_back(NoCourse{NoCourseKind::course_gone, {told->second}, 0});
-      }
-      continue;
-    }
-    if (beside) {
-      result.emplace_back(*beside);
-      continue;
-    }
-    std::vector<std::size_t> flown(courses.size());
-    for (std::size_t c = 0; c < courses.size(); ++c) {
-      flown[c] = gates_flown(csv, flights[f], courses[c].gates);
-    }
-    auto found = course_of_flight(courses, flown);
-    if (auto* c = std::get_if<std::size_t>(&found)) {
-      result.emplace_back(courses[*c]);
-    } else {
-      result.emplace_back(std::move(std::get<NoCourse>(found)));
-    }
+    result.push_back(flight_course(csv, flights[f], f + 1, choice));
   }
   return result;
 }

@@ -85,6 +85,11 @@ struct CourseChoice {
 // A flight's course, or why it has none.
 using FlightCourse = std::variant<LibraryCourse, NoCourse>;
 
+// The course of the flight `rows` of `csv`, flight `number` (from 1) of its recording, or
+// why it has none.
+FlightCourse flight_course(const SkyvaneCsv& csv, const FlightRows& rows, std::size_t number,
+                           const CourseChoice& choice);
+
 // The course of each flight of `flights`, in order, or why it has none. A name assigned
 // by hand that is no course of the library leaves the flight unmatched.
 std::vector<FlightCourse> flight_courses(const SkyvaneCsv& csv,

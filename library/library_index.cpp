@@ -12,6 +12,7 @@
 #include "library/index_db.h"
 #include "library/recording_read.h"
 #include "platform/cache_folder.h"
+#include "platform/usable_cores.h"
 #include "platform/utf8_path.h"
 
 namespace skyvane {
@@ -400,6 +401,7 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
     // puts its few numbers in the recording's own slot, so the workers share only the
     // counter.
     std::vector<std::optional<RecordingContent>> contents(wanted.size());
+    unsigned most_threads = 0;
     const auto read_all = [&](const std::vector<std::size_t>& list) {
       std::atomic<std::size_t> next{0};
       auto work = [&] {
@@ -435,8 +437,9 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
           }
         }
       };
-      unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+      unsigned count = threads ? threads : usable_cores();
       count = unsigned(std::min<std::size_t>(count, list.size()));
+      most_threads = std::max(most_threads, count);
       std::vector<std::jthread> pool;
       for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
       if (count > 0) work();
@@ -460,6 +463,7 @@ LibraryResult<LibraryUpdate> LibraryIndex::update(unsigned threads) {
     read_all(unread);
 
     LibraryUpdate result;
+    result.threads = most_threads;
     Statement drop_laps(db, "DELETE FROM laps WHERE recording=?");
     Statement drop_flights(db, "DELETE FROM flights WHERE recording=?");
     Statement drop_recording(db, "DELETE FROM recordings WHERE id=?");

@@ -74,6 +74,7 @@ struct LibraryUpdate {
   std::size_t read = 0;     // recordings read (new or changed)
   std::size_t kept = 0;     // recordings unchanged, taken from the index
   std::size_t dropped = 0;  // recordings that vanished
+  unsigned threads = 0;     // the most threads that read at once
 };
 
 // One recording as the sessions list shows it.
@@ -110,7 +111,7 @@ class LibraryIndex {
   LibraryIndex(const LibraryIndex&) = delete;
   LibraryIndex& operator=(const LibraryIndex&) = delete;
 
-  // Brings the index up to date with the folder. `threads` 0: one per core.
+  // Brings the index up to date with the folder. `threads` 0: one per core the process may use.
   LibraryResult<LibraryUpdate> update(unsigned threads = 0);
 
   const std::filesystem::path& folder() const noexcept { return folder_; }

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/recording_read.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "analysis/laps.h"
 
 namespace skyvane {
 namespace {
+
+namespace col = csv_column;
+
+// Flights, courses and laps need these columns only; the others are counted, not read.
+constexpr std::array<std::size_t, 4> READ = {col::TIMESTAMP, col::SIM_TIME, col::POS_X, col::POS_Z};
 
 // The reader refuses a Timestamp that no 64-bit count holds; a cell outside it would
 // make the conversion undefined, so it counts as no time here as well.
@@ -16,95 +21,94 @@ std::optional<std::int64_t> timestamp_ms(double cell) {
   return static_cast<std::int64_t>(cell);
 }
 
-// The first and last finite cells of `column` within rows [first, end).
-std::pair<std::optional<double>, std::optional<double>> finite_ends(const CsvColumn& column,
-                                                                    std::size_t first,
-                                                                    std::size_t end) {
-  std::optional<double> a;
-  std::optional<double> b;
-  for (std::size_t r = first; r < end; ++r) {
-    if (std::isfinite(column[r])) {
-      a = column[r];
-      break;
-    }
+// The first and last finite cells of `column`.
+std::pair<std::optional<double>, std::optional<double>> finite_ends(const CsvColumn& column) {
+  const auto finite = [](double v) { return std::isfinite(v); };
+  const auto a = std::find_if(column.begin(), column.end(), finite);
+  if (a == column.end()) return {};
+  return {*a, *std::find_if(column.rbegin(), column.rend(), finite)};
+}
+
+// One flight's figures, course and laps from its own rows.
+void add_flight(RecordingContent& content, const SkyvaneCsv& rows, const CourseChoice& choice) {
+  LibraryFlight flight;
+  flight.flight = content.flights.size() + 1;
+  flight.rows = rows.rows();
+  if (auto [a, b] = finite_ends(rows.columns[col::TIMESTAMP]); a) {
+    flight.start_ms = timestamp_ms(*a);
+    flight.end_ms = timestamp_ms(*b);
   }
-  for (std::size_t r = end; r > first; --r) {
-    if (std::isfinite(column[r - 1])) {
-      b = column[r - 1];
-      break;
+  if (auto [a, b] = finite_ends(rows.columns[col::SIM_TIME]); a) flight.duration_s = *b - *a;
+  const FlightRows all{0, rows.rows()};
+  auto course = flight_course(rows, all, flight.flight, choice);
+  if (const auto* on = std::get_if<LibraryCourse>(&course)) {
+    flight.course = on->name;
+    flight.sectors = on->gates.splits.size() + 1;
+    // Each flight starts its laps afresh, so the flight's own laps are those a lap finder
+    // given every flight of its course finds in it.
+    for (const Lap& lap : find_laps(rows, {all}, on->gates).laps) {
+      RecordedLap out;
+      out.flight = flight.flight;
+      out.lap = lap.id.lap;
+      out.time_s = lap.time_s;
+      out.sectors_s = lap.sectors_s;
+      out.start_ms = timestamp_ms(rows.cell(lap.start.row, col::TIMESTAMP));
+      content.laps.push_back(std::move(out));
     }
+  } else {
+    flight.no_course = std::get<NoCourse>(std::move(course));
   }
-  return {a, b};
+  content.flights.push_back(std::move(flight));
 }
 
 }  // namespace
 
 RecordingContent read_recording(const std::filesystem::path& path, const CourseChoice& choice) {
   RecordingContent content;
-  // Flights, courses and laps need these columns only; the others are counted, not read.
+  // The file streams through; only the flight being read is kept, as it is the unit a
+  // course and its laps are found in.
+  SkyvaneCsv flight;
+  FlightSplitter splitter;
+  const auto end_flight = [&] {
+    if (flight.rows() == 0) return;
+    add_flight(content, flight, choice);
+    for (std::size_t c : READ) flight.columns[c].clear();
+  };
+  // The block's rows join the flight in runs, cut where a flight starts.
+  const auto take = [&](const SkyvaneCsv& rows, std::size_t first, std::size_t end) {
+    for (std::size_t c : READ) {
+      const auto& from = rows.columns[c];
+      flight.columns[c].insert(flight.columns[c].end(), from.begin() + std::ptrdiff_t(first),
+                               from.begin() + std::ptrdiff_t(end));
+    }
+  };
+  const auto sink = [&](const SkyvaneCsv& rows, std::size_t) {
+    const CsvColumn& stamps = rows.columns[col::TIMESTAMP];
+    std::size_t run = 0;
+    for (std::size_t r = 0; r < rows.rows(); ++r) {
+      if (splitter.starts_flight(rows.columns[col::SIM_TIME][r])) {
+        take(rows, run, r);
+        run = r;
+        end_flight();
+      }
+      if (std::isfinite(stamps[r])) {
+        if (!content.start_ms) content.start_ms = timestamp_ms(stamps[r]);
+        content.end_ms = timestamp_ms(stamps[r]);
+      }
+    }
+    take(rows, run, rows.rows());
+  };
   CsvReadOptions options;
   options.columns.reset();
-  for (std::size_t c :
-       {csv_column::TIMESTAMP, csv_column::SIM_TIME, csv_column::POS_X, csv_column::POS_Z}) {
-    options.columns.set(c);
+  for (std::size_t c : READ) options.columns.set(c);
+  auto streamed = stream_skyvane_csv(path, options, sink);
+  if (auto* error = std::get_if<CsvError>(&streamed)) {
+    RecordingContent unread;
+    unread.error = std::move(error->message);
+    return unread;
   }
-  CsvRead read = read_skyvane_csv(path, options);
-  if (auto* error = std::get_if<CsvError>(&read)) {
-    content.error = error->message;
-    return content;
-  }
-  const SkyvaneCsv& csv = std::get<SkyvaneCsv>(read);
-  content.rows = csv.rows();
-  const auto& stamps = csv.columns[csv_column::TIMESTAMP];
-  const auto& sim = csv.columns[csv_column::SIM_TIME];
-  if (auto [a, b] = finite_ends(stamps, 0, csv.rows()); a) {
-    content.start_ms = timestamp_ms(*a);
-    content.end_ms = timestamp_ms(*b);
-  }
-
-  const std::vector<FlightRows> flights = split_flights(csv);
-  const auto courses = flight_courses(csv, flights, choice);
-  // The flights of each course go through the lap finder together, as one recording.
-  std::map<std::string, std::vector<std::size_t>> by_course;
-  std::map<std::string, const GateSet*> gates_of;
-  for (std::size_t f = 0; f < flights.size(); ++f) {
-    LibraryFlight flight;
-    flight.flight = f + 1;
-    flight.rows = flights[f].size();
-    if (auto [a, b] = finite_ends(stamps, flights[f].first, flights[f].end); a) {
-      flight.start_ms = timestamp_ms(*a);
-      flight.end_ms = timestamp_ms(*b);
-    }
-    if (auto [a, b] = finite_ends(sim, flights[f].first, flights[f].end); a) {
-      flight.duration_s = *b - *a;
-    }
-    if (const auto* course = std::get_if<LibraryCourse>(&courses[f])) {
-      flight.course = course->name;
-      flight.sectors = course->gates.splits.size() + 1;
-      by_course[course->name].push_back(f);
-      gates_of[course->name] = &course->gates;
-    } else {
-      flight.no_course = std::get<NoCourse>(courses[f]);
-    }
-    content.flights.push_back(std::move(flight));
-  }
-  for (const auto& [name, members] : by_course) {
-    std::vector<FlightRows> rows;
-    for (std::size_t f : members) rows.push_back(flights[f]);
-    const LapTable table = find_laps(csv, rows, *gates_of[name]);
-    for (const Lap& lap : table.laps) {
-      RecordedLap out;
-      out.flight = members[lap.id.flight - 1] + 1;
-      out.lap = lap.id.lap;
-      out.time_s = lap.time_s;
-      out.sectors_s = lap.sectors_s;
-      out.start_ms = timestamp_ms(csv.cell(lap.start.row, csv_column::TIMESTAMP));
-      content.laps.push_back(std::move(out));
-    }
-  }
-  std::sort(content.laps.begin(), content.laps.end(), [](const auto& a, const auto& b) {
-    return a.flight != b.flight ? a.flight < b.flight : a.lap < b.lap;
-  });
+  end_flight();
+  content.rows = std::get<CsvStreamEnd>(streamed).rows;
   return content;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What only Windows does differently: line ends, the user's profile directory read as
-// UTF-16, read-only files, and Winsock's report of a datagram too long for the buffer.
+// UTF-16, read-only files, Winsock's report of a datagram too long for the buffer, and
+// the cores from the process's affinity mask.
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 
 #include "gamelink/host_system.h"
 #include "gamelink/liftoff_config.h"
+#include "platform/usable_cores.h"
 #include "platform/utf16.h"
 #include "platform/utf8_path.h"
 #include "recording/csv_format.h"
@@ -185,6 +187,27 @@ TEST(Windows, ReceiveThreadCarriesItsName) {
   EXPECT_TRUE(test::wait_until(named));
   listener.stop_listening();
   EXPECT_FALSE(named());
+}
+
+}  // namespace
+}  // namespace skyvane
+
+namespace skyvane {
+namespace {
+
+TEST(Windows, UsableCoresFollowTheProcessAffinityMask) {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  ASSERT_NE(::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system), 0);
+  unsigned allowed = 0;
+  for (DWORD_PTR m = process; m != 0; m &= m - 1) ++allowed;
+  EXPECT_EQ(usable_cores(), allowed);
+  // As `start /affinity 1` would: one core, then every core back.
+  const DWORD_PTR lowest = process & (~process + 1);
+  ASSERT_NE(::SetProcessAffinityMask(::GetCurrentProcess(), lowest), 0);
+  EXPECT_EQ(usable_cores(), 1u);
+  ASSERT_NE(::SetProcessAffinityMask(::GetCurrentProcess(), process), 0);
+  EXPECT_EQ(usable_cores(), allowed);
 }
 
 }  // namespace

@@ -26,6 +26,25 @@ const std::vector<std::string> LAP_TITLES = {"laps", "best lap s"};
 const std::vector<std::string> SHOWN_AT_FIRST = {"flight",  "duration s", "flown m",
                                                  "top m/s", "laps",       "best lap s"};
 
+// Holds the header's widths while the table fills: in ResizeToContents mode every new
+// cell makes the header measure its column's rows again, which makes a long session's
+// table quadratic in its flights. The widths are measured once afterwards.
+class WidthsAfterFill {
+ public:
+  explicit WidthsAfterFill(QTableWidget* table) : table_(table) {
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  }
+  ~WidthsAfterFill() {
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->resizeColumnsToContents();
+  }
+  WidthsAfterFill(const WidthsAfterFill&) = delete;
+  WidthsAfterFill& operator=(const WidthsAfterFill&) = delete;
+
+ private:
+  QTableWidget* table_;
+};
+
 std::vector<std::string> all_titles() {
   auto titles = summary_titles();
   titles.insert(titles.end(), LAP_TITLES.begin(), LAP_TITLES.end());
@@ -72,6 +91,14 @@ FlightTable::FlightTable(QWidget* parent) : QTableWidget(parent) {
 
 void FlightTable::show_flights(const std::vector<FlightSummary>& summaries, bool keep_order) {
   const QSignalBlocker quiet(this);
+  {
+    const WidthsAfterFill widths(this);
+    fill_flights(summaries, keep_order);
+  }
+  fit_width();
+}
+
+void FlightTable::fill_flights(const std::vector<FlightSummary>& summaries, bool keep_order) {
   const int sorted_by = keep_order ? horizontalHeader()->sortIndicatorSection() : 0;
   const Qt::SortOrder order =
       keep_order ? horizontalHeader()->sortIndicatorOrder() : Qt::AscendingOrder;
@@ -93,12 +120,20 @@ void FlightTable::show_flights(const std::vector<FlightSummary>& summaries, bool
   }
   setSortingEnabled(true);
   sortByColumn(sorted_by, order);
-  resizeColumnsToContents();
-  fit_width();
 }
 
 void FlightTable::show_laps(const LapTable& laps, bool gates_set) {
   const QSignalBlocker quiet(this);
+  {
+    const WidthsAfterFill widths(this);
+    fill_laps(laps, gates_set);
+  }
+  fit_width();
+}
+
+void FlightTable::fill_laps(const LapTable& laps, bool gates_set) {
+  // Each flight's share of the laps in one pass, not one pass over the laps per row.
+  const std::vector<FlightLaps> of_flight = laps_by_flight(laps, std::size_t(rowCount()));
   const int count_column = columnCount() - int(LAP_TITLES.size());
   // Sorting stays on: the rows may move as their cells change, so each is found by
   // its flight first.
@@ -107,7 +142,7 @@ void FlightTable::show_laps(const LapTable& laps, bool gates_set) {
   setSortingEnabled(false);
   for (int r = 0; r < rowCount(); ++r) {
     const auto flight = std::size_t(item(r, 0)->data(FLIGHT_ROLE).toInt()) + 1;
-    const FlightLaps mine = flight_laps(laps, flight);
+    const FlightLaps mine = flight <= of_flight.size() ? of_flight[flight - 1] : FlightLaps{};
     const std::string cells[] = {gates_set ? std::to_string(mine.count) : "-",
                                  time_text(mine.best_s)};
     for (int k = 0; k < 2; ++k) {
@@ -120,8 +155,6 @@ void FlightTable::show_laps(const LapTable& laps, bool gates_set) {
   }
   setSortingEnabled(true);
   sortByColumn(sorted_by, order);
-  resizeColumnsToContents();
-  fit_width();
 }
 
 void FlightTable::choose_flight(int index) {

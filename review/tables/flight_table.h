@@ -38,6 +38,8 @@ class FlightTable : public QTableWidget {
   void flight_chosen(int index);
 
  private:
+  void fill_flights(const std::vector<FlightSummary>& summaries, bool keep_order);
+  void fill_laps(const LapTable& laps, bool gates_set);
   void show_column_menu(const QPoint& at);
   void fit_width();
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/review/review_runner.h"
 
+#include <sstream>
+
 #include "analysis/course_gates.h"
 #include "analysis/flight_summary.h"
 #include "analysis/gates_file.h"
@@ -10,6 +12,7 @@
 #include "analysis/lap_output.h"
 #include "analysis/laps.h"
 #include "analysis/skyvane_csv.h"
+#include "analysis/streamed_figures.h"
 #include "analysis/summary_output.h"
 #include "platform/utf8_path.h"
 #include "tools/review/coach_runner.h"
@@ -67,6 +70,45 @@ int print_laps(const ReviewOptions& options, const SkyvaneCsv& csv, std::ostream
   out << (options.json ? compare_json(comparison)
                        : compare_table(comparison, *reference, *other,
                                        utf8_name(utf8_path(other_file).filename())))
+      << std::flush;
+  return exit_code::DONE;
+}
+
+// Says what is wrong with the recording on `err`; its exit code.
+int refused(const CsvError& error, std::ostream& err) {
+  err << "skyvane-review: " << error.message << '\n';
+  return exit_code_of(error);
+}
+
+void tell_notes(const std::vector<std::string>& notes, std::ostream& err) {
+  for (const std::string& note : notes) err << "skyvane-review: " << note << '\n';
+}
+
+// The laps of one recording, found while it streams. The recording is read first even
+// without gates, so that a broken file is named before the missing course, as when it
+// is read whole.
+int print_streamed_laps(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
+  std::ostringstream no_gates;
+  const auto gates = course_of(course_sources(options), *options.file, {}, no_gates);
+  const auto path = utf8_path(*options.file);
+  auto read = gates ? stream_laps(path, *gates) : stream_laps(path, GateSet{});
+  if (const auto* error = std::get_if<CsvError>(&read)) return refused(*error, err);
+  auto& laps = std::get<StreamedLaps>(read);
+  tell_notes(laps.notes, err);
+  if (!gates) {
+    err << no_gates.str();
+    return exit_code::USAGE;
+  }
+  out << (options.json ? laps_json(laps.table) : laps_table(laps.table)) << std::flush;
+  return exit_code::DONE;
+}
+
+int print_streamed_summary(const ReviewOptions& options, std::ostream& out, std::ostream& err) {
+  auto read = stream_summaries(utf8_path(*options.file));
+  if (const auto* error = std::get_if<CsvError>(&read)) return refused(*error, err);
+  const auto& summaries = std::get<StreamedSummaries>(read);
+  tell_notes(summaries.notes, err);
+  out << (options.json ? summary_json(summaries.flights) : summary_table(summaries.flights))
       << std::flush;
   return exit_code::DONE;
 }
@@ -137,19 +179,19 @@ int run_review(const ReviewOptions& options, std::ostream& out, std::ostream& er
            "--laps or --compare FILE.csv (see --help)\n";
     return exit_code::USAGE;
   }
-  const CsvRead read = read_skyvane_csv(utf8_path(*options.file));
-  if (const auto* error = std::get_if<CsvError>(&read)) {
-    err << "skyvane-review: " << error->message << '\n';
-    return exit_code_of(*error);
+  // A summary and a lap list need a few columns, a pass over the file and no rows kept;
+  // a comparison, an exported lap and the coach work on the rows themselves.
+  if (!options.compare && !options.export_lap) {
+    if (options.laps) return print_streamed_laps(options, out, err);
+    if (!options.coach) return print_streamed_summary(options, out, err);
   }
+  const CsvRead read = read_skyvane_csv(utf8_path(*options.file));
+  if (const auto* error = std::get_if<CsvError>(&read)) return refused(*error, err);
   const auto& csv = std::get<SkyvaneCsv>(read);
-  for (const std::string& note : csv.notes) err << "skyvane-review: " << note << '\n';
+  tell_notes(csv.notes, err);
   if (options.laps || options.compare) return print_laps(options, csv, out, err);
   if (options.export_lap) return export_lap(options, csv, err);
-  if (options.coach) return run_coach(options, csv, out, err);
-  const auto flights = summarize_flights(csv);
-  out << (options.json ? summary_json(flights) : summary_table(flights)) << std::flush;
-  return exit_code::DONE;
+  return run_coach(options, csv, out, err);
 }
 
 }  // namespace skyvane::review
