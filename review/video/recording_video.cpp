@@ -16,7 +16,8 @@ const QString BY_HAND = QStringLiteral("by hand");
 
 }  // namespace
 
-RecordingVideo::RecordingVideo(VideoPane* pane, QObject* parent) : QObject(parent), pane_(pane) {
+RecordingVideo::RecordingVideo(VideoPane* pane, QObject* parent)
+    : QObject(parent), pane_(pane), mailbox_(new ThreadMailbox(this)) {
   connect(pane_, &VideoPane::start_changed, this, &RecordingVideo::save);
 }
 
@@ -111,8 +112,7 @@ void RecordingVideo::start_sync(int clip) {
   // Called on the run's thread: only a queued call to this object, which lives until
   // every run is joined (the destructor), so the call never reaches an object gone.
   auto done = [this, id](const video::SyncResult& result) {
-    QMetaObject::invokeMethod(
-        this, [this, id, result] { take_sync(id, result); }, Qt::QueuedConnection);
+    mailbox_->post([this, id, result] { take_sync(id, result); });
   };
   runs_.push_back({id, pane_->path(clip), false,
                    std::make_unique<video::SyncRun>(pane_->path(clip), std::move(gyro), done)});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/skyvane_csv.h"
+#include "ui/thread_mailbox.h"
 #include "video/sync_run.h"
 
 namespace skyvane::review {
@@ -67,6 +68,7 @@ class RecordingVideo : public QObject {
   void drop_syncs();
 
   VideoPane* pane_;
+  ThreadMailbox* mailbox_;  // the runs' results come through it
   QString csv_path_;
   const SkyvaneCsv* csv_ = nullptr;
   bool restoring_ = false;

@@ -10,6 +10,7 @@
 
 #include "platform/thread_name.h"
 #include "ui/core_path.h"
+#include "ui/thread_mailbox.h"
 
 namespace skyvane::review {
 namespace {
@@ -20,7 +21,8 @@ constexpr int NAME_WIDTH_EM = 36;
 
 }  // namespace
 
-VideoOffer::VideoOffer(QWidget* parent) : QWidget(parent), thread_([this] { run(); }) {
+VideoOffer::VideoOffer(QWidget* parent)
+    : QWidget(parent), mailbox_(new ThreadMailbox(this)), thread_([this] { run(); }) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   words_ = new QLabel(this);
@@ -100,9 +102,7 @@ void VideoOffer::run() {
     auto found = find_videos_covering(job.folders, job.flights, stale);
     std::optional<FoundVideo> best;
     if (!found.empty() && !stale()) best = std::move(found.front());
-    QMetaObject::invokeMethod(
-        this, [this, number = job.number, best] { show_found(number, best); },
-        Qt::QueuedConnection);
+    mailbox_->post([this, number = job.number, best] { show_found(number, best); });
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "review/video/video_finder.h"
+#include "ui/thread_mailbox.h"
 
 class QLabel;
 
@@ -60,6 +61,7 @@ class VideoOffer : public QWidget {
   void show_found(std::uint64_t number, std::optional<FoundVideo> found);
 
   QLabel* words_ = nullptr;
+  ThreadMailbox* mailbox_;  // before thread_, which posts to it
   QString offered_;
 
   mutable std::mutex mutex_;

@@ -32,7 +32,7 @@ const QString NO_METHOD;
 
 }  // namespace
 
-VideoPane::VideoPane(QWidget* parent) : QWidget(parent) {
+VideoPane::VideoPane(QWidget* parent) : QWidget(parent), mailbox_(new ThreadMailbox(this)) {
   setObjectName(QStringLiteral("video_pane"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -62,9 +62,7 @@ std::optional<video::VideoError> VideoPane::open(const std::filesystem::path& pa
   // is made to a pane that is gone; one already queued is dropped with it.
   clip.source = std::make_unique<video::FrameSource>(
       std::move(std::get<video::VideoFile>(opened)), CACHE_BYTES / (clips_.size() + 1),
-      [this](const video::FrameAnswer&) {
-        QMetaObject::invokeMethod(this, &VideoPane::take_answer, Qt::QueuedConnection);
-      });
+      [this](const video::FrameAnswer&) { mailbox_->post([this] { take_answer(); }); });
   clips_.push_back(std::move(clip));
   current_ = int(clips_.size()) - 1;
   share_cache();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/thread_mailbox.h"
 #include "video/frame_source.h"
 #include "video/video_error.h"
 
@@ -147,6 +148,7 @@ class VideoPane : public QWidget {
 
   QLabel* words_ = nullptr;
   FramePicture* picture_ = nullptr;
+  ThreadMailbox* mailbox_;  // the decoders' answers come through it
   QHBoxLayout* buttons_ = nullptr;
 };
 
