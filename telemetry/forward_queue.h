@@ -24,7 +24,8 @@ struct ForwardItem {
 // forwarding thread) calls size(), at(), pop() and wait(); neither ever waits for the other:
 // a full queue refuses the push, and the producer wakes a consumer only when it sleeps.
 // The other side of a slot is published by the release store of the index that hands it
-// over (head_ after a push, tail_ after a pop).
+// over (head_ after a push, tail_ after a pop). The padding is meant: see the indices.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 class ForwardQueue {
  public:
   // The datagrams it holds: about a second of the game's rate many times over, and as
