@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What an overlay video shows: a stretch of one flight of a recording, and the state
-// the live overlay would have shown at each moment of it.
+// Which stretch of one flight of a recording an overlay video shows.
 //
-// Everything here only reads the recording: any thread may use its own timeline while
-// nothing changes the recording.
+// Everything here only reads the recording: any thread may call it while nothing
+// changes the recording.
 
 #include <cstddef>
 #include <optional>
@@ -14,11 +13,8 @@
 #include <vector>
 
 #include "analysis/flight_split.h"
-#include "analysis/gate.h"
-#include "analysis/lap_timer.h"
 #include "analysis/laps.h"
 #include "analysis/skyvane_csv.h"
-#include "telemetry/flight_tracker.h"
 
 namespace skyvane {
 
@@ -57,34 +53,5 @@ std::variant<OverlaySpan, std::string> find_overlay_span(const OverlayRange& ran
 
 // Frames of `fps` a second the span takes: its length rounded up, at least one.
 std::size_t overlay_frame_count(const OverlaySpan& span, int fps);
-
-// The state at one moment: the newest row at or before it, as the update the live window
-// had, and the lap timer as the live overlay had it then (when the course is known).
-struct OverlayState {
-  std::size_t row = 0;
-  TelemetryUpdate update;
-  std::optional<LiveLaps> laps;
-};
-
-class OverlayTimeline {
- public:
-  // The lap timer sees every row from the recording's first, as the live overlay saw
-  // them, so lap numbers and the best lap are the session's.
-  OverlayTimeline(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights, std::size_t flight,
-                  const std::optional<GateSet>& gates);
-
-  // The state at SimTime `sim_time` of the flight; times come in growing order. Before
-  // the flight's first row, that row.
-  const OverlayState& at(double sim_time);
-
- private:
-  void feed(std::size_t row);
-
-  const SkyvaneCsv& csv_;
-  FlightRows flight_;
-  std::optional<LiveLapTimer> timer_;
-  std::size_t next_ = 0;  // the next row to feed
-  OverlayState state_;
-};
 
 }  // namespace skyvane

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/overlay_timeline.h"
+#include "analysis/overlay_range.h"
 
 #include <charconv>
 #include <cmath>
-
-#include "analysis/row_update.h"
 
 namespace skyvane {
 
@@ -127,33 +125,6 @@ std::size_t overlay_frame_count(const OverlaySpan& span, int fps) {
   // A hair under a whole frame counts as that frame: SimTime is written to 4 decimals.
   const double frames = std::ceil((span.to_s - span.from_s) * fps - 1e-6);
   return frames < 1 ? 1 : static_cast<std::size_t>(frames);
-}
-
-OverlayTimeline::OverlayTimeline(const SkyvaneCsv& csv, const std::vector<FlightRows>& flights,
-                                 std::size_t flight, const std::optional<GateSet>& gates)
-    : csv_(csv), flight_(flights.at(flight - 1)) {
-  if (gates) timer_.emplace(*gates);
-  // Everything before the flight, for the lap timer's session.
-  while (next_ < flight_.first) feed(next_);
-  feed(flight_.first);
-}
-
-void OverlayTimeline::feed(std::size_t row) {
-  const TelemetryUpdate update = row_update(csv_, row);
-  if (timer_) state_.laps = timer_->add(update);
-  state_.row = row;
-  state_.update = update;
-  next_ = row + 1;
-}
-
-const OverlayState& OverlayTimeline::at(double sim_time) {
-  while (next_ < flight_.end) {
-    const double t = csv_.cell(next_, csv_column::SIM_TIME);
-    // A row without a SimTime shows with the row before it.
-    if (std::isfinite(t) && t > sim_time) break;
-    feed(next_);
-  }
-  return state_;
 }
 
 }  // namespace skyvane
