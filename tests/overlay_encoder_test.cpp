@@ -229,6 +229,29 @@ TEST(OverlayEncoder, BurnInShowsTheScreenRecordingUnderTheOverlay) {
   }
 }
 
+// The recording's sound comes along, copied from the export's first moment on.
+TEST(OverlayEncoder, BurnInCopiesTheSound) {
+  if (!have_encoder("aac")) GTEST_SKIP() << "no AAC encoder to make a video with sound";
+  TempDir dir;
+  TestVideo made;
+  made.frames = 90;
+  made.sound = true;
+  const fs::path screen = dir.path() / "screen.mp4";
+  ASSERT_EQ(write_test_video(screen, made), "");
+  ASSERT_EQ(decode_video(screen, "h264").sound_streams, 1);
+  OverlayVideoSpec spec = spec_for(dir.path() / "clip.mp4", OverlayFormat::BurnIn, 30);
+  spec.screen_recording = screen;
+  spec.screen_start_ms = 1000;
+  ASSERT_EQ(encode(spec, 45), "");
+  const DecodedVideo clip = decode_video(spec.out, "h264");
+  ASSERT_EQ(clip.failure, "");
+  EXPECT_EQ(clip.sound_streams, 1);
+  EXPECT_EQ(clip.pictures.size(), 45u);
+  // 1.5 s of pictures: the sound from the recording's second 1 to 2.5, within a packet.
+  EXPECT_NEAR(clip.sound_s, 1.5, 0.05);
+  EXPECT_NEAR(clip.first_sound_s, 0.0, 0.05);
+}
+
 TEST(OverlayEncoder, StoppedExportLeavesNothingAndKeepsTheOldFile) {
   TempDir dir;
   const fs::path out = dir.path() / "lap.webm";

@@ -36,6 +36,8 @@ struct DecodedVideo {
   double frame_rate = 0;
   double duration_s = 0;  // the container's
   int sound_streams = 0;
+  double sound_s = 0;        // the first sound stream's packets, their durations summed
+  double first_sound_s = 0;  // and the first one's time
   std::vector<RgbaPicture> pictures;
 };
 
@@ -96,7 +98,15 @@ inline DecodedVideo decode_video(const std::filesystem::path& path, const char* 
       av_frame_unref(frame);
     }
   };
+  const int sound = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  bool first_sound = true;
   while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == sound) {
+      const AVRational base = format->streams[sound]->time_base;
+      if (first_sound) video.first_sound_s = static_cast<double>(packet->pts) * av_q2d(base);
+      first_sound = false;
+      video.sound_s += static_cast<double>(packet->duration) * av_q2d(base);
+    }
     if (packet->stream_index == index) {
       avcodec_send_packet(ctx, packet);
       receive();
