@@ -133,9 +133,9 @@ OverlayExportJob OverlayExportDialog::job(const QString& out) const {
   job.flights = recording.flights;
   job.gates = source_.gates;
   job.look = look_->text().toStdString();
-  const auto span = find_overlay_span(ranges_.at(std::size_t(range_->currentIndex())),
-                                      recording.csv, recording.flights, &source_.laps);
-  if (const auto* found = std::get_if<OverlaySpan>(&span)) job.span = *found;
+  if (const auto span = chosen_span(); const auto* found = std::get_if<OverlaySpan>(&span)) {
+    job.span = *found;
+  }
   job.video.out = utf8_path(out.toStdString());
   job.video.format = OverlayFormat(format_->currentData().toInt());
   const bool hd = size_->currentIndex() == 0;
@@ -160,7 +160,22 @@ void OverlayExportDialog::choose_file() {
   if (!out.isEmpty()) start(out);
 }
 
+std::variant<OverlaySpan, std::string> OverlayExportDialog::chosen_span() const {
+  const Recording& recording = *source_.recording;
+  return find_overlay_span(ranges_.at(std::size_t(range_->currentIndex())), recording.csv,
+                           recording.flights, &source_.laps);
+}
+
 void OverlayExportDialog::start(const QString& out) {
+  const auto span = chosen_span();
+  if (const auto* nothing = std::get_if<std::string>(&span)) {
+    // A flight of one row has no stretch to play: said, and nothing is written.
+    const QString failure =
+        QStringLiteral("Nothing to export: %1").arg(QString::fromStdString(*nothing));
+    left_->setText(failure);
+    emit exported(failure, false);
+    return;
+  }
   out_ = out;
   set_busy(true);
   progress_->setValue(0);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "analysis/gate.h"
@@ -67,6 +68,8 @@ class OverlayExportDialog : public QDialog {
   void estimated();
 
  private:
+  // The range chosen on the recording, or why it holds nothing.
+  std::variant<OverlaySpan, std::string> chosen_span() const;
   void choose_file();
   void update_estimate();
   void show_progress(std::size_t done, std::size_t total, double seconds_left);
