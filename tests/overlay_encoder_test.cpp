@@ -270,9 +270,12 @@ TEST(OverlayEncoder, StoppedExportLeavesNothingAndKeepsTheOldFile) {
     EXPECT_EQ(entries(dir.path()).size(), 2u);  // the old file and the hidden one
   }
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"lap.webm"});
-  std::ifstream in(out);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "the pilot's older export");
+  {
+    // Closed before the export below: Windows replaces no file that is open.
+    std::ifstream in(out);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the pilot's older export");
+  }
 
   // A finished export replaces it.
   ASSERT_EQ(encode(spec_for(out, OverlayFormat::Vp9, 30), 3), "");

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/error_text.h"
+#include "platform/file_replace.h"
 #include "platform/utf8_path.h"
 #include "video/audio_copy.h"
 #include "video/ffmpeg_parts.h"
@@ -403,10 +404,9 @@ VideoResult<bool> OverlayEncoder::finish() {
   }
   std::error_code ec;
   if (is_empty_folder(s.spec.out)) fs::remove(s.spec.out, ec);
-  fs::rename(s.partial, s.spec.out, ec);
-  if (ec) {
+  if (auto failed = move_over(utf8_name(s.partial), utf8_name(s.spec.out))) {
     return error(VideoError::Kind::Unwritable,
-                 "cannot write " + quoted(s.spec.out) + ": " + error_text(ec));
+                 "cannot write " + quoted(s.spec.out) + ": " + *failed);
   }
   s.finished = true;
   return true;
