@@ -281,6 +281,36 @@ TEST_F(RenderOverlayProgram, SubtitlesTimeTheLapsOnTheVideosClock) {
   EXPECT_NE(shifted.find("00:00:02,500 --> 00:00:03,500\r\nLap 1.1  4.000  best"),
             std::string::npos)
       << shifted;
+
+  // Two videos kept, the second 1 s in: --video names which one's clock; without it the
+  // first the pilot added.
+  std::filesystem::copy_file(at("screen.mp4"), at("second.mp4"));
+  std::ofstream(at("flight.video.json"))
+      << "{\"videos\": [{\"video\": \"screen.mp4\", \"video_start_unix_ms\": "
+      << DAY_1_NOON_MS + 2500 << ", \"method\": \"by hand\"}, {\"video\": \"second.mp4\", "
+      << "\"video_start_unix_ms\": " << DAY_1_NOON_MS + 1000
+      << ", \"method\": \"by hand\"}], \"format\": 2}\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> video;
+    const char* lap_end;
+  } rows[] = {{"the second named",
+               {"--video", utf8_name(at("second.mp4"))},
+               "00:00:04,000 --> 00:00:05,000"},
+              {"none named", {}, "00:00:02,500 --> 00:00:03,500"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = {"--subtitles", utf8_name(srt), GATES[0], GATES[1]};
+    args.insert(args.end(), row.video.begin(), row.video.end());
+    args.push_back(csv());
+    run = run_program(PROGRAM, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream kept(srt, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(kept)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string(row.lap_end) + "\r\nLap 1.1  4.000  best"), std::string::npos)
+        << text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "review/overlay_video/synced_video.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/utf8_path.h"
 #include "review/video/video_offset.h"
@@ -26,16 +27,23 @@ std::variant<std::optional<SyncedVideo>, std::string> synced_video(
     const fs::path& csv_path, const std::optional<fs::path>& video) {
   const fs::path sync_path = video_sync_path(csv_path);
   auto read = read_video_sync_file(sync_path);
-  std::optional<SyncedVideo> kept;
-  if (auto* sync = std::get_if<VideoSync>(&read)) {
-    kept = SyncedVideo{video_path_from_sync(sync->video, sync_path.parent_path()),
-                       sync->video_start_unix_ms, sync->method};
+  std::vector<SyncedVideo> kept;
+  if (auto* syncs = std::get_if<VideoSyncs>(&read)) {
+    for (const VideoSync& sync : *syncs) {
+      kept.push_back(SyncedVideo{video_path_from_sync(sync.video, sync_path.parent_path()),
+                                 sync.video_start_unix_ms, sync.method});
+    }
   } else if (const auto& error = std::get<VideoSyncError>(read);
              error.kind != VideoSyncError::Kind::Missing && !video) {
     return error.message;
   }
-  if (!video) return kept;
-  if (kept && same_file(kept->path, *video)) return kept;
+  if (!video) {
+    if (kept.empty()) return std::nullopt;
+    return std::optional(kept.front());
+  }
+  for (const SyncedVideo& one : kept) {
+    if (same_file(one.path, *video)) return std::optional(one);
+  }
   auto opened = video::VideoFile::open(*video);
   if (auto* bad = std::get_if<video::VideoError>(&opened)) return bad->message;
   const auto guess = guess_video_start(std::get<video::VideoFile>(opened).info(), *video);

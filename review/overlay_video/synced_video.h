@@ -19,9 +19,9 @@ struct SyncedVideo {
 };
 
 // `video` when given: its start as NAME.video.json keeps it when that file names the same
-// video, else guessed from its clocks. Without it, the video NAME.video.json names; none
-// when there is no such file. The failure's text for a video that cannot be read or a
-// damaged sync file.
+// video, else guessed from its clocks. Without it, the first video NAME.video.json names
+// (the first the pilot added); none when there is no such file. The failure's text for a video that
+// cannot be read or a damaged sync file.
 std::variant<std::optional<SyncedVideo>, std::string> synced_video(
     const std::filesystem::path& csv_path, const std::optional<std::filesystem::path>& video);
 

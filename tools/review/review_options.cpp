@@ -375,7 +375,7 @@ review window (on FILE.csv if given).
                   moment, as the live overlay did. FILE's ending picks the kind:
                   .mov ProRes 4444 with alpha, .webm VP9 with alpha (both for
                   video editors), .mp4 H.264 with the overlay burnt onto the
-                  screen recording (--video, else the one kept in
+                  screen recording (--video, else the first kept in
                   FILE.video.json, its sound copied), a name without an ending a
                   new folder of PNG pictures. Progress goes to the error output
   --size WxH      the overlay video's size: 1920x1080 (the default), 1280x720 or
@@ -387,7 +387,7 @@ review window (on FILE.csv if given).
                   units=mph" (a whole address is taken too)
   --subtitles OUT.srt
                   write the lap and split times as SubRip subtitles, timed on the
-                  screen recording's clock (--video, else the one kept in
+                  screen recording's clock (--video, else the first kept in
                   FILE.video.json), or from the recording's first row without one
   --json          with --summary, --laps, --compare, --coach, --library or
                   --sync-video: JSON for programs, numbers written so they
