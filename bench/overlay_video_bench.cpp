@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,7 @@ void export_or_die(const OverlayExportJob& job,
                    const skyvane::review::ExportProgress& progress = {}) {
   const auto done = skyvane::review::run_overlay_export(job, progress);
   if (const auto* bad = std::get_if<skyvane::video::VideoError>(&done)) {
-    std::fprintf(stderr, "bench_overlay_video: %s\n", bad->message.c_str());
-    std::exit(1);
+    throw std::runtime_error(bad->message);
   }
 }
 
@@ -55,8 +55,7 @@ double timed_export(const OverlayExportJob& job) {
 double timed_command(const std::string& command) {
   const auto t0 = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "bench_overlay_video: failed: %s\n", command.c_str());
-    std::exit(1);
+    throw std::runtime_error("failed: " + command);
   }
   return seconds_since(t0);
 }
@@ -77,9 +76,7 @@ struct Case {
   std::string ffmpeg_codec;  // the reference's output options
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, into a log too
@@ -180,4 +177,18 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(dir);
   return 0;
+}
+
+}  // namespace
+
+// A failed export or ffmpeg run ends the run with its reason.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_overlay_video: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "bench_overlay_video: failed\n");
+  }
+  return 1;
 }

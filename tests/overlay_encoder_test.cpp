@@ -110,17 +110,17 @@ TEST(OverlayEncoder, AlphaFormatsKeepTheAlphaFramesAndRate) {
   struct Case {
     const char* name;
     const char* file;
-    OverlayFormat format;
     const char* decoder;
+    OverlayFormat format;
     int fps;
     int frames;
     int tolerance;  // of the stick's colour after the codec's subsampling
   };
   const Case cases[] = {
-      {"ProRes 30", "lap.mov", OverlayFormat::ProRes, "prores", 30, 15, 6},
-      {"ProRes 60", "lap.MOV", OverlayFormat::ProRes, "prores", 60, 24, 6},
-      {"VP9 30", "lap.webm", OverlayFormat::Vp9, "libvpx-vp9", 30, 15, 20},
-      {"VP9 60", "lap.webm", OverlayFormat::Vp9, "libvpx-vp9", 60, 24, 20},
+      {"ProRes 30", "lap.mov", "prores", OverlayFormat::ProRes, 30, 15, 6},
+      {"ProRes 60", "lap.MOV", "prores", OverlayFormat::ProRes, 60, 24, 6},
+      {"VP9 30", "lap.webm", "libvpx-vp9", OverlayFormat::Vp9, 30, 15, 20},
+      {"VP9 60", "lap.webm", "libvpx-vp9", OverlayFormat::Vp9, 60, 24, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +311,7 @@ TEST(OverlayEncoder, RefusesWhatCannotBeWritten) {
 }
 
 TEST(OverlayEncoder, FullDiskIsAFailureThatLeavesNothing) {
-  SmallDisk disk(256 * 1024);
+  SmallDisk disk(std::size_t{256} * 1024);
   if (!disk.ok()) GTEST_SKIP() << disk.why_not();
   OverlayVideoSpec spec = spec_for(disk.file("lap.mov"), OverlayFormat::ProRes, 30);
   const std::string failure = encode(spec, 120);

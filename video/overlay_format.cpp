@@ -37,7 +37,7 @@ std::string overlay_format_name(OverlayFormat format) {
 
 std::string png_frame_name(std::int64_t index) {
   char name[32];
-  std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index + 1));
+  std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index) + 1);
   return name;
 }
 

@@ -51,7 +51,7 @@ inline std::string stick_flight_csv(int laps, double lap_s, std::int64_t start_m
     const auto [x, z] = along < 0 ? std::pair{50 + along, 0.0} : square_point(along);
     const StickPose pose = stick_pose(int(std::floor(t)));
     const auto number = [](double v) { return std::to_string(v); };
-    text += csv_row({{col::TIMESTAMP, std::to_string(start_ms + i * 10)},
+    text += csv_row({{col::TIMESTAMP, std::to_string(start_ms + std::int64_t{i} * 10)},
                      {col::SIM_TIME, number(t)},
                      {col::POS_X, number(x)},
                      {col::POS_Z, number(z)},
