@@ -257,8 +257,8 @@ TEST_F(RenderOverlayProgram, SubtitlesTimeTheLapsOnTheVideosClock) {
   const auto srt = at("flight.srt");
   auto run = run_program(PROGRAM, {"--subtitles", utf8_name(srt), GATES[0], GATES[1], csv()});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::ifstream in(srt, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each read closes the file again: Windows refuses to replace a file still open.
+  const std::string text = read_bytes(srt);
   EXPECT_NE(text.find("00:00:02,000 --> 00:00:05,000\r\nLap 1.1  S1  1.000"), std::string::npos)
       << text;
   EXPECT_NE(text.find("00:00:05,000 --> 00:00:06,000\r\nLap 1.1  4.000  best"), std::string::npos)
@@ -275,9 +275,7 @@ TEST_F(RenderOverlayProgram, SubtitlesTimeTheLapsOnTheVideosClock) {
       << ", \"method\": \"by hand\", \"format\": 1}\n";
   run = run_program(PROGRAM, {"--subtitles", utf8_name(srt), GATES[0], GATES[1], csv()});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::ifstream again(srt, std::ios::binary);
-  const std::string shifted((std::istreambuf_iterator<char>(again)),
-                            std::istreambuf_iterator<char>());
+  const std::string shifted = read_bytes(srt);
   EXPECT_NE(shifted.find("00:00:02,500 --> 00:00:03,500\r\nLap 1.1  4.000  best"),
             std::string::npos)
       << shifted;
@@ -305,9 +303,7 @@ TEST_F(RenderOverlayProgram, SubtitlesTimeTheLapsOnTheVideosClock) {
     args.push_back(csv());
     run = run_program(PROGRAM, args);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::ifstream kept(srt, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(kept)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = read_bytes(srt);
     EXPECT_NE(text.find(std::string(row.lap_end) + "\r\nLap 1.1  4.000  best"), std::string::npos)
         << text;
   }
