@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/overlay_video/overlay_export_task.h"
 
-#include <QMetaObject>
 #include <chrono>
 
 #include "platform/thread_name.h"
+#include "ui/thread_mailbox.h"
 
 namespace skyvane::review {
 
-OverlayExportTask::OverlayExportTask(QObject* parent) : QObject(parent) {}
+OverlayExportTask::OverlayExportTask(QObject* parent)
+    : QObject(parent), mailbox_(new ThreadMailbox(this)) {}
 
 OverlayExportTask::~OverlayExportTask() {
   cancelled_ = true;
@@ -31,9 +32,7 @@ void OverlayExportTask::start(const OverlayExportJob& job,
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         const double left = done ? elapsed / double(done) * double(total - done) : -1.0;
-        QMetaObject::invokeMethod(
-            this, [this, done, total, left] { emit progressed(done, total, left); },
-            Qt::QueuedConnection);
+        mailbox_->post([this, done, total, left] { emit progressed(done, total, left); });
       }
       return !cancelled_;
     });
@@ -44,9 +43,7 @@ void OverlayExportTask::start(const OverlayExportJob& job,
       failure = QString::fromStdString(bad->message);
     }
     ended_ = true;
-    QMetaObject::invokeMethod(
-        this, [this, failure, cancelled] { emit finished(failure, cancelled); },
-        Qt::QueuedConnection);
+    mailbox_->post([this, failure, cancelled] { emit finished(failure, cancelled); });
   });
 }
 

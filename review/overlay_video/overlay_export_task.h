@@ -6,7 +6,7 @@
 //
 // Threading: created, started, cancelled and destroyed on the GUI thread; the worker
 // reads the job (and the recording it keeps alive) and writes only the atomics below,
-// and its signals are queued to the GUI thread.
+// and its signals are handed to the GUI thread through a mailbox the sanitizers see.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +17,10 @@
 
 #include "review/overlay_video/overlay_export.h"
 #include "review/recording.h"
+
+namespace skyvane {
+class ThreadMailbox;
+}
 
 namespace skyvane::review {
 
@@ -41,6 +45,7 @@ class OverlayExportTask : public QObject {
   void finished(const QString& failure, bool cancelled);
 
  private:
+  ThreadMailbox* mailbox_;  // a child: it goes after the worker has been joined
   std::thread worker_;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> ended_{false};
