@@ -23,4 +23,9 @@ bool path_exists(const std::string& path);
 // written is the file rewritten in place.
 std::optional<std::string> replace_file(const std::string& path, std::string_view bytes);
 
+// Gives the finished file `from` the name `to`, replacing a file there at once (rename on
+// POSIX; on Windows, where a plain rename refuses an existing name, MoveFileEx with
+// MOVEFILE_REPLACE_EXISTING). Both UTF-8, in one folder. Nothing, or the system's words.
+std::optional<std::string> move_over(const std::string& from, const std::string& to);
+
 }  // namespace skyvane

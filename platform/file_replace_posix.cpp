@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <system_error>
@@ -129,6 +130,11 @@ std::optional<std::string> replace_file(const std::string& path, std::string_vie
     ::unlink(temp.c_str());
     return describe(error);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> move_over(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return describe(errno);
   return std::nullopt;
 }
 

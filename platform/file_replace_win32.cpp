@@ -115,4 +115,12 @@ std::optional<std::string> replace_file(const std::string& path, std::string_vie
   return std::nullopt;
 }
 
+std::optional<std::string> move_over(const std::string& from, const std::string& to) {
+  if (!::MoveFileExW(native::widen(from).c_str(), native::widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return describe(::GetLastError());
+  }
+  return std::nullopt;
+}
+
 }  // namespace skyvane

@@ -47,6 +47,7 @@
 #include "review/map/gates_prompt.h"
 #include "review/map/map_colour_box.h"
 #include "review/map/track_map.h"
+#include "review/overlay_video/overlay_video_actions.h"
 #include "review/plots/channel_choice.h"
 #include "review/plots/channel_dialog.h"
 #include "review/plots/flight_plots.h"
@@ -266,6 +267,14 @@ void ReviewWindow::create_menus() {
   report->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
   file->addAction(QStringLiteral("E&xport lap..."), this, &ReviewWindow::action_export_lap);
   file->addAction(QStringLiteral("Export &view..."), this, &ReviewWindow::action_export_view);
+  auto* export_menu = file->addMenu(QStringLiteral("Expor&t"));
+  export_menu
+      ->addAction(QStringLiteral("&Overlay video..."), this,
+                  &ReviewWindow::action_export_overlay_video)
+      ->setObjectName(QStringLiteral("export_overlay_video_action"));
+  export_menu
+      ->addAction(QStringLiteral("&Subtitles..."), this, &ReviewWindow::action_export_subtitles)
+      ->setObjectName(QStringLiteral("export_subtitles_action"));
   auto* save_gates_action =
       file->addAction(QStringLiteral("Save &gates"), this, &ReviewWindow::save_gates);
   save_gates_action->setShortcut(QKeySequence::Save);
@@ -828,6 +837,36 @@ bool ReviewWindow::export_lap(const LapId& id, const QString& path) {
   statusBar()->showMessage(
       QStringLiteral("Lap %1 written: %2").arg(QString::fromStdString(lap_id_text(id)), path));
   return true;
+}
+
+OverlayExportSource ReviewWindow::overlay_source() const {
+  OverlayExportSource source;
+  source.recording = recording_;
+  source.flight = std::max(0, flight_);
+  source.gates = gate_layer_->gates();
+  source.laps = laps();
+  source.chosen_lap = lap_panel_->chosen_lap();
+  if (video_pane_->has_video()) {
+    source.video = SyncedVideo{video_pane_->path(), video_pane_->video_start(),
+                               video_pane_->method().toStdString()};
+  }
+  return source;
+}
+
+void ReviewWindow::action_export_overlay_video() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return;
+  }
+  open_overlay_export(this, overlay_source());
+}
+
+void ReviewWindow::action_export_subtitles() {
+  if (!recording_) {
+    QMessageBox::information(this, REVIEW_TITLE, QStringLiteral("Open a recording first."));
+    return;
+  }
+  export_lap_subtitles(this, overlay_source());
 }
 
 void ReviewWindow::action_export_view() {

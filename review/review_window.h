@@ -45,6 +45,7 @@ class RecordingVideo;
 class VideoOffer;
 class VideoPane;
 struct LapToOpen;
+struct OverlayExportSource;
 
 inline const QString REVIEW_TITLE = QStringLiteral("skyvane-review");
 
@@ -173,6 +174,10 @@ class ReviewWindow : public QMainWindow {
   void action_export();
   void action_export_lap();
   void action_export_view();
+  void action_export_overlay_video();
+  void action_export_subtitles();
+  // The recording shown with its course, laps and video, for the overlay's exports.
+  OverlayExportSource overlay_source() const;
   void action_compare_with_file();
   void action_open_library();
   // A lap the library asked for: its recording opened, on the library's course.

@@ -291,7 +291,7 @@ TEST(ReviewOptions, WhatIsRefused) {
       {{"--report", "r.pdf", "--library", "d"}, "--report needs a CSV file"},
       {{"--export-lap", "1.2", "f.csv"}, "--export-lap needs --out LAP.csv"},
       {{"--export-lap", "1.2", "--out", "l.csv"}, "--export-lap needs a CSV file"},
-      {{"--out", "l.csv", "f.csv"}, "--out goes with --export-lap"},
+      {{"--out", "l.csv", "f.csv"}, "--out goes with --export-lap or --render-overlay"},
       {{"--export-lap", "2", "--out", "l.csv", "f.csv"},
        "--export-lap: \"2\" is not a lap F.L, its flight and lap from 1 (e.g. 2.3)"},
       {{"--export-lap", "1.2", "--out=", "f.csv"}, "--out: \"\" is not a file name"},
@@ -320,6 +320,109 @@ TEST(ReviewOptions, WhatIsRefused) {
 
 namespace skyvane::review {
 namespace {
+
+TEST(ReviewOptions, OverlayVideosAndSubtitles) {
+  using K = OverlayRange::Kind;
+  struct Accepted {
+    std::vector<std::string_view> args;
+    std::optional<OverlayRange> range;
+    int width, height, fps;
+    std::optional<std::string> look, subtitles, video;
+  } accepted[] = {
+      {{"--render-overlay", "2.3", "--out", "l.webm", "f.csv"},
+       OverlayRange{K::Lap, 2, 3, 0, 0},
+       1920,
+       1080,
+       30,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt},
+      {{"--render-overlay=1", "--out=l.mov", "--size", "1280x720", "--fps", "60", "--look",
+        "http://127.0.0.1:8765/?show=sticks&mode=1", "--gates", "g.json", "f.csv"},
+       OverlayRange{K::Flight, 1, 0, 0, 0},
+       1280,
+       720,
+       60,
+       "show=sticks&mode=1",
+       std::nullopt,
+       std::nullopt},
+      {{"--render-overlay", "2:10:20.5", "--out", "c.mp4", "--video", "v.mkv", "f.csv"},
+       OverlayRange{K::Times, 2, 0, 10, 20.5},
+       1920,
+       1080,
+       30,
+       std::nullopt,
+       std::nullopt,
+       "v.mkv"},
+      {{"--subtitles", "s.srt", "--video", "v.mkv", "f.csv"},
+       std::nullopt,
+       1920,
+       1080,
+       30,
+       std::nullopt,
+       "s.srt",
+       "v.mkv"},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(std::string(c.args.front()));
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReviewOptions>(parsed))
+        << std::get<OptionsError>(parsed).message;
+    const auto& o = std::get<ReviewOptions>(parsed);
+    EXPECT_EQ(o.render_overlay, c.range);
+    EXPECT_EQ(o.width, c.width);
+    EXPECT_EQ(o.height, c.height);
+    EXPECT_EQ(o.fps, c.fps);
+    EXPECT_EQ(o.look, c.look);
+    EXPECT_EQ(o.subtitles, c.subtitles);
+    EXPECT_EQ(o.video, c.video);
+  }
+  struct Refused {
+    std::vector<std::string_view> args;
+    std::string message;
+  } refused[] = {
+      {{"--render-overlay", "1", "f.csv"}, "--render-overlay needs --out FILE"},
+      {{"--render-overlay", "1", "--out", "l.webm"}, "--render-overlay needs a CSV file"},
+      {{"--render-overlay", "0", "--out", "l.webm", "f.csv"},
+       std::string("--render-overlay: \"0\" is not ") + std::string(OVERLAY_RANGE_EXPECTED)},
+      {{"--render-overlay", "1", "--out", "l.webm", "--fps", "50", "f.csv"},
+       "--fps: \"50\" is not 30 or 60"},
+      {{"--render-overlay", "1", "--out", "l.webm", "--size", "1920*1080", "f.csv"},
+       "--size: \"1920*1080\" is not a size WxH of even numbers (e.g. 1920x1080 or 1280x720)"},
+      {{"--render-overlay", "1", "--out", "l.webm", "--laps", "f.csv"},
+       "--render-overlay takes only FILE.csv, GATES, --video, --out, --size, --fps and --look"},
+      {{"--render-overlay", "1", "--out", "l.webm", "--subtitles", "s.srt", "f.csv"},
+       "--render-overlay takes only FILE.csv, GATES, --video, --out, --size, --fps and --look"},
+      {{"--subtitles", "s.srt", "--fps", "60", "f.csv"},
+       "--subtitles takes only FILE.csv, GATES and --video"},
+      {{"--subtitles", "s.srt"}, "--subtitles needs a CSV file"},
+      {{"--subtitles="}, "--subtitles: \"\" is not a file name"},
+      {{"--size", "1280x720", "f.csv"}, "--size, --fps and --look go with --render-overlay"},
+      {{"--sync-video", "v.mkv", "--subtitles", "s.srt", "f.csv"},
+       "--sync-video takes only FILE.csv and --json"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+    EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+  }
+  const struct {
+    const char* text;
+    std::optional<std::pair<int, int>> size;
+  } sizes[] = {{"1920x1080", std::pair{1920, 1080}},
+               {"640x360", std::pair{640, 360}},
+               {"7680x4320", std::pair{7680, 4320}},
+               {"7682x4320", std::nullopt},
+               {"0x0", std::nullopt},
+               {"1280x", std::nullopt},
+               {"01280x720", std::nullopt},
+               {"14x14", std::nullopt}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_video_size(c.text), c.size);
+  }
+}
 
 TEST(ReviewOptions, TheWindowsVideoAndCursor) {
   struct Case {

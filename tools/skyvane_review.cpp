@@ -19,6 +19,7 @@ int review(const skyvane::review::ReviewOptions& options, int argc, char** argv)
 #if defined(SKYVANE_REVIEW_WINDOW)
   if (!options.summary && !options.laps && !options.compare && !options.export_lap &&
       !options.coach && !options.sync_video && (!options.library || options.report)) {
+    // The window's build also writes overlay videos and subtitles (run_review_window).
     return run_review_window(options, argc, argv);
   }
 #else

@@ -15,6 +15,8 @@ struct VideoError {
     NotAVideo,      // the bytes are no container FFmpeg knows (a CSV, random bytes, empty)
     NoVideoStream,  // a container without a picture stream this build can decode
     Decode,         // the stream broke while seeking or decoding
+    Unwritable,     // an export cannot be written: the folder refuses it, the disk is full
+    Cancelled,      // an export was stopped by its caller; nothing was left behind
   };
   Kind kind = Kind::Decode;
   std::string message;

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,9 @@ struct TestVideo {
   int height = 180;
   bool full_range = false;    // luma 0-255 instead of 16-235, said in the stream
   std::string creation_time;  // container metadata, e.g. "2026-12-31T22:15:03.123000Z"
+  // A stream of sound beside the pictures: a 440 Hz tone in AAC (FFmpeg's own encoder),
+  // as long as the pictures.
+  bool sound = false;
   // The encoder's private options, e.g. {"x265-params", "open-gop=1"}.
   std::vector<std::pair<std::string, std::string>> options;
   // Draws frame `index`'s luma into rows `stride` bytes apart instead of the numbered
@@ -100,6 +104,31 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
     av_dict_set(&out->metadata, "creation_time", made.creation_time.c_str(), 0);
   }
   if ((r = avcodec_open2(enc, codec, nullptr)) < 0) fail("opening " + made.encoder, r);
+  AVCodecContext* aenc = nullptr;
+  AVStream* astream = nullptr;
+  AVFrame* tone = nullptr;
+  std::int64_t samples = 0;
+  if (made.sound && failure.empty()) {
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    if (!aac) return "no encoder aac";
+    aenc = avcodec_alloc_context3(aac);
+    aenc->sample_rate = 48000;
+    aenc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    aenc->ch_layout = AVChannelLayout AV_CHANNEL_LAYOUT_MONO;
+    aenc->time_base = AVRational{1, 48000};
+    aenc->bit_rate = 64000;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((r = avcodec_open2(aenc, aac, nullptr)) < 0) fail("opening aac", r);
+    astream = avformat_new_stream(out, nullptr);
+    avcodec_parameters_from_context(astream->codecpar, aenc);
+    astream->time_base = aenc->time_base;
+    tone = av_frame_alloc();
+    tone->format = aenc->sample_fmt;
+    tone->nb_samples = aenc->frame_size;
+    tone->sample_rate = 48000;
+    av_channel_layout_copy(&tone->ch_layout, &aenc->ch_layout);
+    av_frame_get_buffer(tone, 0);
+  }
   if (failure.empty()) {
     avcodec_parameters_from_context(stream->codecpar, enc);
     stream->time_base = enc->time_base;
@@ -121,7 +150,29 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
       if ((r = av_interleaved_write_frame(out, packet)) < 0) fail("writing", r);
     }
   };
+  // Sound up to `until` samples, a frame of the encoder's size at a time (nullptr: the end).
+  auto sound_until = [&](std::int64_t until) {
+    if (!aenc) return;
+    while (failure.empty() && samples + tone->nb_samples <= until) {
+      av_frame_make_writable(tone);
+      auto* data = reinterpret_cast<float*>(tone->data[0]);
+      for (int k = 0; k < tone->nb_samples; ++k) {
+        data[k] = 0.2f * static_cast<float>(std::sin(2 * 3.14159265 * 440 * (samples + k) / 48000));
+      }
+      tone->pts = samples;
+      samples += tone->nb_samples;
+      avcodec_send_frame(aenc, tone);
+      AVPacket* sound = av_packet_alloc();
+      while (avcodec_receive_packet(aenc, sound) >= 0) {
+        av_packet_rescale_ts(sound, aenc->time_base, astream->time_base);
+        sound->stream_index = astream->index;
+        if ((r = av_interleaved_write_frame(out, sound)) < 0) fail("writing sound", r);
+      }
+      av_packet_free(&sound);
+    }
+  };
   for (int i = 0; failure.empty() && i < made.frames; ++i) {
+    sound_until(std::int64_t{48000} * (i + 1) / made.fps);
     av_frame_make_writable(frame);
     if (made.draw) {
       made.draw(i, frame->data[0], frame->linesize[0]);
@@ -147,6 +198,8 @@ inline std::string write_test_video(const std::filesystem::path& path, const Tes
     drain();
     if ((r = av_write_trailer(out)) < 0) fail("trailer", r);
   }
+  av_frame_free(&tone);
+  avcodec_free_context(&aenc);
   if (out->pb) avio_closep(&out->pb);
   av_packet_free(&packet);
   av_frame_free(&frame);

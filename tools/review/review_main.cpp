@@ -6,10 +6,12 @@
 
 #include "analysis/course_gates.h"
 #include "library/recording_course.h"
+#include "platform/console.h"
 #include "platform/utf8_path.h"
 #include "review/report/report_writer.h"
 #include "review/review_settings.h"
 #include "review/review_window.h"
+#include "tools/review/export_runner.h"
 #include "tools/review/review_runner.h"
 
 namespace skyvane::review {
@@ -51,9 +53,24 @@ int write_report_only(const ReviewOptions& options, const std::optional<GateSet>
   return exit_code::DONE;
 }
 
+// A report or an overlay video needs no screen: it is drawn off screen, also where no
+// display is. Not on Windows, which always has its desktop: its own platform draws with
+// the system's fonts, where the offscreen one would find none.
+void draw_off_screen() {
+#if !defined(_WIN32)
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
 }  // namespace
 
 int run_review_window(const ReviewOptions& options, int argc, char** argv) {
+  if (options.render_overlay || options.subtitles) {
+    draw_off_screen();
+    QApplication app(argc, argv);
+    if (options.subtitles) return run_subtitles(options, std::cerr);
+    return run_render_overlay(options, std::cerr, stderr_is_terminal());
+  }
   // Gates that were asked for and cannot be had stop here, as they do for --laps. The
   // window itself looks for the file beside each recording it opens, and says in its
   // status line when that one is broken: that must not keep the window from opening.
@@ -79,12 +96,7 @@ int run_review_window(const ReviewOptions& options, int argc, char** argv) {
     }
   }
   if (options.report) {
-    // A report needs no screen: it is drawn off screen, also where no display is. Not on
-    // Windows, which always has its desktop: its own platform draws with the system's
-    // fonts, where the offscreen one would find none.
-#if !defined(_WIN32)
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+    draw_off_screen();
     QApplication app(argc, argv);
     return write_report_only(options, gates);
   }

@@ -10,11 +10,17 @@ namespace skyvane::review {
 namespace {
 
 constexpr KnownOption OPTIONS[] = {
-    {"--summary", 0},    {"--laps", 0},    {"--json", 0},  {"--compare", 2}, {"--compare-with", 1},
-    {"--report", 1},     {"--gate", 1},    {"--gates", 1}, {"--library", 1}, {"--course", 1},
-    {"--export-lap", 1}, {"--out", 1},     {"--video", 1}, {"--at", 1},      {"--sync-video", 1},
-    {"--coach", 1},      {"--against", 1},
+    {"--summary", 0},   {"--laps", 0},         {"--json", 0},
+    {"--compare", 2},   {"--compare-with", 1}, {"--report", 1},
+    {"--gate", 1},      {"--gates", 1},        {"--library", 1},
+    {"--course", 1},    {"--export-lap", 1},   {"--out", 1},
+    {"--video", 1},     {"--at", 1},           {"--sync-video", 1},
+    {"--coach", 1},     {"--against", 1},      {"--render-overlay", 1},
+    {"--size", 1},      {"--fps", 1},          {"--look", 1},
+    {"--subtitles", 1},
 };
+
+constexpr std::string_view SIZE = "a size WxH of even numbers (e.g. 1920x1080 or 1280x720)";
 
 constexpr std::string_view AT = "a time SECONDS or F:SECONDS, F a flight from 1 (e.g. 2:12.5)";
 
@@ -75,6 +81,26 @@ std::optional<OptionsError> apply(ReviewOptions& o, const GivenOption& given) {
   } else if (name == "--sync-video") {
     if (given.value.empty()) return not_a(name, given.value, "a video file");
     o.sync_video = std::string(given.value);
+  } else if (name == "--render-overlay") {
+    const auto range = parse_overlay_range(given.value);
+    if (!range) return not_a(name, given.value, OVERLAY_RANGE_EXPECTED);
+    o.render_overlay = *range;
+  } else if (name == "--size") {
+    const auto size = parse_video_size(given.value);
+    if (!size) return not_a(name, given.value, SIZE);
+    o.width = size->first;
+    o.height = size->second;
+  } else if (name == "--fps") {
+    if (given.value != "30" && given.value != "60") return not_a(name, given.value, "30 or 60");
+    o.fps = given.value == "30" ? 30 : 60;
+  } else if (name == "--look") {
+    // The page's URL parameters, with or without the page's address before them.
+    const auto query = given.value.find('?');
+    o.look =
+        std::string(query == std::string_view::npos ? given.value : given.value.substr(query + 1));
+  } else if (name == "--subtitles") {
+    if (given.value.empty()) return not_a(name, given.value, "a file name");
+    o.subtitles = std::string(given.value);
   } else if (name == "--compare") {
     const auto reference = parse_lap_id(given.value);
     if (!reference) return not_a(name, given.value, LAP);
@@ -95,12 +121,32 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
     // The sync looks at the two files alone: no course, no other action.
     if (o.summary || o.laps || o.compare || o.report || o.compare_with || !o.gates.empty() ||
         o.gates_file || o.export_lap || o.library || o.course || o.out || o.video || o.at ||
-        o.coach || o.against) {
+        o.coach || o.against || o.render_overlay || o.subtitles) {
       return OptionsError{"--sync-video takes only FILE.csv and --json"};
     }
     if (!o.file) return OptionsError{"--sync-video needs a CSV file"};
     return std::nullopt;
   }
+  const bool sized = o.width != 1920 || o.height != 1080 || o.fps != 30 || o.look;
+  if (o.render_overlay || o.subtitles) {
+    // An export of its own: the recording, its course and its video.
+    const char* which = o.render_overlay ? "--render-overlay" : "--subtitles";
+    if (o.summary || o.laps || o.compare || o.report || o.compare_with || o.export_lap ||
+        o.library || o.course || o.at || o.json || o.coach || o.against ||
+        (o.render_overlay && o.subtitles)) {
+      return OptionsError{std::string(which) + " takes only FILE.csv, GATES, --video" +
+                          (o.render_overlay ? ", --out, --size, --fps and --look" : "")};
+    }
+    if (o.subtitles && (o.out || sized)) {
+      return OptionsError{"--subtitles takes only FILE.csv, GATES and --video"};
+    }
+    if (o.render_overlay && !o.out) return OptionsError{"--render-overlay needs --out FILE"};
+    if (!o.gates.empty() && o.gates_file)
+      return OptionsError{"--gate and --gates: one or the other"};
+    if (!o.file) return OptionsError{std::string(which) + " needs a CSV file"};
+    return std::nullopt;
+  }
+  if (sized) return OptionsError{"--size, --fps and --look go with --render-overlay"};
   if (o.course && !o.library) return OptionsError{"--course goes with --library"};
   if (o.against && !o.coach) return OptionsError{"--against goes with --coach"};
   if (o.coach && !o.against) {
@@ -110,7 +156,8 @@ std::optional<OptionsError> fit(ReviewOptions& o, const CommandLine& line) {
   if (o.against && o.against->kind == CoachAgainst::Kind::PersonalBest && !o.library) {
     return OptionsError{"--against pb needs --library DIR, the folder the personal best is in"};
   }
-  if (o.out && !o.export_lap) return OptionsError{"--out goes with --export-lap"};
+  if (o.out && !o.export_lap)
+    return OptionsError{"--out goes with --export-lap or --render-overlay"};
   if (o.library && o.report) {
     // A report of one recording of the library, on the course the library found for it;
     // the usual checks of --report follow.
@@ -200,6 +247,25 @@ std::optional<CursorAt> parse_cursor_at(std::string_view text) {
   return at;
 }
 
+std::optional<std::pair<int, int>> parse_video_size(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto side = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 4) {
+      return std::nullopt;
+    }
+    int n = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (n < 16 || n > 7680 || n % 2 != 0) return std::nullopt;
+    return n;
+  };
+  const auto w = side(text.substr(0, x));
+  const auto h = side(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
 std::variant<ReviewOptions, OptionsError> parse_review_options(
     std::span<const std::string_view> args) {
   return read_options<ReviewOptions>(args, OPTIONS, 1, apply, fit);
@@ -232,6 +298,9 @@ std::string review_help_text() {
        skyvane-review [--video VIDEO] [--at [F:]SECONDS] [GATES] FILE.csv
        skyvane-review --library DIR [--course NAME] [--json]
        skyvane-review --sync-video VIDEO FILE.csv [--json]
+       skyvane-review --render-overlay RANGE --out FILE [--size WxH] [--fps 30|60]
+                      [--look PARAMETERS] [--video VIDEO] [GATES] FILE.csv
+       skyvane-review --subtitles OUT.srt [--video VIDEO] [GATES] FILE.csv
 
 Looks back at a CSV file that Skyvane or skyvane-record wrote. The file is split
 into flights where the game's clock goes back (a reset), as the live window does.
@@ -299,6 +368,27 @@ review window (on FILE.csv if given).
                   then found to the frame by laying the picture's motion over
                   the gyro; prints the method and how sure the match is, or the
                   clock's guess alone and why the motion could not refine it
+  --render-overlay RANGE --out FILE
+                  write the stream overlay as a video of RANGE: a flight F, a lap
+                  F.L, or SimTime seconds FROM:TO (of the first flight) or
+                  F:FROM:TO; each frame shows the newest row at or before its
+                  moment, as the live overlay did. FILE's ending picks the kind:
+                  .mov ProRes 4444 with alpha, .webm VP9 with alpha (both for
+                  video editors), .mp4 H.264 with the overlay burnt onto the
+                  screen recording (--video, else the first kept in
+                  FILE.video.json, its sound copied), a name without an ending a
+                  new folder of PNG pictures. Progress goes to the error output
+  --size WxH      the overlay video's size: 1920x1080 (the default), 1280x720 or
+                  any even WxH
+  --fps 30|60     its frames a second (default 30)
+  --look PARAMETERS
+                  the overlay's elements, places, stick mode and units as the
+                  overlay page's URL parameters, e.g. "show=sticks,laps&mode=1&
+                  units=mph" (a whole address is taken too)
+  --subtitles OUT.srt
+                  write the lap and split times as SubRip subtitles, timed on the
+                  screen recording's clock (--video, else the first kept in
+                  FILE.video.json), or from the recording's first row without one
   --json          with --summary, --laps, --compare, --coach, --library or
                   --sync-video: JSON for programs, numbers written so they
                   read back exactly, null for none
@@ -330,7 +420,8 @@ Exit status: 0 done, 1 unexpected failure, 2 wrong command line (or the window w
 asked for; also no gates, bad gates, a lap that is not in the file or a course
 that is not in the library), 3 the file or the library's folder cannot be read,
 4 the file is not a Skyvane CSV (or VIDEO is no video, or tells no time inside the
-recording's), 5 the lap's file cannot be written.
+recording's; for --render-overlay: the range holds nothing to render), 5 the lap's
+file, the overlay video or the subtitles cannot be written.
 )";
 }
 

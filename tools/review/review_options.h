@@ -13,6 +13,7 @@
 #include "analysis/course_gates.h"
 #include "analysis/gate.h"
 #include "analysis/laps.h"
+#include "analysis/overlay_range.h"
 #include "cli/command_line.h"
 #include "cli/exit_code.h"
 
@@ -24,6 +25,8 @@ using namespace skyvane::exit_code;
 inline constexpr int UNREADABLE = 3;       // the file cannot be read
 inline constexpr int NOT_SKYVANE_CSV = 4;  // the file is not a Skyvane CSV
 inline constexpr int UNWRITABLE = 5;       // the lap's file cannot be written
+// --render-overlay: the range holds nothing to render.
+inline constexpr int NOTHING_TO_RENDER = 4;
 }  // namespace exit_code
 
 // Where the window opens its cursor: a SimTime of a flight, counted from 1.
@@ -69,6 +72,16 @@ struct ReviewOptions {
   std::optional<std::string> course;
   // The screen recording to place on the recording's clock; the CSV is `file`. No window.
   std::optional<std::string> sync_video;
+  // An overlay video of a range written to `out` (its ending picks the format) at
+  // `size` and `fps`, drawn with the page's choices `look` (its URL parameters); a .mp4
+  // burns it onto `video`, else onto the video kept in FILE.video.json. No window.
+  std::optional<OverlayRange> render_overlay;
+  int width = 1920;
+  int height = 1080;
+  int fps = 30;
+  std::optional<std::string> look;
+  // The laps and splits as SubRip subtitles on the synced video's clock. No window.
+  std::optional<std::string> subtitles;
   bool json = false;  // the summary, the laps, the comparison, the library or the sync as JSON
   // The course: --gate given (start/finish first, then the splits in order), or the
   // gates file --gates names; with neither, the file beside the recording is looked for.
@@ -91,6 +104,9 @@ std::variant<ReviewOptions, OptionsError> parse_review_options(
 CourseSources course_sources(const ReviewOptions& options);
 // The same for the recording --compare-with names: the gates given count for both.
 CourseSources compare_with_sources(const ReviewOptions& options);
+
+// "WxH" of even numbers from 16 to 7680 (e.g. 1280x720); none for any other text.
+std::optional<std::pair<int, int>> parse_video_size(std::string_view text);
 
 // What --help prints.
 std::string review_help_text();
