@@ -52,7 +52,7 @@ QString ending_of(OverlayFormat format) {
 }  // namespace
 
 OverlayExportDialog::OverlayExportDialog(OverlayExportSource source, QWidget* parent)
-    : QDialog(parent), source_(std::move(source)) {
+    : QDialog(parent), source_(std::move(source)), mailbox_(new ThreadMailbox(this)) {
   setWindowTitle(QStringLiteral("Export overlay video"));
   auto* form = new QFormLayout;
 
@@ -240,19 +240,16 @@ void OverlayExportDialog::update_estimate() {
                              ? length + QStringLiteral(", about %1 on the disk")
                                             .arg(bytes_text(std::get<std::int64_t>(bytes)))
                              : length;
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-          estimating_ = false;
-          if (estimate_again_) {
-            estimate_again_ = false;
-            update_estimate();
-            return;
-          }
-          estimate_->setText(text);
-          emit estimated();
-        },
-        Qt::QueuedConnection);
+    mailbox_->post([this, text] {
+      estimating_ = false;
+      if (estimate_again_) {
+        estimate_again_ = false;
+        update_estimate();
+        return;
+      }
+      estimate_->setText(text);
+      emit estimated();
+    });
   });
 }
 

@@ -19,6 +19,7 @@
 #include "review/overlay_video/overlay_export_task.h"
 #include "review/overlay_video/synced_video.h"
 #include "review/recording.h"
+#include "ui/thread_mailbox.h"
 
 class QComboBox;
 class QLabel;
@@ -91,6 +92,7 @@ class OverlayExportDialog : public QDialog {
   OverlayExportTask* task_ = nullptr;
   // The estimate of a ProRes export, worked out on a thread of its own; a newer request
   // makes an older answer stale.
+  ThreadMailbox* mailbox_;  // the estimate comes back through it
   std::thread estimator_;
   bool estimating_ = false;
   bool estimate_again_ = false;
