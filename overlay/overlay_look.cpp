@@ -70,12 +70,12 @@ constexpr Colour COLOURS[] = {
     {"--bad", &OverlayLook::bad},
 };
 
-struct RowSpec {
+struct RowDesign {
   OverlayElement element;
   std::string_view key;
   std::string_view label;
 };
-constexpr RowSpec FLIGHT_ROWS[] = {
+constexpr RowDesign FLIGHT_ROWS[] = {
     {E::speed, "speed", "speed"},
     {E::altitude, "altitude", "altitude"},
     {E::battery, "battery", "battery"},
@@ -83,21 +83,21 @@ constexpr RowSpec FLIGHT_ROWS[] = {
     {E::flight_time, "flight-time", "flight time"},
     {E::top_speed, "top-speed", "top speed"},
 };
-constexpr RowSpec LAP_ROWS[] = {
+constexpr RowDesign LAP_ROWS[] = {
     {E::laps, "lap", "lap"},       {E::laps, "lap-time", "time"}, {E::laps, "last-lap", "last"},
     {E::laps, "best-lap", "best"}, {E::laps, "delta", "delta"},   {E::laps, "split", "split"},
 };
 
 // The rows of a values panel that the choices show, placed from the panel's content.
 template <std::size_t N>
-std::vector<OverlayRow> rows(const RowSpec (&specs)[N], const OverlayChoices& c,
+std::vector<OverlayRow> rows(const RowDesign (&designs)[N], const OverlayChoices& c,
                              const OverlayLook& look, double x, double y, double value_width) {
   const double s = c.scale;
   std::vector<OverlayRow> out;
-  for (const RowSpec& spec : specs) {
-    if (!c.shows(spec.element)) continue;
+  for (const RowDesign& design : designs) {
+    if (!c.shows(design.element)) continue;
     const double top = y + out.size() * look.row_height * s;
-    OverlayRow row{spec.element, spec.key, std::string(spec.label), {}, {}};
+    OverlayRow row{design.element, design.key, std::string(design.label), {}, {}};
     row.label_box = {x, top, look.label_width * s, look.row_height * s};
     row.value_box = {x + (look.label_width + look.column_gap) * s, top, value_width * s,
                      look.row_height * s};

@@ -24,7 +24,7 @@ namespace {
 
 using video::OverlayEncoder;
 using video::OverlayFormat;
-using video::OverlayVideoSpec;
+using video::OverlayVideoSettings;
 using video::VideoError;
 
 constexpr int WIDTH = 320;
@@ -58,14 +58,14 @@ std::vector<std::uint8_t> overlay_picture(int index, int width = WIDTH, int heig
   return rgba;
 }
 
-// Encodes `frames` pictures into `spec`; the failure's message, or "".
-std::string encode(const OverlayVideoSpec& spec, int frames) {
-  auto made = OverlayEncoder::create(spec);
+// Encodes `frames` pictures into `settings`; the failure's message, or "".
+std::string encode(const OverlayVideoSettings& settings, int frames) {
+  auto made = OverlayEncoder::create(settings);
   if (auto* bad = std::get_if<VideoError>(&made)) return bad->message;
   auto& encoder = std::get<OverlayEncoder>(made);
   for (int i = 0; i < frames; ++i) {
-    const auto picture = overlay_picture(i, spec.width, spec.height);
-    auto added = encoder.add(picture.data(), spec.width * 4);
+    const auto picture = overlay_picture(i, settings.width, settings.height);
+    auto added = encoder.add(picture.data(), settings.width * 4);
     if (auto* bad = std::get_if<VideoError>(&added)) return bad->message;
   }
   auto done = encoder.finish();
@@ -73,14 +73,14 @@ std::string encode(const OverlayVideoSpec& spec, int frames) {
   return {};
 }
 
-OverlayVideoSpec spec_for(const fs::path& out, OverlayFormat format, int fps) {
-  OverlayVideoSpec spec;
-  spec.out = out;
-  spec.format = format;
-  spec.width = WIDTH;
-  spec.height = HEIGHT;
-  spec.fps = fps;
-  return spec;
+OverlayVideoSettings settings_for(const fs::path& out, OverlayFormat format, int fps) {
+  OverlayVideoSettings settings;
+  settings.out = out;
+  settings.format = format;
+  settings.width = WIDTH;
+  settings.height = HEIGHT;
+  settings.fps = fps;
+  return settings;
 }
 
 // The entries of a folder, by name.
@@ -126,7 +126,7 @@ TEST(OverlayEncoder, AlphaFormatsKeepTheAlphaFramesAndRate) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const fs::path out = dir.path() / c.file;
-    ASSERT_EQ(encode(spec_for(out, c.format, c.fps), c.frames), "");
+    ASSERT_EQ(encode(settings_for(out, c.format, c.fps), c.frames), "");
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{c.file});
     const DecodedVideo video = decode_video(out, c.decoder);
     ASSERT_EQ(video.failure, "");
@@ -143,7 +143,7 @@ TEST(OverlayEncoder, PngFolderHoldsOnePictureAFrame) {
   TempDir dir;
   const fs::path out = dir.path() / "lap frames";
   ASSERT_EQ(video::overlay_format_for(out), OverlayFormat::PngFolder);
-  ASSERT_EQ(encode(spec_for(out, OverlayFormat::PngFolder, 30), 5), "");
+  ASSERT_EQ(encode(settings_for(out, OverlayFormat::PngFolder, 30), 5), "");
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"lap frames"});
   EXPECT_EQ(entries(out),
             (std::set<std::string>{"frame_000001.png", "frame_000002.png", "frame_000003.png",
@@ -203,14 +203,15 @@ TEST(OverlayEncoder, BurnInShowsTheScreenRecordingUnderTheOverlay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OverlayVideoSpec spec = spec_for(dir.path() / "clip.mp4", OverlayFormat::BurnIn, c.fps);
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.screen_recording = screen;
-    spec.screen_start_ms = c.start_ms;
+    OverlayVideoSettings settings =
+        settings_for(dir.path() / "clip.mp4", OverlayFormat::BurnIn, c.fps);
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.screen_recording = screen;
+    settings.screen_start_ms = c.start_ms;
     const int frames = 12;
-    ASSERT_EQ(encode(spec, frames), "");
-    const DecodedVideo video = decode_video(spec.out, "h264");
+    ASSERT_EQ(encode(settings, frames), "");
+    const DecodedVideo video = decode_video(settings.out, "h264");
     ASSERT_EQ(video.failure, "");
     ASSERT_EQ(video.pictures.size(), static_cast<std::size_t>(frames));
     EXPECT_DOUBLE_EQ(video.frame_rate, c.fps);
@@ -239,11 +240,11 @@ TEST(OverlayEncoder, BurnInCopiesTheSound) {
   const fs::path screen = dir.path() / "screen.mp4";
   ASSERT_EQ(write_test_video(screen, made), "");
   ASSERT_EQ(decode_video(screen, "h264").sound_streams, 1);
-  OverlayVideoSpec spec = spec_for(dir.path() / "clip.mp4", OverlayFormat::BurnIn, 30);
-  spec.screen_recording = screen;
-  spec.screen_start_ms = 1000;
-  ASSERT_EQ(encode(spec, 45), "");
-  const DecodedVideo clip = decode_video(spec.out, "h264");
+  OverlayVideoSettings settings = settings_for(dir.path() / "clip.mp4", OverlayFormat::BurnIn, 30);
+  settings.screen_recording = screen;
+  settings.screen_start_ms = 1000;
+  ASSERT_EQ(encode(settings, 45), "");
+  const DecodedVideo clip = decode_video(settings.out, "h264");
   ASSERT_EQ(clip.failure, "");
   EXPECT_EQ(clip.sound_streams, 1);
   EXPECT_EQ(clip.pictures.size(), 45u);
@@ -260,7 +261,7 @@ TEST(OverlayEncoder, StoppedExportLeavesNothingAndKeepsTheOldFile) {
     old << "the pilot's older export";
   }
   {
-    auto made = OverlayEncoder::create(spec_for(out, OverlayFormat::Vp9, 30));
+    auto made = OverlayEncoder::create(settings_for(out, OverlayFormat::Vp9, 30));
     ASSERT_TRUE(std::holds_alternative<OverlayEncoder>(made));
     auto& encoder = std::get<OverlayEncoder>(made);
     for (int i = 0; i < 4; ++i) {
@@ -278,7 +279,7 @@ TEST(OverlayEncoder, StoppedExportLeavesNothingAndKeepsTheOldFile) {
   }
 
   // A finished export replaces it.
-  ASSERT_EQ(encode(spec_for(out, OverlayFormat::Vp9, 30), 3), "");
+  ASSERT_EQ(encode(settings_for(out, OverlayFormat::Vp9, 30), 3), "");
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"lap.webm"});
   EXPECT_EQ(decode_video(out, "libvpx-vp9").pictures.size(), 3u);
 }
@@ -302,9 +303,9 @@ TEST(OverlayEncoder, RefusesWhatCannotBeWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OverlayVideoSpec spec = spec_for(c.out, c.format, 30);
-    spec.screen_recording = dir.path() / "absent.mp4";
-    const std::string failure = encode(spec, 2);
+    OverlayVideoSettings settings = settings_for(c.out, c.format, 30);
+    settings.screen_recording = dir.path() / "absent.mp4";
+    const std::string failure = encode(settings, 2);
     EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"full folder"});
   }
@@ -313,8 +314,8 @@ TEST(OverlayEncoder, RefusesWhatCannotBeWritten) {
 TEST(OverlayEncoder, FullDiskIsAFailureThatLeavesNothing) {
   SmallDisk disk(std::size_t{256} * 1024);
   if (!disk.ok()) GTEST_SKIP() << disk.why_not();
-  OverlayVideoSpec spec = spec_for(disk.file("lap.mov"), OverlayFormat::ProRes, 30);
-  const std::string failure = encode(spec, 120);
+  OverlayVideoSettings settings = settings_for(disk.file("lap.mov"), OverlayFormat::ProRes, 30);
+  const std::string failure = encode(settings, 120);
   EXPECT_NE(failure.find("cannot write"), std::string::npos) << failure;
   EXPECT_TRUE(entries(fs::path(disk.file("lap.mov")).parent_path()).empty());
 }

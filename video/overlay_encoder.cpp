@@ -95,7 +95,7 @@ bool is_empty_folder(const fs::path& path) {
 }  // namespace
 
 struct OverlayEncoder::State {
-  OverlayVideoSpec spec;
+  OverlayVideoSettings settings;
   fs::path partial;
   bool finished = false;
   OutputPtr output;
@@ -122,7 +122,7 @@ struct OverlayEncoder::State {
 
   VideoError write_error(const std::string& what, int code) const {
     return error(VideoError::Kind::Unwritable,
-                 "cannot write " + quoted(spec.out) + ": " + what + av_text(code));
+                 "cannot write " + quoted(settings.out) + ": " + what + av_text(code));
   }
 
   VideoResult<bool> write_png(const AVPacket& png) {
@@ -164,30 +164,30 @@ struct OverlayEncoder::State {
   }
 
   VideoResult<bool> open_screen() {
-    auto opened = VideoFile::open(spec.screen_recording);
+    auto opened = VideoFile::open(settings.screen_recording);
     if (auto* bad = std::get_if<VideoError>(&opened)) return *bad;
     screen.emplace(std::get<VideoFile>(std::move(opened)));
-    under.resize(static_cast<std::size_t>(spec.width) * spec.height * 4);
+    under.resize(static_cast<std::size_t>(settings.width) * settings.height * 4);
     return true;
   }
 
   // The screen recording's picture under frame `frames`, at the export's size, in `under`.
   VideoResult<bool> fill_under() {
-    const std::int64_t ms = spec.screen_start_ms + frames * 1000 / spec.fps;
+    const std::int64_t ms = settings.screen_start_ms + frames * 1000 / settings.fps;
     auto got = screen->frame_at(ms);
     if (auto* bad = std::get_if<VideoError>(&got)) return *bad;
     const Frame& frame = std::get<Frame>(got);
-    if (frame.width == spec.width && frame.height == spec.height) {
+    if (frame.width == settings.width && frame.height == settings.height) {
       under = frame.pixels;
       return true;
     }
     screen_scale.reset(sws_getCachedContext(
-        screen_scale.release(), frame.width, frame.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
-        AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        screen_scale.release(), frame.width, frame.height, AV_PIX_FMT_RGBA, settings.width,
+        settings.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
     const std::uint8_t* in[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
     const int in_stride[4] = {frame.stride, 0, 0, 0};
     std::uint8_t* out[4] = {under.data(), nullptr, nullptr, nullptr};
-    const int out_stride[4] = {spec.width * 4, 0, 0, 0};
+    const int out_stride[4] = {settings.width * 4, 0, 0, 0};
     sws_scale(screen_scale.get(), in, in_stride, 0, frame.height, out, out_stride);
     return true;
   }
@@ -201,48 +201,51 @@ OverlayEncoder::~OverlayEncoder() = default;
 std::int64_t OverlayEncoder::frames() const { return state_->frames; }
 std::int64_t OverlayEncoder::bytes() const { return state_->bytes; }
 
-VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec) {
+VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSettings& settings) {
   av_log_set_level(AV_LOG_ERROR);
-  if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 || spec.fps < 1) {
-    return error(VideoError::Kind::Unwritable, "cannot write " + quoted(spec.out) +
+  if (settings.width < 16 || settings.height < 16 || settings.width % 2 || settings.height % 2 ||
+      settings.fps < 1) {
+    return error(VideoError::Kind::Unwritable, "cannot write " + quoted(settings.out) +
                                                    ": a size of even numbers from 16 and a "
                                                    "rate of at least 1 frame a second");
   }
   std::error_code ec;
-  const bool folder = spec.format == OverlayFormat::PngFolder;
-  if (folder && fs::exists(spec.out, ec) && !is_empty_folder(spec.out)) {
+  const bool folder = settings.format == OverlayFormat::PngFolder;
+  if (folder && fs::exists(settings.out, ec) && !is_empty_folder(settings.out)) {
     return error(VideoError::Kind::Unwritable,
-                 "cannot write the pictures into " + quoted(spec.out) +
+                 "cannot write the pictures into " + quoted(settings.out) +
                      ": it is a file or a folder that already holds files; name a new folder");
   }
-  if (!folder && fs::is_directory(spec.out, ec)) {
+  if (!folder && fs::is_directory(settings.out, ec)) {
     return error(VideoError::Kind::Unwritable,
-                 "cannot write " + quoted(spec.out) + ": it is a folder");
+                 "cannot write " + quoted(settings.out) + ": it is a folder");
   }
 
   auto state = std::make_unique<State>();
   State& s = *state;
-  s.spec = spec;
+  s.settings = settings;
   if (!s.picture || !s.packet) {
-    return error(VideoError::Kind::Unwritable, "cannot write " + quoted(spec.out) + ": no memory");
+    return error(VideoError::Kind::Unwritable,
+                 "cannot write " + quoted(settings.out) + ": no memory");
   }
-  if (spec.format == OverlayFormat::BurnIn) {
+  if (settings.format == OverlayFormat::BurnIn) {
     auto opened = s.open_screen();
     if (auto* bad = std::get_if<VideoError>(&opened)) return *bad;
   }
 
-  const Codec codec = codec_of(spec.format);
+  const Codec codec = codec_of(settings.format);
   const AVCodec* found = avcodec_find_encoder_by_name(codec.encoder);
   if (!found) {
-    return error(
-        VideoError::Kind::Unwritable,
-        "cannot write " + quoted(spec.out) + ": this build has no " + codec.encoder + " encoder");
+    return error(VideoError::Kind::Unwritable, "cannot write " + quoted(settings.out) +
+                                                   ": this build has no " + codec.encoder +
+                                                   " encoder");
   }
-  s.partial = partial_beside(spec.out);
+  s.partial = partial_beside(settings.out);
   if (folder) {
     if (!fs::create_directory(s.partial, ec)) {
-      return error(VideoError::Kind::Unwritable,
-                   "cannot write into " + quoted(spec.out.parent_path()) + ": " + error_text(ec));
+      return error(
+          VideoError::Kind::Unwritable,
+          "cannot write into " + quoted(settings.out.parent_path()) + ": " + error_text(ec));
     }
   } else {
     AVFormatContext* raw = nullptr;
@@ -257,12 +260,12 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
 
   s.encoder.reset(avcodec_alloc_context3(found));
   AVCodecContext* enc = s.encoder.get();
-  enc->width = spec.width;
-  enc->height = spec.height;
+  enc->width = settings.width;
+  enc->height = settings.height;
   enc->pix_fmt = codec.pixels;
-  enc->time_base = AVRational{1, spec.fps};
-  enc->framerate = AVRational{spec.fps, 1};
-  enc->thread_count = spec.threads;
+  enc->time_base = AVRational{1, settings.fps};
+  enc->framerate = AVRational{settings.fps, 1};
+  enc->thread_count = settings.threads;
   enc->color_primaries = AVCOL_PRI_BT709;
   enc->color_trc = AVCOL_TRC_BT709;
   enc->colorspace = AVCOL_SPC_BT709;
@@ -271,7 +274,7 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
     enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
   AVDictionary* options = nullptr;
-  switch (spec.format) {
+  switch (settings.format) {
     case OverlayFormat::ProRes:
       av_dict_set(&options, "profile", "4444", 0);
       av_dict_set(&options, "alpha_bits", "16", 0);
@@ -298,8 +301,8 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
     return s.write_error(std::string("cannot start ") + codec.encoder + ": ", started);
 
   s.picture->format = enc->pix_fmt;
-  s.picture->width = spec.width;
-  s.picture->height = spec.height;
+  s.picture->width = settings.width;
+  s.picture->height = settings.height;
   // ProRes takes the colour description from each frame, not from the encoder.
   s.picture->color_primaries = enc->color_primaries;
   s.picture->color_trc = enc->color_trc;
@@ -307,9 +310,9 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
   s.picture->color_range = enc->color_range;
   if (int r = av_frame_get_buffer(s.picture.get(), 0); r < 0) return s.write_error("", r);
   if (!folder) {
-    s.to_encoder.reset(sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width,
-                                      spec.height, enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr,
-                                      nullptr));
+    s.to_encoder.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA,
+                                      settings.width, settings.height, enc->pix_fmt, SWS_BILINEAR,
+                                      nullptr, nullptr, nullptr));
     if (!s.to_encoder) return s.write_error("cannot convert the pictures: ", AVERROR(EINVAL));
     sws_setColorspaceDetails(s.to_encoder.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
@@ -319,22 +322,25 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
     }
     s.stream->time_base = enc->time_base;
     s.stream->avg_frame_rate = enc->framerate;
-    if (spec.format == OverlayFormat::Vp9) av_dict_set(&s.stream->metadata, "alpha_mode", "1", 0);
-    if (spec.format == OverlayFormat::BurnIn) {
-      const std::string failed = s.audio.open(spec.screen_recording, spec.screen_start_ms, out);
+    if (settings.format == OverlayFormat::Vp9)
+      av_dict_set(&s.stream->metadata, "alpha_mode", "1", 0);
+    if (settings.format == OverlayFormat::BurnIn) {
+      const std::string failed =
+          s.audio.open(settings.screen_recording, settings.screen_start_ms, out);
       if (!failed.empty()) {
-        return error(VideoError::Kind::Unreadable,
-                     "cannot read the sound of " + quoted(spec.screen_recording) + ": " + failed);
+        return error(
+            VideoError::Kind::Unreadable,
+            "cannot read the sound of " + quoted(settings.screen_recording) + ": " + failed);
       }
     }
     const std::string name = utf8_name(s.partial);
     if (int r = avio_open(&out->pb, name.c_str(), AVIO_FLAG_WRITE); r < 0) {
       return error(VideoError::Kind::Unwritable,
-                   "cannot write into " + quoted(spec.out.parent_path()) + ": " + av_text(r));
+                   "cannot write into " + quoted(settings.out.parent_path()) + ": " + av_text(r));
     }
     AVDictionary* mux = nullptr;
     // A shared clip starts playing before it has all arrived.
-    if (spec.format == OverlayFormat::BurnIn) av_dict_set(&mux, "movflags", "+faststart", 0);
+    if (settings.format == OverlayFormat::BurnIn) av_dict_set(&mux, "movflags", "+faststart", 0);
     const int header = avformat_write_header(out, &mux);
     av_dict_free(&mux);
     if (header < 0) return s.write_error("", header);
@@ -344,24 +350,24 @@ VideoResult<OverlayEncoder> OverlayEncoder::create(const OverlayVideoSpec& spec)
 
 VideoResult<bool> OverlayEncoder::add(const std::uint8_t* rgba, int stride) {
   State& s = *state_;
-  const int width = s.spec.width;
+  const int width = s.settings.width;
   if (int r = av_frame_make_writable(s.picture.get()); r < 0) return s.write_error("", r);
   const std::uint8_t* source = rgba;
   int source_stride = stride;
   if (s.screen) {
     auto filled = s.fill_under();
     if (std::holds_alternative<VideoError>(filled)) return filled;
-    composite_over(s.under.data(), width * 4, rgba, stride, width, s.spec.height);
+    composite_over(s.under.data(), width * 4, rgba, stride, width, s.settings.height);
     source = s.under.data();
     source_stride = width * 4;
   }
   if (s.to_encoder) {
     const std::uint8_t* in[4] = {source, nullptr, nullptr, nullptr};
     const int in_stride[4] = {source_stride, 0, 0, 0};
-    sws_scale(s.to_encoder.get(), in, in_stride, 0, s.spec.height, s.picture->data,
+    sws_scale(s.to_encoder.get(), in, in_stride, 0, s.settings.height, s.picture->data,
               s.picture->linesize);
   } else {
-    for (int y = 0; y < s.spec.height; ++y) {
+    for (int y = 0; y < s.settings.height; ++y) {
       std::memcpy(s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0],
                   source + static_cast<std::ptrdiff_t>(y) * source_stride,
                   static_cast<std::size_t>(width) * 4);
@@ -375,7 +381,7 @@ VideoResult<bool> OverlayEncoder::add(const std::uint8_t* rgba, int stride) {
   auto drained = s.drain();
   if (std::holds_alternative<VideoError>(drained)) return drained;
   if (s.output) {
-    if (int r = s.audio.write_until(s.frames * 1000 / s.spec.fps); r < 0) {
+    if (int r = s.audio.write_until(s.frames * 1000 / s.settings.fps); r < 0) {
       return s.write_error("", r);
     }
   }
@@ -391,7 +397,7 @@ VideoResult<bool> OverlayEncoder::finish() {
   auto drained = s.drain();
   if (std::holds_alternative<VideoError>(drained)) return drained;
   if (s.output) {
-    if (int r = s.audio.write_until(s.frames * 1000 / s.spec.fps); r < 0) {
+    if (int r = s.audio.write_until(s.frames * 1000 / s.settings.fps); r < 0) {
       return s.write_error("", r);
     }
     if (int r = av_write_trailer(s.output.get()); r < 0) return s.write_error("", r);
@@ -403,10 +409,10 @@ VideoResult<bool> OverlayEncoder::finish() {
     if (closed < 0) return s.write_error("", closed);
   }
   std::error_code ec;
-  if (is_empty_folder(s.spec.out)) fs::remove(s.spec.out, ec);
-  if (auto failed = move_over(utf8_name(s.partial), utf8_name(s.spec.out))) {
+  if (is_empty_folder(s.settings.out)) fs::remove(s.settings.out, ec);
+  if (auto failed = move_over(utf8_name(s.partial), utf8_name(s.settings.out))) {
     return error(VideoError::Kind::Unwritable,
-                 "cannot write " + quoted(s.spec.out) + ": " + *failed);
+                 "cannot write " + quoted(s.settings.out) + ": " + *failed);
   }
   s.finished = true;
   return true;

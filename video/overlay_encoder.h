@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes an overlay video frame by frame: RGBA pictures with alpha at a fixed rate, in
-// the format the spec names (video/overlay_format.h). Everything goes to a hidden name
+// the format the settings name (video/overlay_format.h). Everything goes to a hidden name
 // beside the output and is renamed to it only when finish() succeeds, so a cancelled or
 // failed export never leaves a half file under the name that was asked for.
 
@@ -17,7 +17,7 @@ namespace skyvane::video {
 // worker of its own). Moving hands the open output over.
 class OverlayEncoder {
  public:
-  static VideoResult<OverlayEncoder> create(const OverlayVideoSpec& spec);
+  static VideoResult<OverlayEncoder> create(const OverlayVideoSettings& settings);
 
   OverlayEncoder(OverlayEncoder&&) noexcept;
   OverlayEncoder& operator=(OverlayEncoder&&) noexcept;

@@ -28,7 +28,7 @@ std::string overlay_format_name(OverlayFormat format);
 // The PNG folder's pictures are named frame_000001.png on, in playing order.
 std::string png_frame_name(std::int64_t index);
 
-struct OverlayVideoSpec {
+struct OverlayVideoSettings {
   std::filesystem::path out;
   OverlayFormat format = OverlayFormat::Vp9;
   int width = 1920;

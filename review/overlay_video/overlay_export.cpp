@@ -112,12 +112,12 @@ std::int64_t screen_start_ms(const OverlayExportJob& job, std::size_t row) {
 
 video::VideoResult<video::OverlayEncoder> open_encoder(const OverlayExportJob& job,
                                                        OverlayTimeline& timeline, int threads) {
-  video::OverlayVideoSpec spec = job.video;
-  spec.threads = threads;
-  if (spec.format == video::OverlayFormat::BurnIn) {
-    spec.screen_start_ms = screen_start_ms(job, timeline.at(job.span.from_s).row);
+  video::OverlayVideoSettings settings = job.video;
+  settings.threads = threads;
+  if (settings.format == video::OverlayFormat::BurnIn) {
+    settings.screen_start_ms = screen_start_ms(job, timeline.at(job.span.from_s).row);
   }
-  return video::OverlayEncoder::create(spec);
+  return video::OverlayEncoder::create(settings);
 }
 
 }  // namespace

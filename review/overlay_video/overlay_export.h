@@ -35,7 +35,7 @@ struct OverlayExportJob {
   std::string look;
   // Where, the kind, size and rate; for a burn-in the screen recording, whose start on
   // the recording's clock is `video_start_unix_ms` (the export works out the rest).
-  video::OverlayVideoSpec video;
+  video::OverlayVideoSettings video;
   std::int64_t video_start_unix_ms = 0;
 };
 
